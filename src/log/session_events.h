@@ -1,0 +1,31 @@
+// What one examined log line does to the scan: the block rules and the
+// event table, tested against the window of the last ten reads.
+#pragma once
+
+#include <cstddef>
+
+#include "log/day_statistics.h"
+#include "log/line_window.h"
+#include "log/session_time.h"
+
+struct SpeedText {
+  char text[16];  // "CONNECT 14400"
+  std::size_t length;
+};
+
+struct ScanState {
+  LineWindow window;
+  bool inBlock;
+  bool haveLogin;  // a "Login:" line has been met: loginTime means something
+  ClockTime loginTime;
+  const char* dateText;
+  std::size_t dateLength;
+  SpeedText speeds[connectSpeedCount];
+  DayStatistics* stats;
+};
+
+void initScanState(ScanState& state, const char* dateText, DayStatistics& stats);
+
+// Applies the block rules and, inside a block, every row of the event table
+// to line 0 of the window.
+void examineLine(ScanState& state);
