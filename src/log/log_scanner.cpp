@@ -1,19 +1,108 @@
 #include "log/log_scanner.h"
 
+#include <cstdint>
+#include <cstring>
+
 #include "log/session_events.h"
+#include "log/skip_search.h"
 #include "platform/dos_text_reader.h"
+
+// The scan takes the log one read at a time wherever a read can matter: in
+// yesterday's blocks and around anything unusual.  Between blocks it jumps
+// from one raw occurrence of the date text to the next (see skip_search.h),
+// and only steps back a few lines to rebuild the window before each one.
 
 namespace {
 
 constexpr std::size_t scanBufferSize = 256 * 1024;
+// Bytes kept before the search position when the buffer is refilled: more
+// than ten lines of the short lines the search lets pass.
+constexpr std::size_t keepBytes = 4096;
+
 char scanBuffer[scanBufferSize];
 ScanState scanState;
 bool vectorSearch = true;
 
-void readInto(DosTextReader& reader, LineWindow& window, char (&slot)[dosLineSize], bool& metEnd) {
-  DosRead read = dosReadLine(reader, slot);
-  window.lengths[window.head] = read.textLength;
-  metEnd = read.metEnd;
+struct Scan {
+  DosTextReader reader;
+  ScanState* state;
+  SkipSearch search;
+  std::uint64_t exactUntil;  // file offset up to which reads are taken one by one
+};
+
+std::uint64_t offsetOf(const DosTextReader& reader, std::size_t index) {
+  return reader.base + index;
+}
+
+// The start of the line holding `index`, or `floor` if no line feed lies
+// between them.
+std::size_t lineStartBefore(const char* data, std::size_t index, std::size_t floor) {
+  while (index > floor && data[index - 1] != '\n')
+    --index;
+  return index;
+}
+
+// Where to take up reads again so that, by the time the read at `stop` is
+// examined, the window holds only real reads: ten line starts back, but not
+// before `floor`, where the window is known.
+std::size_t resyncPoint(const char* data, std::size_t stop, std::size_t floor) {
+  std::size_t at = lineStartBefore(data, stop, floor);
+  for (int lines = 0; lines < windowLines && at > floor; ++lines)
+    at = lineStartBefore(data, at - 1, floor);
+  return at;
+}
+
+// From a line start outside any block, with the window as it stands, finds
+// the next place where reads must be taken one by one again, and sets the
+// reader there.  Returns false when the reader could not be refilled
+// because of a read error.
+void skipAhead(Scan& scan) {
+  DosTextReader& reader = scan.reader;
+  std::size_t known = reader.begin;  // the window is exact here
+  bool knownKept = true;
+  std::size_t pos = reader.begin;
+  std::size_t lineStart = pos;
+  std::size_t stop;
+  bool atTail = false;
+  for (;;) {
+    std::size_t limit = reader.end > scan.search.length ? reader.end - scan.search.length : 0;
+    if (pos < limit) {
+      stop = findSkipStop(reader.buffer, pos, limit, lineStart, scan.search, vectorSearch);
+      if (stop < limit)
+        break;
+      pos = limit;
+    }
+    std::size_t keepFrom = pos > keepBytes ? lineStartBefore(reader.buffer, pos - keepBytes, 0) : 0;
+    if (lineStart < keepFrom)
+      keepFrom = lineStart;
+    if (knownKept && known > keepFrom)
+      keepFrom = known;
+    std::size_t shift;
+    bool more = dosRefill(reader, keepFrom, shift);
+    pos -= shift;
+    lineStart -= shift;
+    if (known >= shift) {
+      known -= shift;
+    } else {
+      known = 0;
+      knownKept = false;
+    }
+    if (!more) {
+      // The end of the file (or a read error): read what is left one by one.
+      stop = pos;
+      atTail = true;
+      break;
+    }
+  }
+  std::size_t resume = resyncPoint(reader.buffer, stop, known);
+  if (resume != known || !knownKept)
+    clearWindow(scan.state->window);  // the reads before `resume` are not needed
+  reader.begin = resume;
+  scan.exactUntil = atTail ? UINT64_MAX : offsetOf(reader, stop) + 1;
+}
+
+bool endsLine(const char (&line)[dosLineSize], const DosRead& read) {
+  return read.length > 0 && line[read.length - 1] == '\n';
 }
 
 }  // namespace
@@ -21,16 +110,27 @@ void readInto(DosTextReader& reader, LineWindow& window, char (&slot)[dosLineSiz
 void useVectorSearch(bool enabled) { vectorSearch = enabled; }
 
 ScanStatus scanLog(int fd, const char* dateText, DayStatistics& stats) {
-  DosTextReader reader;
-  dosReaderInit(reader, fd, scanBuffer, scanBufferSize);
-  ScanState& state = scanState;
-  initScanState(state, dateText, stats);
-  LineWindow& window = state.window;
-  bool metEnd = false;
-  readInto(reader, window, window.slots[window.head], metEnd);
-  while (!metEnd) {
-    examineLine(state);
-    readInto(reader, window, advanceWindow(window), metEnd);
+  Scan scan;
+  dosReaderInit(scan.reader, fd, scanBuffer, scanBufferSize);
+  scan.state = &scanState;
+  initScanState(scanState, dateText, stats);
+  std::size_t dateLength = std::strlen(dateText);
+  scan.search = makeSkipSearch(dateText, dateLength);
+  bool canSkip = dateLength >= 2;
+  scan.exactUntil = 0;
+
+  LineWindow& window = scanState.window;
+  char(*slot)[dosLineSize] = &window.slots[window.head];
+  for (;;) {
+    DosRead read = dosReadLine(scan.reader, *slot);
+    window.lengths[window.head] = read.textLength;
+    if (read.metEnd)
+      break;
+    examineLine(scanState);
+    if (canSkip && !scanState.inBlock && endsLine(*slot, read) &&
+        offsetOf(scan.reader, scan.reader.begin) >= scan.exactUntil)
+      skipAhead(scan);
+    slot = &advanceWindow(window);
   }
-  return reader.failed ? ScanStatus::readError : ScanStatus::ok;
+  return scan.reader.failed ? ScanStatus::readError : ScanStatus::ok;
 }
