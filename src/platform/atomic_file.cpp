@@ -1,0 +1,127 @@
+#include "platform/atomic_file.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <unistd.h>
+
+#include "platform/file_system.h"
+
+namespace {
+
+// Read and write for everyone, narrowed by the umask like any new file.
+constexpr unsigned newFileMode = 0666;
+
+// The pid keeps two runs for the same target (two nodes sharing an output
+// directory by mistake, say) from writing into one temporary file.
+bool makeTempPath(const char* targetPath, char (&tempPath)[pathBufferSize]) {
+  int length = std::snprintf(tempPath, sizeof tempPath, "%s.tmp%ld", targetPath,
+                             static_cast<long>(getpid()));
+  return length > 0 && static_cast<std::size_t>(length) < sizeof tempPath;
+}
+
+// The directory that holds `path`, for syncing the renamed entry.
+void directoryOf(const char* path, char (&directory)[pathBufferSize]) {
+  const char* slash = std::strrchr(path, '/');
+  if (slash == nullptr) {
+    std::snprintf(directory, sizeof directory, ".");
+    return;
+  }
+  std::size_t length = static_cast<std::size_t>(slash - path);
+  if (length == 0)
+    length = 1;  // the root directory keeps its slash
+  std::memcpy(directory, path, length);
+  directory[length] = '\0';
+}
+
+int createTemp(const char* tempPath) {
+  int fd = fsCreateNew(tempPath, newFileMode);
+  if (fd < 0 && errno == EEXIST) {
+    // Left by a run that died with the same pid; the name is ours alone.
+    if (fsRemove(tempPath) == 0)
+      fd = fsCreateNew(tempPath, newFileMode);
+  }
+  return fd;
+}
+
+// Everything up to and including the close; the target is not touched yet.
+bool writeTemp(FileReplacement& replacement, const void* data, std::size_t size) {
+  int fd = replacement.fd;
+  replacement.fd = -1;
+  bool ok = true;
+  if (replacement.targetExisted && fsSetMode(fd, replacement.targetMode) != 0)
+    ok = false;
+  if (ok && fsWriteAll(fd, data, size) != 0)
+    ok = false;
+  if (ok && fsSync(fd) != 0)
+    ok = false;
+  if (fsClose(fd) != 0)
+    ok = false;
+  return ok;
+}
+
+}  // namespace
+
+ReplaceStatus beginReplace(FileReplacement& replacement, const char* targetPath) {
+  replacement.fd = -1;
+  replacement.tempPath[0] = '\0';
+  int length = std::snprintf(replacement.targetPath, sizeof replacement.targetPath, "%s",
+                             targetPath);
+  if (length < 0 || static_cast<std::size_t>(length) >= sizeof replacement.targetPath)
+    return ReplaceStatus::cannotCreate;
+  FileInfo info;
+  if (fsInspect(targetPath, info) != 0)
+    return ReplaceStatus::cannotCreate;
+  // A file the sysop has made read-only stays as it is, as it would if it
+  // were opened for writing in place.
+  if (info.exists && (info.isDirectory || !info.writable))
+    return ReplaceStatus::cannotCreate;
+  replacement.targetExisted = info.exists;
+  replacement.targetMode = info.mode;
+  if (!makeTempPath(targetPath, replacement.tempPath)) {
+    replacement.tempPath[0] = '\0';
+    return ReplaceStatus::cannotCreate;
+  }
+  replacement.fd = createTemp(replacement.tempPath);
+  if (replacement.fd < 0) {
+    replacement.tempPath[0] = '\0';
+    return ReplaceStatus::cannotCreate;
+  }
+  return ReplaceStatus::ok;
+}
+
+ReplaceStatus finishReplace(FileReplacement& replacement, const void* data, std::size_t size) {
+  if (replacement.fd < 0)
+    return ReplaceStatus::writeFailed;
+  if (!writeTemp(replacement, data, size) ||
+      fsRename(replacement.tempPath, replacement.targetPath) != 0) {
+    abandonReplace(replacement);
+    return ReplaceStatus::writeFailed;
+  }
+  replacement.tempPath[0] = '\0';
+  char directory[pathBufferSize];
+  directoryOf(replacement.targetPath, directory);
+  if (fsSyncDirectory(directory) != 0)
+    return ReplaceStatus::writeFailed;
+  return ReplaceStatus::ok;
+}
+
+void abandonReplace(FileReplacement& replacement) {
+  if (replacement.fd >= 0) {
+    (void)fsClose(replacement.fd);
+    replacement.fd = -1;
+  }
+  if (replacement.tempPath[0] != '\0') {
+    // Nothing more can be done if this fails; the old target is intact.
+    (void)fsRemove(replacement.tempPath);
+    replacement.tempPath[0] = '\0';
+  }
+}
+
+ReplaceStatus replaceFile(const char* targetPath, const void* data, std::size_t size) {
+  FileReplacement replacement;
+  ReplaceStatus status = beginReplace(replacement, targetPath);
+  if (status != ReplaceStatus::ok)
+    return status;
+  return finishReplace(replacement, data, size);
+}
