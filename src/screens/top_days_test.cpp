@@ -1,0 +1,286 @@
+#include "screens/top_days.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <string>
+
+#include "support/scratch_dir.h"
+
+namespace {
+
+constexpr CalendarDate yesterday{14, 7, 95};
+
+std::string bytesOf(const TopDaysFile& topDays) {
+  unsigned char bytes[topDaysFileSize];
+  encodeTopDays(topDays, bytes);
+  return std::string(reinterpret_cast<const char*>(bytes), sizeof bytes);
+}
+
+bool sameRecord(const TopDaysFile& a, const TopDaysFile& b) { return bytesOf(a) == bytesOf(b); }
+
+// The example history: a first run on 15 July 1995 with 312 minutes, 21 %.
+std::string exampleBytes() {
+  std::string bytes(topDaysFileSize, '\0');
+  const unsigned char date[3] = {0x0E, 0x07, 0x5F};
+  for (std::size_t at : {0u, 3u, 46u})
+    for (std::size_t i = 0; i < 3; ++i)
+      bytes[at + i] = static_cast<char>(date[i]);
+  bytes[6] = 0x38;
+  bytes[7] = 0x01;
+  bytes[26] = 0x15;
+  return bytes;
+}
+
+TEST(TopDaysFileName, HasTheNodeNumberInAtLeastTwoDigits) {
+  struct Case {
+    std::int16_t node;
+    const char* name;
+  } cases[] = {{0, "TOPDAY00.KEL"}, {7, "TOPDAY07.KEL"}, {12, "TOPDAY12.KEL"},
+               {123, "TOPDAY123.KEL"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.node);
+    char name[32];
+    topDaysFileName(c.node, name);
+    EXPECT_STREQ(name, c.name);
+  }
+}
+
+TEST(TopDaysRecord, EncodesTheExampleHistory) {
+  TopDaysFile topDays{};
+  topDays.firstDate = yesterday;
+  topDays.lastRunDate = yesterday;
+  topDays.minutes[0] = 312;
+  topDays.busyPercent[0] = 21;
+  topDays.dates[0] = yesterday;
+  EXPECT_EQ(bytesOf(topDays), exampleBytes());
+}
+
+TEST(TopDaysRecord, PutsEachFieldAtItsOffsetLittleEndian) {
+  TopDaysFile topDays{};
+  topDays.firstDate = {1, 1, 100};
+  topDays.minutes[9] = -2;
+  topDays.busyPercent[3] = 333;
+  topDays.dates[9] = {31, 12, 255};
+  std::string bytes = bytesOf(topDays);
+  EXPECT_EQ(static_cast<unsigned char>(bytes[2]), 0x64);  // year 2000
+  EXPECT_EQ(static_cast<unsigned char>(bytes[24]), 0xFE);
+  EXPECT_EQ(static_cast<unsigned char>(bytes[25]), 0xFF);
+  EXPECT_EQ(static_cast<unsigned char>(bytes[32]), 0x4D);
+  EXPECT_EQ(static_cast<unsigned char>(bytes[33]), 0x01);
+  EXPECT_EQ(static_cast<unsigned char>(bytes[73]), 31);
+  EXPECT_EQ(static_cast<unsigned char>(bytes[74]), 12);
+  EXPECT_EQ(static_cast<unsigned char>(bytes[75]), 255);
+}
+
+TEST(TopDaysRecord, DecodesWhatItEncodes) {
+  unsigned char bytes[topDaysFileSize];
+  for (std::size_t i = 0; i < sizeof bytes; ++i)
+    bytes[i] = static_cast<unsigned char>(i * 37 + 11);
+  unsigned char again[topDaysFileSize];
+  encodeTopDays(decodeTopDays(bytes), again);
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(bytes), sizeof bytes),
+            std::string(reinterpret_cast<char*>(again), sizeof again));
+}
+
+// The walk, on lists described by their minutes.  Entry k of a list starts
+// with the date k+1.1.95 and busy percentage k+10, so each can be followed
+// as it moves.
+constexpr int yesterdayEntry = -1;
+constexpr int emptyEntry = -2;
+
+TopDaysFile listOf(const std::int16_t (&minutes)[topDaysCount]) {
+  TopDaysFile topDays{};
+  topDays.firstDate = {1, 1, 95};
+  topDays.lastRunDate = {13, 7, 95};
+  for (int k = 0; k < topDaysCount && minutes[k] != 0; ++k) {
+    topDays.minutes[k] = minutes[k];
+    topDays.busyPercent[k] = static_cast<std::int16_t>(k + 10);
+    topDays.dates[k] = {static_cast<std::uint8_t>(k + 1), 1, 95};
+  }
+  return topDays;
+}
+
+TEST(EnterDay, WalksTheListByMinutesAndDates) {
+  struct Case {
+    const char* what;
+    std::int16_t minutes[topDaysCount];
+    int specialAt;  // an entry given a special date, or -1
+    CalendarDate special;
+    std::int16_t onlineMinutes;
+    int result[topDaysCount];  // entry k of the old list, or yesterday, or empty
+  };
+  constexpr int Y = yesterdayEntry;
+  constexpr int E = emptyEntry;
+  const Case cases[] = {
+      {"into an empty list", {}, -1, {}, 312, {Y, E, E, E, E, E, E, E, E, E}},
+      {"a day without minutes is not entered", {}, -1, {}, 0, {E, E, E, E, E, E, E, E, E, E}},
+      {"nor a day of negative minutes", {}, -1, {}, -5, {E, E, E, E, E, E, E, E, E, E}},
+      {"ties go after the older entries",
+       {300, 200, 200, 100},
+       -1,
+       {},
+       200,
+       {0, 1, 2, Y, 3, E, E, E, E, E}},
+      {"full list, equal to the last: not entered",
+       {500, 450, 400, 350, 300, 250, 200, 150, 100, 50},
+       -1,
+       {},
+       50,
+       {0, 1, 2, 3, 4, 5, 6, 7, 8, 9}},
+      {"full list, one more than the last: replaces it",
+       {500, 450, 400, 350, 300, 250, 200, 150, 100, 50},
+       -1,
+       {},
+       51,
+       {0, 1, 2, 3, 4, 5, 6, 7, 8, Y}},
+      {"full list, busiest of all: the last drops out",
+       {500, 450, 400, 350, 300, 250, 200, 150, 100, 50},
+       -1,
+       {},
+       501,
+       {Y, 0, 1, 2, 3, 4, 5, 6, 7, 8}},
+      {"already listed where it would go: the date test comes first",
+       {300, 200, 100},
+       1,
+       yesterday,
+       250,
+       {0, 1, 2, E, E, E, E, E, E, E}},
+      {"already listed above its place: not entered again",
+       {300, 200, 100},
+       0,
+       yesterday,
+       250,
+       {0, 1, 2, E, E, E, E, E, E, E}},
+      {"listed below its place: entered again",
+       {300, 200, 100},
+       2,
+       yesterday,
+       250,
+       {0, Y, 1, 2, E, E, E, E, E, E}},
+      {"the same day a year earlier is another day",
+       {300, 200, 100},
+       2,
+       {14, 7, 94},
+       150,
+       {0, 1, Y, 2, E, E, E, E, E, E}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TopDaysFile before = listOf(c.minutes);
+    if (c.specialAt >= 0)
+      before.dates[c.specialAt] = c.special;
+    TopDaysFile expected{};
+    expected.firstDate = before.firstDate;
+    expected.lastRunDate = yesterday;
+    for (int k = 0; k < topDaysCount; ++k) {
+      if (c.result[k] == Y) {
+        expected.minutes[k] = c.onlineMinutes;
+        expected.busyPercent[k] = -7;
+        expected.dates[k] = yesterday;
+      } else if (c.result[k] >= 0) {
+        expected.minutes[k] = before.minutes[c.result[k]];
+        expected.busyPercent[k] = before.busyPercent[c.result[k]];
+        expected.dates[k] = before.dates[c.result[k]];
+      }
+    }
+    TopDaysFile after = before;
+    enterDay(after, yesterday, c.onlineMinutes, -7);
+    EXPECT_TRUE(sameRecord(after, expected));
+  }
+}
+
+// Runs in a fresh current directory, where the history file lies.
+class UpdateTopDays : public ::testing::Test {
+ protected:
+  UpdateTopDays() { config.nodeNumber = 7; }
+
+  HistoryStatus update(std::int16_t onlineMinutes, std::int16_t busyPercent) {
+    stats.onlineMinutes = onlineMinutes;
+    stats.busyPercent = busyPercent;
+    return updateTopDays(config, yesterday, stats, topDays);
+  }
+
+  ScratchDir dir;
+  Configuration config{};
+  DayStatistics stats{};
+  TopDaysFile topDays{};
+  const std::string fileName = "TOPDAY07.KEL";
+};
+
+TEST_F(UpdateTopDays, StartsANewHistoryWhenThereIsNoFile) {
+  ASSERT_EQ(update(312, 21), HistoryStatus::updated);
+  EXPECT_EQ(readFile(fileName), exampleBytes());
+  EXPECT_EQ(bytesOf(topDays), exampleBytes());
+  EXPECT_EQ(listDirectory(dir.path()), fileName);
+}
+
+TEST_F(UpdateTopDays, NewHistoryOfADayWithoutMinutesHasNoEntries) {
+  ASSERT_EQ(update(0, 0), HistoryStatus::updated);
+  std::string expected(topDaysFileSize, '\0');
+  expected.replace(0, 6, "\x0E\x07\x5F\x0E\x07\x5F");
+  EXPECT_EQ(readFile(fileName), expected);
+}
+
+TEST_F(UpdateTopDays, EntersYesterdayIntoAnExistingHistory) {
+  TopDaysFile old{};
+  old.firstDate = {1, 7, 95};
+  old.lastRunDate = {13, 7, 95};
+  old.minutes[0] = 100;
+  old.busyPercent[0] = 7;
+  old.dates[0] = {13, 7, 95};
+  writeFile(fileName, bytesOf(old));
+  ASSERT_EQ(update(312, 21), HistoryStatus::updated);
+  TopDaysFile expected = old;
+  enterDay(expected, yesterday, 312, 21);
+  EXPECT_EQ(readFile(fileName), bytesOf(expected));
+  EXPECT_TRUE(sameRecord(topDays, expected));
+}
+
+TEST_F(UpdateTopDays, SecondRunForTheSameDayLeavesTheFileByteForByte) {
+  // Bytes beyond the record are not the history's, and stay too.
+  std::string before = exampleBytes() + "trailing bytes";
+  writeFile(fileName, before);
+  ASSERT_EQ(update(500, 40), HistoryStatus::alreadyGenerated);
+  EXPECT_EQ(readFile(fileName), before);
+  EXPECT_EQ(bytesOf(topDays), exampleBytes());
+}
+
+TEST_F(UpdateTopDays, LongerFileIsReadForItsFirstRecordAndRewrittenToOne) {
+  TopDaysFile old{};
+  old.firstDate = {1, 7, 95};
+  old.lastRunDate = {13, 7, 95};
+  writeFile(fileName, bytesOf(old) + std::string(50, '\x7F'));
+  ASSERT_EQ(update(312, 21), HistoryStatus::updated);
+  std::string after = readFile(fileName);
+  ASSERT_EQ(after.size(), topDaysFileSize);
+  EXPECT_EQ(after.substr(0, 3), std::string("\x01\x07\x5F"));
+  EXPECT_EQ(after.substr(3, 3), std::string("\x0E\x07\x5F"));
+}
+
+TEST_F(UpdateTopDays, ShorterFileIsDamagedAndLeftAsItIs) {
+  for (std::size_t size : {std::size_t{0}, std::size_t{1}, topDaysFileSize - 1}) {
+    SCOPED_TRACE(size);
+    std::string before = exampleBytes().substr(0, size);
+    writeFile(fileName, before);
+    EXPECT_EQ(update(312, 21), HistoryStatus::damaged);
+    EXPECT_EQ(readFile(fileName), before);
+    EXPECT_EQ(listDirectory(dir.path()), fileName);
+  }
+}
+
+TEST_F(UpdateTopDays, FileThatCannotBeReadIsNotReplacedByANewHistory) {
+  ASSERT_EQ(mkdir(fileName.c_str(), 0755), 0);
+  EXPECT_EQ(update(312, 21), HistoryStatus::readFailed);
+  EXPECT_EQ(listDirectory(dir.path()), fileName);
+  EXPECT_EQ(listDirectory(dir.file(fileName)), "");
+}
+
+TEST_F(UpdateTopDays, BusyPercentBeyondEightBitsReachesTheFileWhole) {
+  ASSERT_EQ(update(312, 333), HistoryStatus::updated);
+  std::string bytes = readFile(fileName);
+  EXPECT_EQ(static_cast<unsigned char>(bytes[26]), 0x4D);
+  EXPECT_EQ(static_cast<unsigned char>(bytes[27]), 0x01);
+}
+
+}  // namespace
