@@ -30,3 +30,13 @@ bench: build
 
 clean:
 	rm -rf $(BUILD) build-asan
+
+# libFuzzer targets (clang): FUZZ_SECONDS for each target.
+FUZZ_SECONDS ?= 60
+.PHONY: fuzz fuzz-smoke
+fuzz:
+	sh tools/fuzz.sh $(FUZZ_SECONDS)
+
+fuzz-smoke:
+	sh tools/fuzz.sh --replay
+	sh tools/fuzz.sh 20
