@@ -1,0 +1,116 @@
+#include "screens/daily_screen.h"
+
+#include "log/session_time.h"
+#include "screens/screen_file.h"
+
+namespace {
+
+constexpr const char* boldCyan = "\033[1m\033[36m";
+
+// 100 * count / logins, rounded to the nearest whole number with an exact half
+// going to the even neighbour.  Done in integers: the quotient as a double is
+// already rounded, and 12.5 could come out as 12.4999...
+long speedPercent(long count, long logins) {
+  long numerator = 100 * count;
+  if (logins < 0) {
+    numerator = -numerator;
+    logins = -logins;
+  }
+  bool negative = numerator < 0;
+  if (negative)
+    numerator = -numerator;
+  long quotient = numerator / logins;
+  long twiceRemainder = 2 * (numerator % logins);
+  if (twiceRemainder > logins || (twiceRemainder == logins && quotient % 2 == 1))
+    ++quotient;
+  return negative ? -quotient : quotient;
+}
+
+double perLogin(std::int16_t counter, std::int16_t logins) {
+  return static_cast<double>(counter) / static_cast<double>(logins);
+}
+
+int wholePercent(std::int16_t counter, std::int16_t logins) { return 100 * counter / logins; }
+
+// A caller chose the name; control bytes in it would reach every caller who
+// views the screen as escape sequences.
+void writeNewUserName(ScreenFile& screen, const char (&name)[newUserNameSize]) {
+  char shown[newUserNameSize];
+  std::size_t i = 0;
+  for (; i + 1 < sizeof shown && name[i] != '\0'; ++i) {
+    unsigned char byte = static_cast<unsigned char>(name[i]);
+    shown[i] = (byte < 32 || byte == 127) ? '?' : name[i];
+  }
+  shown[i] = '\0';
+  screenPrintf(screen, "  %s\n", shown);
+}
+
+void writeLogins(ScreenFile& screen, const Configuration& config, const DayStatistics& stats) {
+  screenPrintf(screen, "Logins & time usage\n%s\n", boldCyan);
+  screenPrintf(screen, " Logins yesterday........ %d\n", stats.logins);
+  // Logins at an unrecognised speed (index 0) count in the total only.
+  for (int i = 1; i < connectSpeedCount; ++i) {
+    std::int16_t count = stats.loginsBySpeed[i];
+    if (count == 0)
+      continue;
+    double percent = static_cast<double>(speedPercent(count, stats.logins));
+    screenPrintf(screen, " %7ld bps logins...... %-3d                  = %3.0f %% of logins\n",
+                 static_cast<long>(ConnectSpeedTable[i]), count, percent);
+  }
+  screenPrintf(screen, " Users wasted time....... %-4d  minutes        = %3d minutes/user\n",
+               stats.onlineMinutes, stats.onlineMinutes / stats.logins);
+  // Computed afresh rather than read from the day record, so the screen
+  // shows the figure whole however the record holds it.
+  int busy = config.openHours == 0 ? 0 : computeBusyPercent(stats.onlineMinutes, config.openHours);
+  screenPrintf(screen, " Node was busy........... %-2d %%  of open hours\n\n", busy);
+}
+
+void writeMessagesAndFiles(ScreenFile& screen, const DayStatistics& stats) {
+  std::int16_t logins = stats.logins;
+  screenPrintf(screen, "\033[0;36mMessage and file activities\n\n%s", boldCyan);
+  screenPrintf(screen, " Messages entered........ %-4d  messages       = %.2f messages/login\n",
+               stats.messagesEntered, perLogin(stats.messagesEntered, logins));
+  screenPrintf(screen, " Downloads............... %-3d   files          = %.2f downloads/login\n",
+               stats.downloads, perLogin(stats.downloads, logins));
+  screenPrintf(screen, " Upload.................. %-3d   files          = %.2f uploads/login\n",
+               stats.uploads, perLogin(stats.uploads, logins));
+  screenPrintf(screen, " New files checked....... %-3d   times          = %.2f checks/login\n",
+               stats.newFileChecks, perLogin(stats.newFileChecks, logins));
+}
+
+void writeOtherActivities(ScreenFile& screen, const DayStatistics& stats) {
+  std::int16_t logins = stats.logins;
+  screenPrintf(screen, "\n\033[0;36mOther activities\n\n%s", boldCyan);
+  screenPrintf(screen, " SysOp paged (no answer). %-2d    times          = %.2f pages/login\n",
+               stats.sysopPages, perLogin(stats.sysopPages, logins));
+  screenPrintf(screen, " Chats with SysOp........ %-2d    chats          = %.2f chats/login\n",
+               stats.sysopChats, perLogin(stats.sysopChats, logins));
+  screenPrintf(screen, " Doors opened............ %-2d    doors          = %.2f doors/login\n",
+               stats.doorsOpened, perLogin(stats.doorsOpened, logins));
+  screenPrintf(screen, " IEMSI logins............ %-2d    logins         = %d %% of logins\n",
+               stats.iemsiLogins, wholePercent(stats.iemsiLogins, logins));
+  screenPrintf(screen, " New users............... %-2d    users          = %d %% of logins\n",
+               stats.newUsers, wholePercent(stats.newUsers, logins));
+  int names = stats.newUsers < maxNewUserNames ? stats.newUsers : maxNewUserNames;
+  for (int i = 0; i < names; ++i)
+    writeNewUserName(screen, stats.newUserNames[i]);
+}
+
+}  // namespace
+
+ScreenStatus writeDailyScreen(const Configuration& config, const DayStatistics& stats) {
+  ScreenFile screen;
+  ScreenStatus status = openScreenFile(screen, config, config.dailyScreenName);
+  if (status != ScreenStatus::ok)
+    return status;
+  writeScreenHeading(screen, config.nodeNumber);
+  // Without logins there is nothing to divide by, so no figure at all.
+  if (stats.logins == 0) {
+    screenPrintf(screen, "No logins yesterday\n%s\n", boldCyan);
+  } else {
+    writeLogins(screen, config, stats);
+    writeMessagesAndFiles(screen, stats);
+    writeOtherActivities(screen, stats);
+  }
+  return writeScreenTrailer(screen);
+}

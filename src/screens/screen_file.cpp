@@ -1,0 +1,78 @@
+#include "screens/screen_file.h"
+
+#include <cstdarg>
+#include <cstdio>
+
+#include "driver/version.h"
+#include "platform/paths.h"
+
+namespace {
+
+// Longer than any line the screens write, names and wide numbers included.
+constexpr std::size_t lineBufferSize = 512;
+
+constexpr const char* creditText = "Daily caller statistics for your BBS";
+
+void appendByte(ScreenFile& screen, char byte) {
+  if (screen.length >= sizeof screen.text) {
+    screen.overflowed = true;
+    return;
+  }
+  screen.text[screen.length++] = byte;
+}
+
+// Screen files are DOS text: every line ends in CR LF.
+void appendText(ScreenFile& screen, const char* text, std::size_t length) {
+  for (std::size_t i = 0; i < length; ++i) {
+    if (text[i] == '\n')
+      appendByte(screen, '\r');
+    appendByte(screen, text[i]);
+  }
+}
+
+}  // namespace
+
+ScreenStatus openScreenFile(ScreenFile& screen, const Configuration& config,
+                            const char* screenName) {
+  screen.length = 0;
+  screen.overflowed = false;
+  char path[pathBufferSize];
+  if (!nativePath(config.outputDir, screenName, path))
+    return ScreenStatus::cannotCreate;
+  if (beginReplace(screen.replacement, path) != ReplaceStatus::ok)
+    return ScreenStatus::cannotCreate;
+  return ScreenStatus::ok;
+}
+
+void screenPrintf(ScreenFile& screen, const char* format, ...) {
+  char line[lineBufferSize];
+  va_list arguments;
+  va_start(arguments, format);
+  int length = std::vsnprintf(line, sizeof line, format, arguments);
+  va_end(arguments);
+  if (length < 0 || static_cast<std::size_t>(length) >= sizeof line) {
+    screen.overflowed = true;
+    return;
+  }
+  appendText(screen, line, static_cast<std::size_t>(length));
+}
+
+void writeScreenHeading(ScreenFile& screen, std::int16_t nodeNumber) {
+  screenPrintf(screen,
+               "\033[2J\033[1;44;36m KELBRO %s for BBBS - Yesterday statistics generator\033[K\n",
+               versionText);
+  screenPrintf(screen, " %s\033[K\033[0;36;40m\n\n", creditText);
+  screenPrintf(screen, "Statistic of node %d\n\n", nodeNumber);
+}
+
+ScreenStatus writeScreenTrailer(ScreenFile& screen) {
+  screenPrintf(screen, "\033[0m\033[255D");
+  if (screen.overflowed) {
+    // A cut-off screen must not replace a whole one.
+    abandonReplace(screen.replacement);
+    return ScreenStatus::writeFailed;
+  }
+  if (finishReplace(screen.replacement, screen.text, screen.length) != ReplaceStatus::ok)
+    return ScreenStatus::writeFailed;
+  return ScreenStatus::ok;
+}
