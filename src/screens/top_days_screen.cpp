@@ -1,0 +1,24 @@
+#include "screens/top_days_screen.h"
+
+#include "screens/screen_file.h"
+
+ScreenStatus writeTopDaysScreen(const Configuration& config, const TopDaysFile& topDays) {
+  ScreenFile screen;
+  ScreenStatus status = openScreenFile(screen, config, config.topDaysScreenName);
+  if (status != ScreenStatus::ok)
+    return status;
+  writeScreenHeading(screen, config.nodeNumber);
+  const CalendarDate& first = topDays.firstDate;
+  screenPrintf(screen, "The most active days since %02d.%02d.%02d are:\n\033[1m\033[36m\n",
+               first.day, first.month, first.year);
+  // Place numbers are positions, not a count of the lines written.
+  for (int i = 0; i < topDaysCount; ++i) {
+    if (topDays.minutes[i] == 0)
+      continue;
+    const CalendarDate& date = topDays.dates[i];
+    screenPrintf(screen,
+                 "           %2d. %02d.%02d.%02d - %4d minutes = %2d%% of open hours\n", i + 1,
+                 date.day, date.month, date.year, topDays.minutes[i], topDays.busyPercent[i]);
+  }
+  return writeScreenTrailer(screen);
+}
