@@ -1,9 +1,10 @@
 #include "platform/atomic_file.h"
 
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <unistd.h>
 
 #include "platform/file_system.h"
 
@@ -65,8 +66,8 @@ bool writeTemp(FileReplacement& replacement, const void* data, std::size_t size)
 ReplaceStatus beginReplace(FileReplacement& replacement, const char* targetPath) {
   replacement.fd = -1;
   replacement.tempPath[0] = '\0';
-  int length = std::snprintf(replacement.targetPath, sizeof replacement.targetPath, "%s",
-                             targetPath);
+  int length =
+      std::snprintf(replacement.targetPath, sizeof replacement.targetPath, "%s", targetPath);
   if (length < 0 || static_cast<std::size_t>(length) >= sizeof replacement.targetPath)
     return ReplaceStatus::cannotCreate;
   FileInfo info;

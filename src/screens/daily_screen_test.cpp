@@ -66,7 +66,7 @@ void fillBusyDay(DayStatistics& stats) {
   stats.newUsers = 3;
   std::snprintf(stats.newUserNames[0], newUserNameSize, "Anna Lind");
   std::snprintf(stats.newUserNames[1], newUserNameSize, "Bj\x94rn \033[5mBlink");
-  std::snprintf(stats.newUserNames[2], newUserNameSize, "Carl\x7F\x01" "Berg");
+  std::snprintf(stats.newUserNames[2], newUserNameSize, "Carl\x7F\001Berg");
 }
 
 TEST_F(DailyScreen, BusyDayWithEveryRow) {
@@ -127,9 +127,9 @@ TEST_F(DailyScreen, SpeedPercentagesRoundExactHalvesToEven) {
     std::int16_t count;
     std::int16_t logins;
     const char* shown;
-  } cases[] = {{1, 8, " 12 % of logins"}, {3, 8, " 38 % of logins"}, {5, 8, " 62 % of logins"},
-               {7, 8, " 88 % of logins"}, {23, 40, " 58 % of logins"}, {1, 40, "  2 % of logins"},
-               {3, 40, "  8 % of logins"}, {8, 8, "100 % of logins"}, {1, 3, " 33 % of logins"},
+  } cases[] = {{1, 8, " 12 % of logins"},  {3, 8, " 38 % of logins"},   {5, 8, " 62 % of logins"},
+               {7, 8, " 88 % of logins"},  {23, 40, " 58 % of logins"}, {1, 40, "  2 % of logins"},
+               {3, 40, "  8 % of logins"}, {8, 8, "100 % of logins"},   {1, 3, " 33 % of logins"},
                {2, 3, " 67 % of logins"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.count) + " of " + std::to_string(c.logins));
@@ -144,8 +144,8 @@ TEST_F(DailyScreen, RatiosRoundTheDoubleQuotient) {
     std::int16_t count;
     std::int16_t logins;
     const char* shown;
-  } cases[] = {{0, 8, "0.00"},  {15, 4, "3.75"}, {1, 40, "0.03"}, {3, 40, "0.07"},
-               {5, 8, "0.62"},  {1, 8, "0.12"},  {3, 8, "0.38"},  {2, 3, "0.67"}};
+  } cases[] = {{0, 8, "0.00"}, {15, 4, "3.75"}, {1, 40, "0.03"}, {3, 40, "0.07"},
+               {5, 8, "0.62"}, {1, 8, "0.12"},  {3, 8, "0.38"},  {2, 3, "0.67"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.count) + " of " + std::to_string(c.logins));
     stats.logins = c.logins;
@@ -161,8 +161,10 @@ TEST_F(DailyScreen, MinutesPerUserAndBusyPercentageAreTruncated) {
     std::int8_t openHours;
     const char* perUser;
     const char* busy;
-  } cases[] = {{125, 8, 24, " 15 minutes/user", "8  %"},   {720, 3, 24, "240 minutes/user", "50 %"},
-               {159, 1, 5, "159 minutes/user", "53 %"},   {200, 1, 1, "200 minutes/user", "333 %"},
+  } cases[] = {{125, 8, 24, " 15 minutes/user", "8  %"},
+               {720, 3, 24, "240 minutes/user", "50 %"},
+               {159, 1, 5, "159 minutes/user", "53 %"},
+               {200, 1, 1, "200 minutes/user", "333 %"},
                {0, 3, 24, "  0 minutes/user", "0  %"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.minutes) + " minutes");
@@ -181,7 +183,9 @@ TEST_F(DailyScreen, WholePercentagesAreTruncated) {
     std::int16_t count;
     std::int16_t logins;
     const char* shown;
-  } cases[] = {{53, 100, "53 % of logins"}, {6, 8, "75 % of logins"}, {2, 3, "66 % of logins"},
+  } cases[] = {{53, 100, "53 % of logins"},
+               {6, 8, "75 % of logins"},
+               {2, 3, "66 % of logins"},
                {0, 3, "0 % of logins"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.count) + " of " + std::to_string(c.logins));

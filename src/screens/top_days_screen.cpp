@@ -16,9 +16,9 @@ ScreenStatus writeTopDaysScreen(const Configuration& config, const TopDaysFile& 
     if (topDays.minutes[i] == 0)
       continue;
     const CalendarDate& date = topDays.dates[i];
-    screenPrintf(screen,
-                 "           %2d. %02d.%02d.%02d - %4d minutes = %2d%% of open hours\n", i + 1,
-                 date.day, date.month, date.year, topDays.minutes[i], topDays.busyPercent[i]);
+    screenPrintf(screen, "           %2d. %02d.%02d.%02d - %4d minutes = %2d%% of open hours\n",
+                 i + 1, date.day, date.month, date.year, topDays.minutes[i],
+                 topDays.busyPercent[i]);
   }
   return writeScreenTrailer(screen);
 }

@@ -36,8 +36,8 @@ TEST(TopDaysFileName, HasTheNodeNumberInAtLeastTwoDigits) {
   struct Case {
     std::int16_t node;
     const char* name;
-  } cases[] = {{0, "TOPDAY00.KEL"}, {7, "TOPDAY07.KEL"}, {12, "TOPDAY12.KEL"},
-               {123, "TOPDAY123.KEL"}};
+  } cases[] = {
+      {0, "TOPDAY00.KEL"}, {7, "TOPDAY07.KEL"}, {12, "TOPDAY12.KEL"}, {123, "TOPDAY123.KEL"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.node);
     char name[32];
