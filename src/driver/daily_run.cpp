@@ -9,6 +9,9 @@
 #include "log/session_time.h"
 #include "platform/file_system.h"
 #include "platform/paths.h"
+#include "screens/daily_screen.h"
+#include "screens/top_days.h"
+#include "screens/top_days_screen.h"
 
 namespace {
 
@@ -51,6 +54,66 @@ int scanYesterday(DailyRun& run, Console& console) {
   return exitCode::done;
 }
 
+// Exit code 5 for either screen file.
+int reportScreen(ScreenStatus status, Console& console) {
+  switch (status) {
+    case ScreenStatus::ok:
+      return exitCode::done;
+    case ScreenStatus::cannotCreate:
+      consoleWrite(console, consoleLine::outputOpenError);
+      return exitCode::screenFile;
+    case ScreenStatus::writeFailed:
+      consoleWrite(console, consoleLine::outputWriteError);
+      return exitCode::screenFile;
+  }
+  return exitCode::screenFile;
+}
+
+// Exit code 6 for every failure of the history; the already-generated case
+// is no failure and the run goes on.
+int reportHistory(HistoryStatus status, Console& console) {
+  const char* line = nullptr;
+  switch (status) {
+    case HistoryStatus::updated:
+      return exitCode::done;
+    case HistoryStatus::alreadyGenerated:
+      consoleWrite(console, consoleLine::alreadyGenerated);
+      return exitCode::done;
+    case HistoryStatus::cannotCreate:
+      line = consoleLine::historyOpenError;
+      break;
+    case HistoryStatus::writeFailed:
+      line = consoleLine::historyWriteError;
+      break;
+    case HistoryStatus::damaged:
+      line = consoleLine::historyDamaged;
+      break;
+    case HistoryStatus::readFailed:
+      line = consoleLine::historyReadError;
+      break;
+  }
+  consoleWrite(console, line);
+  return exitCode::history;
+}
+
+// The daily screen always before the history, the history always before the
+// top-days screen: each stop leaves the later files as they were.
+int writeOutputs(DailyRun& run, Console& console) {
+  consoleWrite(console, consoleLine::generating);
+  int code = reportScreen(writeDailyScreen(run.config, run.stats), console);
+  if (code != exitCode::done)
+    return code;
+  static TopDaysFile topDays;
+  code = reportHistory(updateTopDays(run.config, run.yesterday, run.stats, topDays), console);
+  if (code != exitCode::done)
+    return code;
+  code = reportScreen(writeTopDaysScreen(run.config, topDays), console);
+  if (code != exitCode::done)
+    return code;
+  consoleWrite(console, consoleLine::done);
+  return exitCode::done;
+}
+
 }  // namespace
 
 int runDaily(CalendarDate today, const char* configArgument, Console& console) {
@@ -71,5 +134,8 @@ int runDaily(CalendarDate today, const char* configArgument, Console& console) {
     consoleWrite(console, consoleLine::openHours);
     return exitCode::noOpenHours;
   }
-  return scanYesterday(run, console);
+  int code = scanYesterday(run, console);
+  if (code != exitCode::done)
+    return code;
+  return writeOutputs(run, console);
 }

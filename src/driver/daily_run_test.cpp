@@ -126,3 +126,103 @@ TEST(KelbroBinary, ExitCodesAndConsoleLines) {
 }
 
 }  // namespace
+
+namespace {
+
+const std::string sampleLog =
+    "23:58 CONNECT 2400\r\n23:58 18th December, 2026\r\n23:58 Login: Early Bird\r\n"
+    "23:59 Logout: Early Bird\r\n23:59 ----------------\r\n"
+    "10:00 CONNECT 14400/ARQ/V42BIS\r\n10:00 19th December, 2026\r\n"
+    "10:00 Login: John Smith\r\n10:01 New user, welcome\r\n10:05 Downloaded: FILE.ZIP\r\n"
+    "10:30 Logout: John Smith\r\n10:30 ----------------\r\n";
+
+struct CompleteRun : ::testing::Test {
+  ScratchDir dir;
+  void SetUp() override {
+    writeFile("KELBRO.CFG", configText("24"));
+    writeFile("NODE.LOG", sampleLog);
+  }
+};
+
+TEST_F(CompleteRun, WritesBothScreensAndTheHistory) {
+  Outcome first = run(nullptr);
+  EXPECT_EQ(first.code, 0);
+  EXPECT_EQ(first.console, banner + " \xFE Reading logfile\n \xFE Generating ANSI-file\n"
+                                    " \xFE Done.\n");
+  EXPECT_EQ(listDirectory("."), "DAILY.ANS KELBRO.CFG NODE.LOG TOP.ANS TOPDAY01.KEL");
+  std::string history = readFile("TOPDAY01.KEL");
+  ASSERT_EQ(history.size(), 76u);
+  // firstDate and lastRunDate 19.12.126, entry 0: 30 minutes, 2 %.
+  EXPECT_EQ(history.substr(0, 8), std::string("\x13\x0C\x7E\x13\x0C\x7E\x1E\x00", 8));
+  EXPECT_EQ(history.substr(26, 2), std::string("\x02\x00", 2));
+  std::string daily = readFile("DAILY.ANS");
+  EXPECT_NE(daily.find(" Logins yesterday........ 1\r\n"), std::string::npos);
+  EXPECT_NE(daily.find("  John Smith\r\n"), std::string::npos);
+  EXPECT_NE(readFile("TOP.ANS").find("            1. 19.12.126 -   30 minutes =  2% of open hours"),
+            std::string::npos);
+
+  // The same day again: the history stays byte for byte, the screens are
+  // written again, the same.
+  std::string top = readFile("TOP.ANS");
+  Outcome second = run(nullptr);
+  EXPECT_EQ(second.code, 0);
+  EXPECT_EQ(second.console, banner + " \xFE Reading logfile\n \xFE Generating ANSI-file\n"
+                                     " \xFE Topdays list already generated today.\n"
+                                     " \xFE Done.\n");
+  EXPECT_EQ(readFile("TOPDAY01.KEL"), history);
+  EXPECT_EQ(readFile("TOP.ANS"), top);
+  EXPECT_EQ(readFile("DAILY.ANS"), daily);
+}
+
+TEST_F(CompleteRun, EmptyLogReportsNoLogins) {
+  writeFile("NODE.LOG", "");
+  EXPECT_EQ(run(nullptr).code, 0);
+  EXPECT_NE(readFile("DAILY.ANS").find("No logins yesterday\r\n"), std::string::npos);
+}
+
+TEST_F(CompleteRun, EachStopLeavesTheLaterFilesAsTheyWere) {
+  // A later day's run would rewrite all three files; a screen file that
+  // cannot be replaced (here a directory in its place) stops it at its step.
+  struct Case {
+    const char* blocked;
+    bool historyWritten;
+  };
+  const Case cases[] = {{"DAILY.ANS", false}, {"TOP.ANS", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.blocked);
+    std::remove("TOPDAY01.KEL");
+    ASSERT_EQ(run(nullptr).code, 0);
+    std::string history = readFile("TOPDAY01.KEL");
+    ASSERT_EQ(std::remove(c.blocked), 0);
+    ASSERT_EQ(system((std::string("mkdir ") + c.blocked).c_str()), 0);
+    Console console = capturingConsole();
+    EXPECT_EQ(runDaily(CalendarDate{21, 12, 126}, nullptr, console), 5);
+    std::string out(console.captured, console.capturedLength);
+    EXPECT_EQ(out.substr(out.rfind(" \xFE")),
+              " \xFE Error opening output file. Returning to DOS.\n");
+    EXPECT_EQ(readFile("TOPDAY01.KEL") != history, c.historyWritten);
+    ASSERT_EQ(system((std::string("rmdir ") + c.blocked).c_str()), 0);
+  }
+}
+
+TEST_F(CompleteRun, DamagedHistoryIsRefusedAndKept) {
+  writeFile("TOPDAY01.KEL", std::string(75, '\x01'));
+  Outcome outcome = run(nullptr);
+  EXPECT_EQ(outcome.code, 6);
+  EXPECT_EQ(outcome.console, banner + " \xFE Reading logfile\n \xFE Generating ANSI-file\n"
+                                      " \xFE Topdays datafile is damaged. Returning to DOS\n");
+  EXPECT_EQ(readFile("TOPDAY01.KEL"), std::string(75, '\x01'));
+  EXPECT_TRUE(fileExists("DAILY.ANS"));
+  EXPECT_FALSE(fileExists("TOP.ANS"));
+}
+
+TEST_F(CompleteRun, HistoryThatCannotBeReadIsNotReplaced) {
+  ASSERT_EQ(system("mkdir TOPDAY01.KEL"), 0);
+  Outcome outcome = run(nullptr);
+  EXPECT_EQ(outcome.code, 6);
+  EXPECT_EQ(outcome.console.substr(outcome.console.rfind(" \xFE")),
+            " \xFE Error reading topdays datafile. Returning to DOS\n");
+  EXPECT_FALSE(fileExists("TOP.ANS"));
+}
+
+}  // namespace

@@ -1,6 +1,5 @@
 #include "screens/daily_screen.h"
 
-#include "log/session_time.h"
 #include "screens/screen_file.h"
 
 namespace {
@@ -61,8 +60,9 @@ void writeLogins(ScreenFile& screen, const Configuration& config, const DayStati
                stats.onlineMinutes, stats.onlineMinutes / stats.logins);
   // Computed afresh rather than read from the day record, so the screen
   // shows the figure whole however the record holds it.
-  int busy = config.openHours == 0 ? 0 : computeBusyPercent(stats.onlineMinutes, config.openHours);
-  screenPrintf(screen, " Node was busy........... %-2d %%  of open hours\n\n", busy);
+  long openMinutes = 60L * config.openHours;
+  long busy = openMinutes == 0 ? 0 : 100L * stats.onlineMinutes / openMinutes;
+  screenPrintf(screen, " Node was busy........... %-2ld %%  of open hours\n\n", busy);
 }
 
 void writeMessagesAndFiles(ScreenFile& screen, const DayStatistics& stats) {

@@ -165,6 +165,8 @@ TEST_F(DailyScreen, MinutesPerUserAndBusyPercentageAreTruncated) {
                {720, 3, 24, "240 minutes/user", "50 %"},
                {159, 1, 5, "159 minutes/user", "53 %"},
                {200, 1, 1, "200 minutes/user", "333 %"},
+               // Beyond 16 bits: the screen computes its own figure whole.
+               {32767, 1, 1, "32767 minutes/user", "54611 %"},
                {0, 3, 24, "  0 minutes/user", "0  %"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.minutes) + " minutes");
@@ -172,7 +174,8 @@ TEST_F(DailyScreen, MinutesPerUserAndBusyPercentageAreTruncated) {
     stats.logins = c.logins;
     config.openHours = c.openHours;
     std::string screen = write();
-    EXPECT_EQ(lineStartingWith(screen, " Users wasted").substr(47), std::string("= ") + c.perUser);
+    std::string usage = lineStartingWith(screen, " Users wasted");
+    EXPECT_EQ(usage.substr(usage.find("= ")), std::string("= ") + c.perUser);
     EXPECT_EQ(lineStartingWith(screen, " Node was busy").substr(26),
               std::string(c.busy) + "  of open hours");
   }
