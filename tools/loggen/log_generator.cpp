@@ -428,7 +428,7 @@ struct DayPlan {
 };
 
 // One day's lines, a function of the seed and the day's place counted back
-// from the last day alone.  Stops before a piece that would pass `budget`.
+// from the last day alone.  Leaves out the events that would pass `budget`.
 void generateDay(std::uint64_t seed, int back, const DayPlan& plan, std::size_t budget, std::string& out) {
   char dateText[dateTextSize];
   formatDateText(plan.date, dateText);
@@ -437,7 +437,7 @@ void generateDay(std::uint64_t seed, int back, const DayPlan& plan, std::size_t 
   Rng rng{mixBits(seed ^ mixBits(static_cast<std::uint64_t>(back) + 0x632BE59BD9B4E019ull))};
   int minute = 60 + rng.below(30);
   DayWriter day{out, rng, minute, dateText, nextDateText, false};
-  // Each event is written aside first, so that a cut day ends between events.
+  // Each event is written aside first, so that a cut day leaves out whole events.
   std::string piece;
   while (day.minute < 1440 - 5) {
     piece.clear();
@@ -451,10 +451,10 @@ void generateDay(std::uint64_t seed, int back, const DayPlan& plan, std::size_t 
       writeSystemNoise(event);
     }
     event.minute += 1 + event.rng.below(10);
-    if (out.size() + piece.size() > budget) return;
-    out += piece;
     day.rng = event.rng;
     day.minute = event.minute;
+    if (out.size() + piece.size() > budget) continue;  // a smaller event may still fit
+    out += piece;
     day.nextDateWritten = event.nextDateWritten;
   }
   if (!day.nextDateWritten) {
@@ -532,8 +532,8 @@ LogPlan planLog(const LogGeneratorOptions& options) {
 
 using ChunkSink = std::function<bool(const std::string&)>;
 
-// A target smaller than the last day: the day's first events, as many as
-// fit, behind filler.
+// A target smaller than the last day: those of the day's events that fit,
+// behind filler.
 bool emitShortLog(const LogGeneratorOptions& options, const LogPlan& plan, const ChunkSink& emit) {
   std::string day;
   std::size_t target = static_cast<std::size_t>(options.targetBytes);

@@ -15,7 +15,7 @@
 struct LogGeneratorOptions {
   std::uint64_t seed = 1;
   // The log has exactly this many bytes.  Below the size of one day, the last
-  // day is cut short and may hold no caller session at all.
+  // day keeps only those of its events that fit, perhaps no caller session.
   std::uint64_t targetBytes = 1 << 20;
   CalendarDate lastDay = {1, 1, 100};
   // Without them the last day still has its mailer and system lines, and
