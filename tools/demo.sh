@@ -1,0 +1,78 @@
+#!/bin/sh
+# make demo: one daily run of kelbro on a generated sample log, in the scratch
+# folder demo/ of the checkout.  Usage: sh tools/demo.sh [BUILD_DIR]
+#
+# The log is made afresh on every run, with yesterday as its last day; the
+# history file stays, so a second run on the same day shows the line that
+# says the top-days list was already made today.
+set -u
+
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=${1:-build}
+case $build in
+  /*) ;;
+  *) build=$root/$build ;;
+esac
+kelbro=$build/kelbro
+loggen=$build/kelbro-loggen
+for program in "$kelbro" "$loggen"; do
+  if [ ! -x "$program" ]; then
+    echo "demo: $program is missing; run make first" >&2
+    exit 2
+  fi
+done
+
+demo=$root/demo
+mkdir -p "$demo/logs" "$demo/screens" || exit 2
+
+yesterday=$(date -d yesterday +%F)
+echo "demo: generating a 4 MiB sample log whose last day is $yesterday"
+"$loggen" --seed 1 --size 4M --last-day "$yesterday" --output "$demo/logs/NODE1.LOG" || exit 2
+
+# Nine lines by position; whatever follows a value on its line is a remark.
+cat > "$demo/KELBRO.CFG" <<'EOF'
+1              node number
+screens/       where the screen files go
+logs/          where the BBBS log lies
+NODE1.LOG      the log's file name
+DAILY.ANS      daily statistics screen
+TOPDAYS.ANS    top-days screen
+-              (line 7 is not used)
+18             hours a day the node is open
+-              (line 9 is not used)
+EOF
+
+# The program and its screens speak code page 437; show them in the
+# terminal's own character set when it is UTF-8.
+show() {
+  if [ "$(locale charmap 2>/dev/null)" = UTF-8 ] && command -v iconv >/dev/null 2>&1; then
+    iconv -f CP437 -t UTF-8 "$1"
+  else
+    cat "$1"
+  fi
+}
+
+echo "demo: running kelbro in $demo"
+echo
+(cd "$demo" && "$kelbro" > console.txt)
+code=$?
+show "$demo/console.txt"
+
+# Each screen begins by erasing the terminal; that is left out here so that
+# the console lines and both screens stay on view together.
+escape=$(printf '\033')
+for screen in DAILY.ANS TOPDAYS.ANS; do
+  echo
+  echo "demo: ---- screens/$screen ----"
+  if [ -f "$demo/screens/$screen" ]; then
+    sed "s/$escape\[2J//g" "$demo/screens/$screen" > "$demo/shown.tmp" && show "$demo/shown.tmp"
+    rm -f "$demo/shown.tmp"
+    printf '\033[0m\n'
+  else
+    echo "(not written by this run)"
+  fi
+done
+
+echo
+echo "demo: kelbro exited with code $code"
+exit $code
