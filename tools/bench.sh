@@ -1,0 +1,97 @@
+#!/bin/sh
+# make bench: times a daily run of kelbro on a generated 1 GiB log against
+# `wc -l` on the same file, side by side in one hyperfine run, and reports
+# kelbro's peak memory on a 1 MiB and on the 1 GiB log.
+# Usage: sh tools/bench.sh [BUILD_DIR]
+#
+# The logs are generated once into BUILD_DIR/bench/ and made again only when
+# the date has moved on (their last day must be yesterday).
+set -eu
+
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=${1:-build}
+case $build in
+  /*) ;;
+  *) build=$root/$build ;;
+esac
+kelbro=$build/kelbro
+loggen=$build/kelbro-loggen
+for program in "$kelbro" "$loggen"; do
+  if [ ! -x "$program" ]; then
+    echo "bench: $program is missing; run make first" >&2
+    exit 2
+  fi
+done
+
+# Debian packages: hyperfine for the timing, time for GNU time's -v.
+install_package() {
+  echo "bench: installing $1"
+  if [ "$(id -u)" -eq 0 ]; then
+    apt-get install -y "$1" || { apt-get update && apt-get install -y "$1"; }
+  else
+    sudo apt-get install -y "$1" || { sudo apt-get update && sudo apt-get install -y "$1"; }
+  fi
+}
+command -v hyperfine >/dev/null 2>&1 || install_package hyperfine
+[ -x /usr/bin/time ] || install_package time
+
+bench=$build/bench
+mkdir -p "$bench/logs"
+yesterday=$(date -d yesterday +%F)
+
+# One run folder per log, each with its configuration, screens and history.
+make_log() {
+  name=$1
+  size=$2
+  log=$bench/logs/$name.LOG
+  if [ ! -f "$log" ] || [ "$(cat "$bench/logs/$name.day" 2>/dev/null)" != "$yesterday" ]; then
+    echo "bench: generating the $size log $log"
+    "$loggen" --seed 1 --size "$size" --last-day "$yesterday" --output "$log"
+    echo "$yesterday" > "$bench/logs/$name.day"
+  fi
+  mkdir -p "$bench/$name"
+  cat > "$bench/$name/KELBRO.CFG" <<EOF
+1
+./
+../logs/
+$name.LOG
+DAILY.ANS
+TOPDAYS.ANS
+
+24
+
+EOF
+}
+make_log SMALL 1M
+make_log BIG 1G
+big_log=$bench/logs/BIG.LOG
+
+echo "bench: warming the page cache"
+cat "$big_log" > /dev/null
+cat "$big_log" > /dev/null
+
+# Deleting the history before each run makes every run do the whole job,
+# the history update included.
+hyperfine --warmup 2 --runs 10 \
+  --prepare "rm -f '$bench/BIG/TOPDAY01.KEL'" \
+  --export-json "$bench/hyperfine.json" \
+  --command-name kelbro "cd '$bench/BIG' && '$kelbro' > /dev/null" \
+  --command-name "wc -l" "wc -l '$big_log' > /dev/null"
+
+means=$(grep -o '"mean": *[0-9.eE+-]*' "$bench/hyperfine.json" | sed 's/.*: *//')
+kelbro_mean=$(echo "$means" | sed -n 1p)
+wc_mean=$(echo "$means" | sed -n 2p)
+echo
+awk -v k="$kelbro_mean" -v w="$wc_mean" 'BEGIN {
+  printf "bench: kelbro %.3f s, wc -l %.3f s: kelbro takes %.2f times as long as wc -l (target at most 1.5)\n", k, w, k / w
+}'
+
+peak_memory() {
+  rm -f "$bench/$1/TOPDAY01.KEL"
+  (cd "$bench/$1" && /usr/bin/time -v "$kelbro" 2>&1 >/dev/null) |
+    sed -n 's/.*Maximum resident set size (kbytes): *//p'
+}
+small_kib=$(peak_memory SMALL)
+big_kib=$(peak_memory BIG)
+echo "bench: peak memory ${small_kib} KiB on the 1 MiB log, ${big_kib} KiB on the 1 GiB log," \
+  "difference $((big_kib - small_kib)) KiB (target under 4096 KiB, the same within 64 KiB)"
