@@ -1,5 +1,6 @@
 #include "log/skip_search.h"
 
+#include <cstdint>
 #include <cstring>
 
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
@@ -37,8 +38,17 @@ __attribute__((target("avx2"))) inline __m256i load(const char* p) {
   return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
 }
 
+__attribute__((target("avx2"))) inline std::uint64_t maskOf(__m256i low, __m256i high,
+                                                             __m256i byte) {
+  auto lowBits = static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(low, byte)));
+  auto highBits = static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(high, byte)));
+  return lowBits | static_cast<std::uint64_t>(highBits) << 32;
+}
+
+// 64 bytes a step.  Anything that might stop the search sends that step to
+// the plain test, which decides exactly; the usual step only moves on.
 __attribute__((target("avx2"))) std::size_t findAvx2(const char* data, std::size_t from,
-                                                     std::size_t limit, std::size_t& lineStart,
+                                                     std::size_t limit, std::size_t& lineStartRef,
                                                      const SkipSearch& search) {
   const __m256i lf = _mm256_set1_epi8('\n');
   const __m256i cr = _mm256_set1_epi8('\r');
@@ -47,30 +57,43 @@ __attribute__((target("avx2"))) std::size_t findAvx2(const char* data, std::size
   const __m256i probe2 = _mm256_set1_epi8(search.needle[search.secondProbe]);
   const char* p1 = data + search.firstProbe;
   const char* p2 = data + search.secondProbe;
+  std::size_t lineStart = lineStartRef;
   std::size_t i = from;
-  for (; i + 32 <= limit; i += 32) {
-    __m256i bytes = load(data + i);
-    __m256i next = load(data + i + 1);
-    __m256i odd = _mm256_or_si256(
-        _mm256_cmpeq_epi8(bytes, eof),
-        _mm256_andnot_si256(_mm256_cmpeq_epi8(next, lf), _mm256_cmpeq_epi8(bytes, cr)));
-    odd = _mm256_or_si256(odd, _mm256_and_si256(_mm256_cmpeq_epi8(load(p1 + i), probe1),
-                                                _mm256_cmpeq_epi8(load(p2 + i), probe2)));
-    unsigned oddMask = static_cast<unsigned>(_mm256_movemask_epi8(odd));
-    unsigned lfMask = static_cast<unsigned>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(bytes, lf)));
+  for (; i + 64 <= limit; i += 64) {
+    __m256i low = load(data + i);
+    __m256i high = load(data + i + 32);
+    std::uint64_t lfMask = maskOf(low, high, lf);
+    std::uint64_t crMask = maskOf(low, high, cr);
+    // A carriage return counts as odd unless a line feed follows it.
+    std::uint64_t follows = lfMask >> 1 | static_cast<std::uint64_t>(data[i + 64] == '\n') << 63;
+    __m256i oddLow = _mm256_or_si256(
+        _mm256_cmpeq_epi8(low, eof),
+        _mm256_and_si256(_mm256_cmpeq_epi8(load(p1 + i), probe1),
+                         _mm256_cmpeq_epi8(load(p2 + i), probe2)));
+    __m256i oddHigh = _mm256_or_si256(
+        _mm256_cmpeq_epi8(high, eof),
+        _mm256_and_si256(_mm256_cmpeq_epi8(load(p1 + i + 32), probe1),
+                         _mm256_cmpeq_epi8(load(p2 + i + 32), probe2)));
+    std::uint64_t odd = (crMask & ~follows) |
+                        static_cast<std::uint32_t>(_mm256_movemask_epi8(oddLow)) |
+                        static_cast<std::uint64_t>(static_cast<std::uint32_t>(
+                            _mm256_movemask_epi8(oddHigh))) << 32;
     // Bytes before the first line feed continue the line that began earlier.
-    std::size_t runEnd = lfMask != 0 ? i + static_cast<std::size_t>(__builtin_ctz(lfMask)) : i + 31;
-    if (oddMask != 0 || runEnd - lineStart >= skipLongLine) {
-      // Something may stop the search here: let the plain test decide.
-      std::size_t stop = findPlain(data, i, i + 32, lineStart, search);
-      if (stop < i + 32)
+    std::size_t runEnd = lfMask != 0 ? i + static_cast<std::size_t>(__builtin_ctzll(lfMask)) : i + 63;
+    if (odd != 0 || runEnd - lineStart >= skipLongLine) {
+      std::size_t stop = findPlain(data, i, i + 64, lineStart, search);
+      if (stop < i + 64) {
+        lineStartRef = lineStart;
         return stop;
+      }
       continue;
     }
     if (lfMask != 0)
-      lineStart = i + 32 - static_cast<std::size_t>(__builtin_clz(lfMask));
+      lineStart = i + 64 - static_cast<std::size_t>(__builtin_clzll(lfMask));
   }
-  return findPlain(data, i, limit, lineStart, search);
+  std::size_t stop = findPlain(data, i, limit, lineStart, search);
+  lineStartRef = lineStart;
+  return stop;
 }
 
 bool cpuHasAvx2() {
