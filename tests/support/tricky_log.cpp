@@ -288,6 +288,15 @@ void emitGroup(Builder& b) {
   }
 }
 
+// One group by itself, for placing it at a chosen offset.
+std::string groupOf(Builder& b) {
+  std::string log;
+  log.swap(b.out);
+  emitGroup(b);
+  log.swap(b.out);
+  return log;
+}
+
 std::string textOf(CalendarDate date) {
   char text[dateTextSize];
   formatDateText(date, text);
@@ -367,7 +376,14 @@ TrickyLog boundaryLog(std::uint64_t seed, std::size_t size) {
     b.rng = block.rng;
     std::size_t pivot = lineStarts[static_cast<std::size_t>(b.rng.below(6))];
     std::size_t target = mark + static_cast<std::size_t>(b.rng.between(0, 16)) - 8 - pivot;
-    while (b.out.size() + 700 < target) emitGroup(b);
+    for (int misses = 0; b.out.size() < target && misses < 50;) {
+      std::string group = groupOf(b);
+      if (b.out.size() + group.size() <= target) {
+        b.out += group;
+      } else {
+        ++misses;  // too long for the room left; try a shorter one
+      }
+    }
     if (b.out.size() < target) {
       std::size_t gap = target - b.out.size();
       if (gap >= 2) {
