@@ -1,10 +1,23 @@
-// The entry point: the system date and the command line, then the run.
+// The entry point: the command line, the console and the system date, then
+// the run.
 #include "driver/calendar.h"
+#include "driver/command_line.h"
 #include "driver/daily_run.h"
 #include "platform/console.h"
 
 int main(int argc, char** argv) {
-  CalendarDate today = todayFromSystemDate();
+  CommandLine commandLine = parseCommandLine(argc, argv);
   Console console = standardOutputConsole();
-  return runDaily(today, argc > 1 ? argv[1] : nullptr, console);
+  console.squareAsUtf8 = terminalTakesUtf8(console.fd);
+  switch (commandLine.command) {
+    case Command::help:
+      consoleWrite(console, usageText);
+      return exitCode::done;
+    case Command::version:
+      consoleWrite(console, versionLine);
+      return exitCode::done;
+    case Command::run:
+      break;
+  }
+  return runDaily(todayFromSystemDate(), commandLine.configArgument, console);
 }

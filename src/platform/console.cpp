@@ -1,8 +1,11 @@
 #include "platform/console.h"
 
-#include <cerrno>
-#include <cstring>
+#include <langinfo.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <clocale>
+#include <cstring>
 
 namespace {
 
@@ -39,6 +42,18 @@ Console capturingConsole() {
   Console console{};
   console.capturing = true;
   return console;
+}
+
+bool terminalTakesUtf8(int fd) {
+  if (isatty(fd) == 0)
+    return false;
+  bool utf8 = false;
+  // A locale named in the environment but not installed leaves "C", whose
+  // character set is plain ASCII: then the byte goes out as it is.
+  if (std::setlocale(LC_CTYPE, "") != nullptr)
+    utf8 = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
+  std::setlocale(LC_CTYPE, "C");
+  return utf8;
 }
 
 void consoleWrite(Console& console, const char* text) {

@@ -17,4 +17,11 @@ struct Console {
 Console standardOutputConsole();
 Console capturingConsole();
 
+// Whether `fd` is a terminal and the environment's locale is UTF-8: there
+// byte 254 alone would show as a stray character, so the square is sent as
+// U+25A0.  Pipes and files always get the bytes unchanged, since scripts and
+// logs may match them.  The locale is looked at for this answer only and is
+// back to "C" on return, so that nothing else in the run depends on it.
+bool terminalTakesUtf8(int fd);
+
 void consoleWrite(Console& console, const char* text);

@@ -1,0 +1,36 @@
+#include "driver/command_line.h"
+
+#include <cstring>
+
+const char usageText[] =
+    "usage: kelbro [CONFIG]\n"
+    "       kelbro --help | --version\n"
+    "\n"
+    "Reads yesterday's caller sessions from a BBBS node's log and writes two ANSI\n"
+    "screen files for the node's callers: yesterday's statistics, and the ten\n"
+    "busiest days since the node's history began.  Run it once a day, after\n"
+    "midnight, in the node's own directory: the history file TOPDAYnn.KEL\n"
+    "(nn the node number) is kept in the current directory.\n"
+    "\n"
+    "CONFIG is the node's nine-line configuration file; without it, or when it\n"
+    "is empty, KELBRO.CFG in the current directory is read.\n"
+    "\n"
+    "Exit codes:\n"
+    "  0  the run is complete\n"
+    "  1  the configuration file or the log file cannot be opened or read\n"
+    "  5  a screen file cannot be created or written\n"
+    "  6  the history file cannot be read or written, or is damaged\n"
+    "  7  the configuration gives 0 open hours\n"
+    "\n"
+    "See kelbro(1).\n";
+
+CommandLine parseCommandLine(int argc, const char* const* argv) {
+  if (argc < 2)
+    return {Command::run, nullptr};
+  const char* first = argv[1];
+  if (std::strcmp(first, "--help") == 0 || std::strcmp(first, "-h") == 0)
+    return {Command::help, nullptr};
+  if (std::strcmp(first, "--version") == 0 || std::strcmp(first, "-V") == 0)
+    return {Command::version, nullptr};
+  return {Command::run, first};
+}

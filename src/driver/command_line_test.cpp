@@ -1,0 +1,108 @@
+#include "driver/command_line.h"
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "support/scratch_dir.h"
+
+namespace {
+
+TEST(CommandLine, OnlyTheFirstArgumentCounts) {
+  struct Case {
+    std::vector<const char*> arguments;  // after the program name
+    Command command;
+    const char* configArgument;
+  };
+  const Case cases[] = {
+      {{}, Command::run, nullptr},
+      {{""}, Command::run, ""},
+      {{"NODE2.CFG"}, Command::run, "NODE2.CFG"},
+      {{"--help"}, Command::help, nullptr},
+      {{"-h"}, Command::help, nullptr},
+      {{"--version"}, Command::version, nullptr},
+      {{"-V"}, Command::version, nullptr},
+      {{"--help", "NODE2.CFG"}, Command::help, nullptr},
+      // A second argument is ignored, whatever it says.
+      {{"NODE2.CFG", "--help"}, Command::run, "NODE2.CFG"},
+      // Near misses are configuration paths, as any other argument.
+      {{"-v"}, Command::run, "-v"},
+      {{"--HELP"}, Command::run, "--HELP"},
+      {{"--help=x"}, Command::run, "--help=x"},
+      {{"-hV"}, Command::run, "-hV"},
+  };
+  for (const Case& c : cases) {
+    std::vector<const char*> argv{"kelbro"};
+    argv.insert(argv.end(), c.arguments.begin(), c.arguments.end());
+    std::string trace;
+    for (const char* a : c.arguments)
+      trace += std::string("'") + a + "' ";
+    SCOPED_TRACE(trace);
+    CommandLine line = parseCommandLine(static_cast<int>(argv.size()), argv.data());
+    EXPECT_EQ(line.command, c.command);
+    if (c.configArgument == nullptr)
+      EXPECT_EQ(line.configArgument, nullptr);
+    else
+      EXPECT_STREQ(line.configArgument, c.configArgument);
+  }
+}
+
+struct Process {
+  int code;
+  std::string output;
+};
+
+Process runBinary(const std::string& arguments) {
+  std::string command = std::string(KELBRO_BINARY) + " " + arguments + " 2>&1";
+  FILE* pipe = popen(command.c_str(), "r");
+  std::string output;
+  char buffer[512];
+  std::size_t n;
+  while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
+    output.append(buffer, n);
+  int status = pclose(pipe);
+  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, output};
+}
+
+// Run in an empty directory, so that a request taken for a run would show
+// as the missing-configuration line and exit code 1.
+TEST(KelbroBinary, HelpAndVersionExitZeroWithoutRunning) {
+  struct Case {
+    const char* arguments;
+    std::string output;
+  };
+  const Case cases[] = {
+      {"--help", usageText},
+      {"-h", usageText},
+      {"--version", "KELBRO 1.5 for BBBS\n"},
+      {"-V", "KELBRO 1.5 for BBBS\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.arguments);
+    ScratchDir dir;
+    Process p = runBinary(c.arguments);
+    EXPECT_EQ(p.code, 0);
+    EXPECT_EQ(p.output, c.output);
+    EXPECT_EQ(listDirectory("."), "");
+  }
+}
+
+TEST(KelbroBinary, UsageNamesTheArgumentAndEveryExitCode) {
+  std::string usage = usageText;
+  EXPECT_NE(usage.find("[CONFIG]"), std::string::npos);
+  EXPECT_NE(usage.find("KELBRO.CFG"), std::string::npos);
+  for (const char* code : {"  0  ", "  1  ", "  5  ", "  6  ", "  7  "})
+    EXPECT_NE(usage.find(code), std::string::npos) << code;
+}
+
+TEST(KelbroBinary, AnOptionLikeArgumentIsAConfigurationPath) {
+  ScratchDir dir;
+  Process p = runBinary("-v");
+  EXPECT_EQ(p.code, 1);
+  EXPECT_EQ(p.output, "\nKELBRO 1.5 for BBBS\n \xFE Error opening config file. Returning to DOS\n");
+}
+
+}  // namespace
