@@ -184,6 +184,12 @@ TEST(ScanDifferential, FixedLogsAgree) {
        "12:00 CONNECT 2400\r\n12:00 19th Dec\rember, 2026\r\n12:00 Login: A\r\n", day},
       {"byte 0 before the date", "12:00 CONNECT 2400\r\n\0" "2:00 19th December, 2026\r\n12:00 Login: A\r\n", day},
       {"300-character line", open + "12:00 Login: A\r\n" + std::string(300, 'x') + "\r\n", day},
+      {"one line longer than the read buffer, in 254-character reads",
+       open + repeated("12:00 Downloaded: " + std::string(236, 'x'), 3000) + "\r\n12:00 Logout: A\r\n", day},
+      {"one line longer than the read buffer, a carriage return in each read",
+       open + "12:00 Login: A\r\n" + repeated("12:00 Uploaded: \r" + std::string(238, 'y'), 3000) + "\r\n", day},
+      {"a block start in the second read of a long line",
+       "12:00 CONNECT 9600" + std::string(236, ' ') + "12:00 19th December, 2026\r\n12:00 Login: A\r\n", day},
   };
   for (const FixedCase& c : cases) {
     SCOPED_TRACE(c.name);

@@ -108,8 +108,9 @@ std::string dateFor(Builder& b) {
   if (b.rng.below(1000) < b.flavour.yesterday) {
     std::string date = b.dateText;
     int roll = b.rng.below(100);
-    if (roll < 5) date.pop_back();             // cut short: no match
-    if (roll >= 5 && roll < 12) date += " Mon";  // more after it still matches
+    if (roll < 5) date.pop_back();                // cut short: no match
+    if (roll >= 5 && roll < 10) date += " Mon";     // more after it still matches
+    if (roll >= 10 && roll < 14) date += " message entered";  // the date line is tested as an event too
     return date;
   }
   return b.otherDates[static_cast<std::size_t>(b.rng.below(static_cast<int>(b.otherDates.size())))];
@@ -374,7 +375,10 @@ TrickyLog boundaryLog(std::uint64_t seed, std::size_t size) {
       }
     }
     b.rng = block.rng;
-    std::size_t pivot = lineStarts[static_cast<std::size_t>(b.rng.below(6))];
+    // Either a line start or any byte of the block's first lines (inside the
+    // date, on a carriage return, on a line end) goes on the boundary.
+    std::size_t pivot = b.rng.chance(500) ? lineStarts[static_cast<std::size_t>(b.rng.below(6))]
+                                          : static_cast<std::size_t>(b.rng.below(static_cast<int>(lineStarts[6])));
     std::size_t target = mark + static_cast<std::size_t>(b.rng.between(0, 16)) - 8 - pivot;
     for (int misses = 0; b.out.size() < target && misses < 50;) {
       std::string group = groupOf(b);
