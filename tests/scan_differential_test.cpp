@@ -23,9 +23,11 @@ namespace {
 #if defined(__SANITIZE_ADDRESS__)
 constexpr int trickyLogCount = 1500;  // the sanitizers make every scan many times slower
 constexpr int boundaryLogCount = 4;
+constexpr std::uint64_t generatedLogSize = 1u << 20;
 #else
 constexpr int trickyLogCount = 10000;
 constexpr int boundaryLogCount = 16;
+constexpr std::uint64_t generatedLogSize = 3u << 20;
 #endif
 
 // The log in a file of its own that lives in memory, as scanLog reads it.
@@ -228,7 +230,8 @@ TEST(ScanDifferential, GeneratedLogsAgreeAndHoldTheirLastDay) {
     bool sessionsOnLastDay;
   };
   const Case cases[] = {
-      {1, 3u << 20, true}, {2, 3u << 20, false}, {3, 700u << 10, true}, {4, 40u << 10, true}, {5, 40u << 10, false},
+      {1, generatedLogSize, true}, {2, generatedLogSize, false}, {3, 700u << 10, true},
+      {4, 40u << 10, true},        {5, 40u << 10, false},
   };
   const CalendarDate lastDay = calendarDateFromYmd(2026, 12, 19);
   for (const Case& c : cases) {
