@@ -1,0 +1,129 @@
+#include "node_files.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <stdexcept>
+#include <vector>
+
+#include "driver/daily_run.h"
+#include "loggen/log_generator.h"
+#include "platform/console.h"
+#include "support/scratch_dir.h"
+
+namespace nodeFiles {
+
+namespace {
+
+const std::string config =
+    "3\r\nSCREENS\r\nLOGS\\\r\nNODE3.LOG\r\nDAILY.ANS\r\nTOP.ANS\r\n\r\n18\r\n\r\n";
+
+// Larger than the scanner's read buffer, so that the log takes several reads.
+const std::string& log() {
+  static const std::string bytes = [] {
+    LogGeneratorOptions options;
+    options.seed = 3;
+    options.targetBytes = 600 * 1024;
+    options.lastDay = previousDay(today);
+    return generateLog(options);
+  }();
+  return bytes;
+}
+
+// firstDate 1.1.120, lastRunDate 10.12.126, three entries of 500, 300 and
+// 40 minutes.
+std::string oldHistory() {
+  unsigned char bytes[76] = {1, 1, 120, 10, 12, 126};
+  const int minutes[] = {500, 300, 40};
+  const int busy[] = {46, 27, 3};
+  const CalendarDate dates[] = {{3, 3, 121}, {1, 7, 123}, {9, 12, 126}};
+  for (int k = 0; k < 3; ++k) {
+    bytes[6 + 2 * k] = static_cast<unsigned char>(minutes[k] & 0xFF);
+    bytes[7 + 2 * k] = static_cast<unsigned char>(minutes[k] >> 8);
+    bytes[26 + 2 * k] = static_cast<unsigned char>(busy[k]);
+    bytes[46 + 3 * k] = dates[k].day;
+    bytes[47 + 3 * k] = dates[k].month;
+    bytes[48 + 3 * k] = dates[k].year;
+  }
+  return std::string(reinterpret_cast<const char*>(bytes), sizeof bytes);
+}
+
+std::optional<std::string> readIfThere(const char* path) {
+  if (!fileExists(path))
+    return std::nullopt;
+  return readFile(path);
+}
+
+}  // namespace
+
+void create(bool withOldOutputs) {
+  if (mkdir("LOGS", 0777) != 0 || mkdir("SCREENS", 0777) != 0)
+    throw std::runtime_error("cannot make the node's folders");
+  writeFile(configPath, config);
+  writeFile(logPath, log());
+  if (!withOldOutputs)
+    return;
+  writeFile(dailyPath, "an older daily screen\r\n");
+  writeFile(topPath, "an older top-days screen\r\n");
+  writeFile(historyPath, oldHistory());
+}
+
+Outputs readOutputs() {
+  return {readIfThere(dailyPath), readIfThere(historyPath), readIfThere(topPath)};
+}
+
+std::string listing() {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator("."))
+    names.push_back(entry.path().lexically_relative(".").string());
+  std::sort(names.begin(), names.end());
+  std::string joined;
+  for (const std::string& name : names)
+    joined += (joined.empty() ? "" : " ") + name;
+  return joined;
+}
+
+std::string expectedListing(const Outputs& outputs) {
+  std::string names = "LOGS LOGS/NODE3.LOG NODE3.CFG SCREENS";
+  if (outputs.daily)
+    names += " SCREENS/DAILY.ANS";
+  if (outputs.top)
+    names += " SCREENS/TOP.ANS";
+  if (outputs.history)
+    names += " TOPDAY03.KEL";
+  return names;
+}
+
+Result run() {
+  Console console = capturingConsole();
+  int code = runDaily(today, configPath, console);
+  return {code, std::string(console.captured, console.capturedLength)};
+}
+
+std::string describe(const std::optional<std::string>& file) {
+  if (!file)
+    return "(absent)";
+  std::string shown;
+  for (unsigned char c : file->substr(0, 120)) {
+    if (c >= 32 && c < 127) {
+      shown += static_cast<char>(c);
+    } else {
+      char hex[8];
+      std::snprintf(hex, sizeof hex, "\\x%02X", c);
+      shown += hex;
+    }
+  }
+  return shown + (file->size() > 120 ? "..." : "") + " (" + std::to_string(file->size()) +
+         " bytes)";
+}
+
+void expectFile(const char* name, const std::optional<std::string>& actual,
+                const std::optional<std::string>& expected) {
+  EXPECT_TRUE(actual == expected) << name << " holds " << describe(actual) << "\nexpected "
+                                  << describe(expected);
+}
+
+}  // namespace nodeFiles

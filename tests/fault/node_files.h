@@ -1,0 +1,56 @@
+// One node's files for a daily run, laid out in the current directory: the
+// configuration, the log in LOGS/, the screens in SCREENS/ and the history,
+// and the run itself through the program's own entry.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "driver/calendar.h"
+
+namespace nodeFiles {
+
+constexpr CalendarDate today{20, 12, 126};  // yesterday: 19th December, 2026
+
+constexpr const char* configPath = "NODE3.CFG";
+constexpr const char* logPath = "LOGS/NODE3.LOG";
+constexpr const char* dailyPath = "SCREENS/DAILY.ANS";
+constexpr const char* topPath = "SCREENS/TOP.ANS";
+constexpr const char* historyPath = "TOPDAY03.KEL";
+
+// The three files a run replaces; nullopt where a file is absent.
+struct Outputs {
+  std::optional<std::string> daily;
+  std::optional<std::string> history;
+  std::optional<std::string> top;
+};
+
+// Writes the configuration and the log, and with `withOldOutputs` a
+// history from an earlier day and screens of an earlier run.
+void create(bool withOldOutputs);
+
+Outputs readOutputs();
+
+// Every name below the current directory, sorted, so that a stray file
+// shows.
+std::string listing();
+
+// What listing() must give: the inputs and the outputs present, nothing
+// else.
+std::string expectedListing(const Outputs& outputs);
+
+struct Result {
+  int code;
+  std::string console;
+};
+
+Result run();
+
+// A file's bytes for a failure message: escapes written out, long ones cut.
+std::string describe(const std::optional<std::string>& file);
+
+// A test failure, with both contents shown, unless `actual` is `expected`.
+void expectFile(const char* name, const std::optional<std::string>& actual,
+                const std::optional<std::string>& expected);
+
+}  // namespace nodeFiles
