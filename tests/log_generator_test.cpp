@@ -38,7 +38,8 @@ TEST(LogGenerator, StreamedLogIsTheSameAsTheLogInMemory) {
   std::string streamed;
   std::rewind(file);
   char buffer[65536];
-  for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, file)) > 0;) streamed.append(buffer, n);
+  for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, file)) > 0;)
+    streamed.append(buffer, n);
   std::fclose(file);
   EXPECT_EQ(streamed, generateLog(options));
 }
@@ -75,7 +76,8 @@ TEST(LogGenerator, DaysRunInCalendarOrderUpToTheLastDay) {
     std::size_t end = log.find("\r\n", start);
     if (end > start + 6 && log[start + 6] >= '0' && log[start + 6] <= '9') {
       std::string date = log.substr(start + 6, end - start - 6);
-      if (dates.empty() || dates.back() != date) dates.push_back(date);
+      if (dates.empty() || dates.back() != date)
+        dates.push_back(date);
     }
     start = end + 2;
   }

@@ -43,7 +43,8 @@ class LogFile {
     std::size_t written = 0;
     while (written < bytes.size()) {
       ssize_t n = write(fd_, bytes.data() + written, bytes.size() - written);
-      if (n <= 0) break;
+      if (n <= 0)
+        break;
       written += static_cast<std::size_t>(n);
     }
     lseek(fd_, 0, SEEK_SET);
@@ -77,8 +78,10 @@ std::string mismatch(const std::string& bytes, const std::string& dateText) {
   for (bool vectorSearch : {true, false}) {
     RealScan scan = realScan(bytes, dateText, vectorSearch);
     std::string differences = statisticsDifferences(expected, scan.stats);
-    if (scan.status != ScanStatus::ok) differences += "scanLog returned readError\n";
-    if (!differences.empty()) return std::string(vectorSearch ? "vector search:\n" : "plain search:\n") + differences;
+    if (scan.status != ScanStatus::ok)
+      differences += "scanLog returned readError\n";
+    if (!differences.empty())
+      return std::string(vectorSearch ? "vector search:\n" : "plain search:\n") + differences;
   }
   return "";
 }
@@ -97,7 +100,8 @@ std::vector<std::string> splitLines(const std::string& bytes) {
 
 std::string joinLines(const std::vector<std::string>& lines) {
   std::string bytes;
-  for (const std::string& line : lines) bytes += line;
+  for (const std::string& line : lines)
+    bytes += line;
   return bytes;
 }
 
@@ -108,7 +112,8 @@ std::string reduceLog(const std::string& bytes, const std::string& dateText) {
   int attempts = 0;
   for (std::size_t run = lines.size() / 2; run >= 1 && attempts < 4000; run /= 2) {
     for (std::size_t at = 0; at + run <= lines.size() && attempts < 4000;) {
-      std::vector<std::string> fewer(lines.begin(), lines.begin() + static_cast<std::ptrdiff_t>(at));
+      std::vector<std::string> fewer(lines.begin(),
+                                     lines.begin() + static_cast<std::ptrdiff_t>(at));
       fewer.insert(fewer.end(), lines.begin() + static_cast<std::ptrdiff_t>(at + run), lines.end());
       ++attempts;
       if (!mismatch(joinLines(fewer), dateText).empty()) {
@@ -134,10 +139,12 @@ std::string reduceLog(const std::string& bytes, const std::string& dateText) {
 // Checks one log; on a disagreement, fails with everything needed to see why.
 bool agrees(const std::string& bytes, const std::string& dateText, const std::string& label) {
   std::string differences = mismatch(bytes, dateText);
-  if (differences.empty()) return true;
+  if (differences.empty())
+    return true;
   std::string smallest = reduceLog(bytes, dateText);
   ADD_FAILURE() << label << " (" << bytes.size() << " bytes), dateText \"" << dateText << "\"\n"
-                << differences << "\nsmallest log that still disagrees (" << smallest.size() << " bytes):\n"
+                << differences << "\nsmallest log that still disagrees (" << smallest.size()
+                << " bytes):\n"
                 << printableLog(smallest) << "where:\n"
                 << mismatch(smallest, dateText) << "\nthe whole log:\n"
                 << printableLog(bytes, 4000);
@@ -149,8 +156,10 @@ bool agrees(const std::string& bytes, const std::string& dateText, const std::st
 std::size_t trickySize(std::uint64_t seed) {
   std::uint64_t kind = seed % 20;
   std::uint64_t spread = (seed * 2654435761u) >> 7;
-  if (kind < 12) return 100 + spread % 3000;
-  if (kind < 19) return 3000 + spread % 27000;
+  if (kind < 12)
+    return 100 + spread % 3000;
+  if (kind < 19)
+    return 3000 + spread % 27000;
   return 30000 + spread % 90000;
 }
 
@@ -162,7 +171,8 @@ struct FixedCase {
 
 std::string repeated(const std::string& text, int times) {
   std::string out;
-  for (int i = 0; i < times; ++i) out += text;
+  for (int i = 0; i < times; ++i)
+    out += text;
   return out;
 }
 
@@ -176,22 +186,30 @@ TEST(ScanDifferential, FixedLogsAgree) {
       {"empty log", "", day},
       {"counters stop at 32767",
        open + "12:00 Login: A B\r\n" + repeated("12:01 Downloaded: X\r\n", 33000), day},
-      {"minutes stop at 32767",
-       open + repeated("00:00 Login: A B\r\n23:59 Logout: A B\r\n", 30), day},
-      {"minutes stop at -32768",
-       open + repeated("10:59 Login: A B\r\n10:00 Logout: A B\r\n", 600), day},
-      {"logins stop at 32767",
-       repeated(open + "12:00 Login: A B\r\n", 33000), day},
+      {"minutes stop at 32767", open + repeated("00:00 Login: A B\r\n23:59 Logout: A B\r\n", 30),
+       day},
+      {"minutes stop at -32768", open + repeated("10:59 Login: A B\r\n10:00 Logout: A B\r\n", 600),
+       day},
+      {"logins stop at 32767", repeated(open + "12:00 Login: A B\r\n", 33000), day},
       {"date split by a carriage return",
        "12:00 CONNECT 2400\r\n12:00 19th Dec\rember, 2026\r\n12:00 Login: A\r\n", day},
-      {"byte 0 before the date", "12:00 CONNECT 2400\r\n\0" "2:00 19th December, 2026\r\n12:00 Login: A\r\n", day},
+      {"byte 0 before the date",
+       "12:00 CONNECT 2400\r\n\0"
+       "2:00 19th December, 2026\r\n12:00 Login: A\r\n",
+       day},
       {"300-character line", open + "12:00 Login: A\r\n" + std::string(300, 'x') + "\r\n", day},
       {"one line longer than the read buffer, in 254-character reads",
-       open + repeated("12:00 Downloaded: " + std::string(236, 'x'), 3000) + "\r\n12:00 Logout: A\r\n", day},
+       open + repeated("12:00 Downloaded: " + std::string(236, 'x'), 3000) +
+           "\r\n12:00 Logout: A\r\n",
+       day},
       {"one line longer than the read buffer, a carriage return in each read",
-       open + "12:00 Login: A\r\n" + repeated("12:00 Uploaded: \r" + std::string(238, 'y'), 3000) + "\r\n", day},
+       open + "12:00 Login: A\r\n" + repeated("12:00 Uploaded: \r" + std::string(238, 'y'), 3000) +
+           "\r\n",
+       day},
       {"a block start in the second read of a long line",
-       "12:00 CONNECT 9600" + std::string(236, ' ') + "12:00 19th December, 2026\r\n12:00 Login: A\r\n", day},
+       "12:00 CONNECT 9600" + std::string(236, ' ') +
+           "12:00 19th December, 2026\r\n12:00 Login: A\r\n",
+       day},
   };
   for (const FixedCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -203,13 +221,15 @@ TEST(ScanDifferential, RandomTrickyLogsAgree) {
   int failures = 0;
   for (std::uint64_t seed = 1; seed <= trickyLogCount && failures < 3; ++seed) {
     TrickyLog log = trickyLog(seed, trickySize(seed));
-    if (!agrees(log.bytes, log.dateText, "tricky log seed " + std::to_string(seed))) ++failures;
+    if (!agrees(log.bytes, log.dateText, "tricky log seed " + std::to_string(seed)))
+      ++failures;
   }
 }
 
 TEST(ScanDifferential, BlocksAcrossBufferBoundariesAgree) {
   for (std::uint64_t seed = 1; seed <= boundaryLogCount; ++seed) {
-    std::size_t size = (300u << 10) + static_cast<std::size_t>(seed * 2654435761u % ((2u << 20) - (300u << 10)));
+    std::size_t size =
+        (300u << 10) + static_cast<std::size_t>(seed * 2654435761u % ((2u << 20) - (300u << 10)));
     TrickyLog log = boundaryLog(seed, size);
     agrees(log.bytes, log.dateText, "boundary log seed " + std::to_string(seed));
   }

@@ -25,11 +25,14 @@ struct TextStream {
 bool readOne(TextStream& stream, std::string& line) {
   std::string taken;
   while (taken.size() < charactersPerRead) {
-    if (stream.next >= stream.bytes.size() || stream.bytes[stream.next] == endOfFileByte) return false;
+    if (stream.next >= stream.bytes.size() || stream.bytes[stream.next] == endOfFileByte)
+      return false;
     char c = stream.bytes[stream.next++];
-    if (c == carriageReturn) continue;
+    if (c == carriageReturn)
+      continue;
     taken += c;
-    if (c == '\n') break;
+    if (c == '\n')
+      break;
   }
   line = taken.substr(0, taken.find('\0'));
   return true;
@@ -40,17 +43,22 @@ bool textAt(const std::string& line, const char* pattern, std::size_t column) {
   return line.size() >= column + length && line.compare(column, length, pattern) == 0;
 }
 
-bool contains(const std::string& line, const char* text) { return line.find(text) != std::string::npos; }
+bool contains(const std::string& line, const char* text) {
+  return line.find(text) != std::string::npos;
+}
 
 // Counters stop at the top of their range rather than wrap.
 void countOne(std::int16_t& counter) {
-  if (counter < INT16_MAX) ++counter;
+  if (counter < INT16_MAX)
+    ++counter;
 }
 
 void addMinutes(std::int16_t& total, int minutes) {
   int sum = total + minutes;
-  if (sum > INT16_MAX) sum = INT16_MAX;
-  if (sum < INT16_MIN) sum = INT16_MIN;
+  if (sum > INT16_MAX)
+    sum = INT16_MAX;
+  if (sum < INT16_MIN)
+    sum = INT16_MIN;
   total = static_cast<std::int16_t>(sum);
 }
 
@@ -62,7 +70,8 @@ bool namesSpeed(const std::string& line, std::int32_t speed) {
   std::string text = "CONNECT " + std::to_string(speed);
   for (std::size_t at = line.find(text); at != std::string::npos; at = line.find(text, at + 1)) {
     std::size_t after = at + text.size();
-    if (after == line.size() || !isDigit(line[after])) return true;
+    if (after == line.size() || !isDigit(line[after]))
+      return true;
   }
   return false;
 }
@@ -78,7 +87,8 @@ struct ModelScan {
 void countLogin(ModelScan& scan) {
   const std::string* connectLine = nullptr;
   for (int k = 2; k <= 9 && connectLine == nullptr; ++k) {
-    if (textAt(scan.window[k], "CONNECT", 6)) connectLine = &scan.window[k];
+    if (textAt(scan.window[k], "CONNECT", 6))
+      connectLine = &scan.window[k];
   }
   if (connectLine != nullptr) {
     for (int i = 0; i < connectSpeedCount; ++i) {
@@ -98,48 +108,69 @@ void countLogin(ModelScan& scan) {
 void countNewUser(ModelScan& scan) {
   int index = scan.stats.newUsers;
   countOne(scan.stats.newUsers);
-  if (index >= maxNewUserNames) return;
+  if (index >= maxNewUserNames)
+    return;
   const std::string& previous = scan.window[1];
   std::string name;
-  if (previous.size() >= 1 && previous.size() - 1 > 13) name = previous.substr(13, previous.size() - 1 - 13);
-  if (name.size() > newUserNameSize - 1) name.resize(newUserNameSize - 1);
+  if (previous.size() >= 1 && previous.size() - 1 > 13)
+    name = previous.substr(13, previous.size() - 1 - 13);
+  if (name.size() > newUserNameSize - 1)
+    name.resize(newUserNameSize - 1);
   std::memcpy(scan.stats.newUserNames[index], name.c_str(), name.size() + 1);
 }
 
 void countLogout(ModelScan& scan) {
   // No login met yet: there is nothing to measure the session from.
-  if (!scan.loginSeen) return;
-  addMinutes(scan.stats.onlineMinutes, minutesBetween(scan.loginTime, parseClock(scan.window[0].c_str())));
+  if (!scan.loginSeen)
+    return;
+  addMinutes(scan.stats.onlineMinutes,
+             minutesBetween(scan.loginTime, parseClock(scan.window[0].c_str())));
 }
 
 // Every row of the event table, in its order; each row that matches counts.
 void testEvents(ModelScan& scan) {
   const std::string& line = scan.window[0];
   DayStatistics& stats = scan.stats;
-  if (textAt(line, "Login:", 6)) countLogin(scan);
-  if (textAt(line, "Chat request", 6)) countOne(stats.sysopPages);
-  if (textAt(line, "Paged, not", 6)) countOne(stats.sysopPages);
-  if (textAt(line, "Uploaded: ", 6)) countOne(stats.uploads);
-  if (textAt(line, "Downloaded: ", 6)) countOne(stats.downloads);
-  if (textAt(line, "Chat with SysOp", 6)) countOne(stats.sysopChats);
-  if (textAt(line, "Chatting with SysOp", 6)) countOne(stats.sysopChats);
-  if (textAt(line, "Opened door", 6)) countOne(stats.doorsOpened);
-  if (textAt(line, "New files checked", 6)) countOne(stats.newFileChecks);
+  if (textAt(line, "Login:", 6))
+    countLogin(scan);
+  if (textAt(line, "Chat request", 6))
+    countOne(stats.sysopPages);
+  if (textAt(line, "Paged, not", 6))
+    countOne(stats.sysopPages);
+  if (textAt(line, "Uploaded: ", 6))
+    countOne(stats.uploads);
+  if (textAt(line, "Downloaded: ", 6))
+    countOne(stats.downloads);
+  if (textAt(line, "Chat with SysOp", 6))
+    countOne(stats.sysopChats);
+  if (textAt(line, "Chatting with SysOp", 6))
+    countOne(stats.sysopChats);
+  if (textAt(line, "Opened door", 6))
+    countOne(stats.doorsOpened);
+  if (textAt(line, "New files checked", 6))
+    countOne(stats.newFileChecks);
   if (textAt(line, "Remote is using", 6) && !textAt(scan.window[2], "Remote is using", 6))
     countOne(stats.iemsiLogins);
-  if (contains(line, " message ") && contains(line, " entered")) countOne(stats.messagesEntered);
-  if (textAt(line, "New user,", 6)) countNewUser(scan);
-  if (textAt(line, "Logout: ", 6)) countLogout(scan);
+  if (contains(line, " message ") && contains(line, " entered"))
+    countOne(stats.messagesEntered);
+  if (textAt(line, "New user,", 6))
+    countNewUser(scan);
+  if (textAt(line, "Logout: ", 6))
+    countLogout(scan);
 }
 
 void examine(ModelScan& scan, const std::string& dateText) {
-  if (textAt(scan.window[0], "----------------", 6)) scan.inBlock = false;
-  if (textAt(scan.window[0], dateText.c_str(), 6) && textAt(scan.window[1], "CONNECT", 6)) scan.inBlock = true;
-  if (scan.inBlock) testEvents(scan);
+  if (textAt(scan.window[0], "----------------", 6))
+    scan.inBlock = false;
+  if (textAt(scan.window[0], dateText.c_str(), 6) && textAt(scan.window[1], "CONNECT", 6))
+    scan.inBlock = true;
+  if (scan.inBlock)
+    testEvents(scan);
 }
 
 void shift(ModelScan& scan) {
-  for (int k = 9; k >= 1; --k) scan.window[k] = scan.window[k - 1];
+  for (int k = 9; k >= 1; --k)
+    scan.window[k] = scan.window[k - 1];
 }
 
 }  // namespace

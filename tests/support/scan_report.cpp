@@ -6,14 +6,17 @@
 namespace {
 
 void compareField(std::string& report, const char* name, long expected, long actual) {
-  if (expected == actual) return;
+  if (expected == actual)
+    return;
   char line[160];
   std::snprintf(line, sizeof line, "%s: expected %ld, got %ld\n", name, expected, actual);
   report += line;
 }
 
 // The name up to its NUL; bytes after it are no part of the figures.
-std::string heldName(const char (&name)[newUserNameSize]) { return std::string(name, strnlen(name, newUserNameSize)); }
+std::string heldName(const char (&name)[newUserNameSize]) {
+  return std::string(name, strnlen(name, newUserNameSize));
+}
 
 }  // namespace
 
@@ -25,7 +28,8 @@ std::string statisticsDifferences(const DayStatistics& expected, const DayStatis
   compareField(report, "newFileChecks", expected.newFileChecks, actual.newFileChecks);
   for (int i = 0; i < connectSpeedCount; ++i) {
     char name[40];
-    std::snprintf(name, sizeof name, "loginsBySpeed[%d] (%ld)", i, static_cast<long>(ConnectSpeedTable[i]));
+    std::snprintf(name, sizeof name, "loginsBySpeed[%d] (%ld)", i,
+                  static_cast<long>(ConnectSpeedTable[i]));
     compareField(report, name, expected.loginsBySpeed[i], actual.loginsBySpeed[i]);
   }
   compareField(report, "logins", expected.logins, actual.logins);
@@ -39,7 +43,9 @@ std::string statisticsDifferences(const DayStatistics& expected, const DayStatis
   for (int i = 0; i < maxNewUserNames; ++i) {
     std::string want = heldName(expected.newUserNames[i]);
     std::string got = heldName(actual.newUserNames[i]);
-    if (want != got) report += "newUserNames[" + std::to_string(i) + "]: expected \"" + want + "\", got \"" + got + "\"\n";
+    if (want != got)
+      report += "newUserNames[" + std::to_string(i) + "]: expected \"" + want + "\", got \"" + got +
+                "\"\n";
   }
   return report;
 }
@@ -74,6 +80,7 @@ std::string printableLog(const std::string& bytes, std::size_t limit) {
       out += static_cast<char>(c);
     }
   }
-  if (!lineStart) out += "  (no line end)\n";
+  if (!lineStart)
+    out += "  (no line end)\n";
   return out;
 }

@@ -17,7 +17,9 @@ struct Rng {
     z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
     return z ^ (z >> 31);
   }
-  int below(int n) { return static_cast<int>(((next() >> 32) * static_cast<std::uint64_t>(n)) >> 32); }
+  int below(int n) {
+    return static_cast<int>(((next() >> 32) * static_cast<std::uint64_t>(n)) >> 32);
+  }
   int between(int low, int high) { return low + below(high - low + 1); }
   bool chance(int perMille) { return below(1000) < perMille; }
   template <std::size_t N>
@@ -29,13 +31,13 @@ struct Rng {
 // How a log misbehaves: each log gets its own mix, so that some are clean
 // and some are full of stray bytes.
 struct Flavour {
-  int strayReturn;   // per mille of lines with a carriage return inside
-  int strayNul;      // per mille of lines with a byte 0 inside
-  int longLine;      // per mille of lines beyond one read
-  int bareLineEnd;   // per mille of lines ending in LF alone
-  int oddLineEnd;    // per mille of lines with CR CR LF, LF CR, a lone CR or none
-  int yesterday;     // per mille of date lines that carry yesterday's date
-  int structured;    // per mille of groups that are sessions rather than loose lines
+  int strayReturn;  // per mille of lines with a carriage return inside
+  int strayNul;     // per mille of lines with a byte 0 inside
+  int longLine;     // per mille of lines beyond one read
+  int bareLineEnd;  // per mille of lines ending in LF alone
+  int oddLineEnd;   // per mille of lines with CR CR LF, LF CR, a lone CR or none
+  int yesterday;    // per mille of date lines that carry yesterday's date
+  int structured;   // per mille of groups that are sessions rather than loose lines
 };
 
 struct Builder {
@@ -46,28 +48,51 @@ struct Builder {
   std::string out;
 };
 
-const char* const eventTexts[] = {
-    "Login: ",          "Login:",         "Chat request",       "Paged, not",
-    "Uploaded: ",       "Downloaded: ",   "Chat with SysOp",    "Chatting with SysOp",
-    "Opened door",      "New files checked", "Remote is using", "New user,",
-    "Logout: ",         "Logout:",        "Uploaded:",          "Downloaded:",
-    "Chat reques",      "Paged, no",      "Opened doo",         "login: ",
-    "New user",         "Remote is usin", "New files checke",   "LOGOUT: "};
-const char* const messageTexts[] = {
-    "Public message #12 entered",  "Private message entered",       " message  entered",
-    "entered a message here",      "message entered",               "Read message 5",
-    "Note: entered area 3",        " entered the message ",         "Message entered",
-    "A message  entered twice entered"};
-const char* const noiseTexts[] = {"RING", "NO CARRIER", "Waiting for call", "Event: mail slot",
-                                  "Sent: NODEDIFF.ZIP", "Modem initialised", "Caller ID: 555",
-                                  "System: Tern Point", "Security level 20", "x"};
-const char* const speedTexts[] = {"300",   "1200",  "2400",  "4800",   "7200",  "9600",   "12000",
-                                  "14400", "16800", "19200", "21600",  "24000", "26400",  "28800",
-                                  "31200", "33600", "38400", "57600",  "115200", "0",     "64000",
-                                  "00",    "3000",  "120000", "240000", "1152000", "96000", "1",
-                                  "2400x", "14400/ARQ", "", "24001", "19200 CONNECT 9600"};
-const char* const speedSuffixes[] = {"", "", "/ARQ/V42BIS", "/REL", "0", "5", " ", "/V34",
-                                     " CONNECT 2400", " CONNECT 12000", "bps"};
+const char* const eventTexts[] = {"Login: ",          "Login:",
+                                  "Chat request",     "Paged, not",
+                                  "Uploaded: ",       "Downloaded: ",
+                                  "Chat with SysOp",  "Chatting with SysOp",
+                                  "Opened door",      "New files checked",
+                                  "Remote is using",  "New user,",
+                                  "Logout: ",         "Logout:",
+                                  "Uploaded:",        "Downloaded:",
+                                  "Chat reques",      "Paged, no",
+                                  "Opened doo",       "login: ",
+                                  "New user",         "Remote is usin",
+                                  "New files checke", "LOGOUT: "};
+const char* const messageTexts[] = {"Public message #12 entered",
+                                    "Private message entered",
+                                    " message  entered",
+                                    "entered a message here",
+                                    "message entered",
+                                    "Read message 5",
+                                    "Note: entered area 3",
+                                    " entered the message ",
+                                    "Message entered",
+                                    "A message  entered twice entered"};
+const char* const noiseTexts[] = {"RING",
+                                  "NO CARRIER",
+                                  "Waiting for call",
+                                  "Event: mail slot",
+                                  "Sent: NODEDIFF.ZIP",
+                                  "Modem initialised",
+                                  "Caller ID: 555",
+                                  "System: Tern Point",
+                                  "Security level 20",
+                                  "x"};
+const char* const speedTexts[] = {"300",    "1200",    "2400",
+                                  "4800",   "7200",    "9600",
+                                  "12000",  "14400",   "16800",
+                                  "19200",  "21600",   "24000",
+                                  "26400",  "28800",   "31200",
+                                  "33600",  "38400",   "57600",
+                                  "115200", "0",       "64000",
+                                  "00",     "3000",    "120000",
+                                  "240000", "1152000", "96000",
+                                  "1",      "2400x",   "14400/ARQ",
+                                  "",       "24001",   "19200 CONNECT 9600"};
+const char* const speedSuffixes[] = {"",  "",     "/ARQ/V42BIS",   "/REL",           "0",  "5",
+                                     " ", "/V34", " CONNECT 2400", " CONNECT 12000", "bps"};
 
 void appendTwoDigits(std::string& out, int value) {
   out += static_cast<char>('0' + value / 10 % 10);
@@ -89,7 +114,8 @@ void appendStamp(Builder& b, std::string& line) {
     appendTwoDigits(line, b.rng.below(100));
     line += b.rng.chance(500) ? 'x' : ' ';
   } else if (roll < 94) {
-    for (int i = 0; i < 6; ++i) line += static_cast<char>(b.rng.between(33, 126));
+    for (int i = 0; i < 6; ++i)
+      line += static_cast<char>(b.rng.between(33, 126));
   } else if (roll < 97) {
     line.append(static_cast<std::size_t>(b.rng.below(9)), ' ');
   } else {
@@ -108,9 +134,12 @@ std::string dateFor(Builder& b) {
   if (b.rng.below(1000) < b.flavour.yesterday) {
     std::string date = b.dateText;
     int roll = b.rng.below(100);
-    if (roll < 5) date.pop_back();                // cut short: no match
-    if (roll >= 5 && roll < 10) date += " Mon";     // more after it still matches
-    if (roll >= 10 && roll < 14) date += " message entered";  // the date line is tested as an event too
+    if (roll < 5)
+      date.pop_back();  // cut short: no match
+    if (roll >= 5 && roll < 10)
+      date += " Mon";  // more after it still matches
+    if (roll >= 10 && roll < 14)
+      date += " message entered";  // the date line is tested as an event too
     return date;
   }
   return b.otherDates[static_cast<std::size_t>(b.rng.below(static_cast<int>(b.otherDates.size())))];
@@ -122,7 +151,19 @@ void appendConnect(Builder& b, std::string& line) {
   line += b.rng.pick(speedSuffixes);
 }
 
-enum class LineKind { connect, date, separator, event, message, noise, empty, login, logout, newUser, iemsi };
+enum class LineKind {
+  connect,
+  date,
+  separator,
+  event,
+  message,
+  noise,
+  empty,
+  login,
+  logout,
+  newUser,
+  iemsi
+};
 
 // The text of one line of the given kind, without its line end.
 std::string lineOf(Builder& b, LineKind kind) {
@@ -130,7 +171,8 @@ std::string lineOf(Builder& b, LineKind kind) {
   appendStamp(b, line);
   switch (kind) {
     case LineKind::connect:
-      if (b.rng.chance(40)) line = "      ";  // keep column 6 exact even with a bad stamp
+      if (b.rng.chance(40))
+        line = "      ";  // keep column 6 exact even with a bad stamp
       appendConnect(b, line);
       break;
     case LineKind::date:
@@ -138,18 +180,21 @@ std::string lineOf(Builder& b, LineKind kind) {
       break;
     case LineKind::separator:
       line.append(static_cast<std::size_t>(b.rng.chance(150) ? 15 : b.rng.between(16, 60)), '-');
-      if (b.rng.chance(200)) line += " end";
+      if (b.rng.chance(200))
+        line += " end";
       break;
     case LineKind::event:
       line += b.rng.pick(eventTexts);
-      if (b.rng.chance(700)) appendName(b, line);
+      if (b.rng.chance(700))
+        appendName(b, line);
       break;
     case LineKind::message:
       line += b.rng.pick(messageTexts);
       break;
     case LineKind::noise:
       line += b.rng.pick(noiseTexts);
-      if (b.rng.chance(200)) line += " Downloaded: x";  // event text away from column 6
+      if (b.rng.chance(200))
+        line += " Downloaded: x";  // event text away from column 6
       break;
     case LineKind::empty:
       line.clear();
@@ -174,10 +219,10 @@ std::string lineOf(Builder& b, LineKind kind) {
 }
 
 LineKind randomKind(Builder& b) {
-  static const LineKind kinds[] = {LineKind::connect, LineKind::date,    LineKind::separator, LineKind::event,
-                                   LineKind::event,   LineKind::event,   LineKind::message,   LineKind::noise,
-                                   LineKind::empty,   LineKind::login,   LineKind::logout,    LineKind::newUser,
-                                   LineKind::iemsi};
+  static const LineKind kinds[] = {
+      LineKind::connect, LineKind::date,    LineKind::separator, LineKind::event, LineKind::event,
+      LineKind::event,   LineKind::message, LineKind::noise,     LineKind::empty, LineKind::login,
+      LineKind::logout,  LineKind::newUser, LineKind::iemsi};
   return kinds[b.rng.below(static_cast<int>(sizeof kinds / sizeof kinds[0]))];
 }
 
@@ -204,16 +249,19 @@ std::string longLine(Builder& b) {
 void insertAt(Builder& b, std::string& line, char byte) {
   std::size_t at = static_cast<std::size_t>(b.rng.below(static_cast<int>(line.size()) + 1));
   // Most often inside column 6 onwards, where the tests look.
-  if (line.size() > 6 && b.rng.chance(700)) at = 6 + static_cast<std::size_t>(b.rng.below(static_cast<int>(line.size()) - 5));
+  if (line.size() > 6 && b.rng.chance(700))
+    at = 6 + static_cast<std::size_t>(b.rng.below(static_cast<int>(line.size()) - 5));
   line.insert(at, 1, byte);
 }
 
 void emitLine(Builder& b, std::string line) {
   if (b.rng.below(1000) < b.flavour.strayReturn) {
     int count = b.rng.between(1, 3);
-    for (int i = 0; i < count; ++i) insertAt(b, line, '\r');
+    for (int i = 0; i < count; ++i)
+      insertAt(b, line, '\r');
   }
-  if (b.rng.below(1000) < b.flavour.strayNul) insertAt(b, line, '\0');
+  if (b.rng.below(1000) < b.flavour.strayNul)
+    insertAt(b, line, '\0');
   b.out += line;
   if (b.rng.below(1000) < b.flavour.bareLineEnd) {
     b.out += "\n";
@@ -238,7 +286,8 @@ void emitIemsiRun(Builder& b) {
   for (int i = 0; i < count; ++i) {
     emitLine(b, lineOf(b, LineKind::iemsi));
     int gap = b.rng.below(3);  // zero, one or two lines between
-    for (int j = 0; j < gap; ++j) emitLine(b, lineOf(b, LineKind::noise));
+    for (int j = 0; j < gap; ++j)
+      emitLine(b, lineOf(b, LineKind::noise));
   }
 }
 
@@ -246,23 +295,29 @@ void emitIemsiRun(Builder& b) {
 // spoilt, and the CONNECT line now and then pushed out of the window.
 void emitSession(Builder& b) {
   int before = b.rng.below(3);
-  for (int i = 0; i < before; ++i) emitKind(b, randomKind(b));
+  for (int i = 0; i < before; ++i)
+    emitKind(b, randomKind(b));
   emitKind(b, b.rng.chance(900) ? LineKind::connect : LineKind::noise);
   emitKind(b, b.rng.chance(950) ? LineKind::date : LineKind::noise);
   int gap = b.rng.chance(150) ? b.rng.between(6, 12) : b.rng.below(3);
   for (int i = 0; i < gap; ++i) {
     emitKind(b, b.rng.chance(200) ? LineKind::connect : LineKind::noise);
   }
-  if (b.rng.chance(100)) emitIemsiRun(b);
-  if (b.rng.chance(900)) emitKind(b, LineKind::login);
-  if (b.rng.chance(200)) emitKind(b, LineKind::newUser);
+  if (b.rng.chance(100))
+    emitIemsiRun(b);
+  if (b.rng.chance(900))
+    emitKind(b, LineKind::login);
+  if (b.rng.chance(200))
+    emitKind(b, LineKind::newUser);
   int events = b.rng.below(9);
   for (int i = 0; i < events; ++i) {
     int roll = b.rng.below(10);
     emitKind(b, roll < 6 ? LineKind::event : roll < 8 ? LineKind::message : randomKind(b));
   }
-  if (b.rng.chance(800)) emitKind(b, LineKind::logout);
-  if (b.rng.chance(850)) emitKind(b, LineKind::separator);
+  if (b.rng.chance(800))
+    emitKind(b, LineKind::logout);
+  if (b.rng.chance(850))
+    emitKind(b, LineKind::separator);
 }
 
 // More than a hundred new users in one block: the names beyond the hundredth
@@ -285,7 +340,8 @@ void emitGroup(Builder& b) {
     emitIemsiRun(b);
   } else {
     int count = b.rng.between(1, 8);
-    for (int i = 0; i < count; ++i) emitKind(b, randomKind(b));
+    for (int i = 0; i < count; ++i)
+      emitKind(b, randomKind(b));
   }
 }
 
@@ -316,16 +372,20 @@ Builder startLog(std::uint64_t seed) {
   b.flavour.yesterday = rng.between(300, 950);
   b.flavour.structured = rng.between(300, 950);
 
-  CalendarDate yesterday = calendarDateFromYmd(rng.between(1990, 2100), rng.between(1, 12), rng.between(1, 28));
-  if (rng.chance(300)) yesterday = calendarDateFromYmd(1999, 9, 30);  // the longest text there is
+  CalendarDate yesterday =
+      calendarDateFromYmd(rng.between(1990, 2100), rng.between(1, 12), rng.between(1, 28));
+  if (rng.chance(300))
+    yesterday = calendarDateFromYmd(1999, 9, 30);  // the longest text there is
   b.dateText = textOf(yesterday);
   CalendarDate before = previousDay(yesterday);
-  b.otherDates = {textOf(before), textOf(previousDay(before)),
-                  textOf(calendarDateFromYmd(1900 + yesterday.year + 1, yesterday.month, yesterday.day)),
-                  textOf(calendarDateFromYmd(1900 + yesterday.year, yesterday.month % 12 + 1, yesterday.day))};
+  b.otherDates = {
+      textOf(before), textOf(previousDay(before)),
+      textOf(calendarDateFromYmd(1900 + yesterday.year + 1, yesterday.month, yesterday.day)),
+      textOf(calendarDateFromYmd(1900 + yesterday.year, yesterday.month % 12 + 1, yesterday.day))};
   std::string lowerCase = b.dateText;
   for (char& c : lowerCase) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    if (c >= 'A' && c <= 'Z')
+      c = static_cast<char>(c - 'A' + 'a');
   }
   b.otherDates.push_back(lowerCase);
   return b;
@@ -335,10 +395,12 @@ Builder startLog(std::uint64_t seed) {
 void finishLog(Builder& b) {
   int roll = b.rng.below(100);
   if (roll < 25 && !b.out.empty()) {
-    while (!b.out.empty() && (b.out.back() == '\n' || b.out.back() == '\r')) b.out.pop_back();
+    while (!b.out.empty() && (b.out.back() == '\n' || b.out.back() == '\r'))
+      b.out.pop_back();
   } else if (roll < 30) {
     b.out += '\x1a';
-    if (b.rng.chance(500)) b.out += "12:00 Logout: after the end\r\n";
+    if (b.rng.chance(500))
+      b.out += "12:00 Logout: after the end\r\n";
   } else if (roll < 33 && !b.out.empty()) {
     std::size_t at = static_cast<std::size_t>(b.rng.below(static_cast<int>(b.out.size())));
     b.out.insert(at, 1, '\x1a');
@@ -349,8 +411,10 @@ void finishLog(Builder& b) {
 
 TrickyLog trickyLog(std::uint64_t seed, std::size_t size) {
   Builder b = startLog(seed);
-  if (b.rng.chance(30)) emitNewUserCrowd(b);
-  while (b.out.size() < size) emitGroup(b);
+  if (b.rng.chance(30))
+    emitNewUserCrowd(b);
+  while (b.out.size() < size)
+    emitGroup(b);
   finishLog(b);
   return {b.out, b.dateText};
 }
@@ -377,8 +441,9 @@ TrickyLog boundaryLog(std::uint64_t seed, std::size_t size) {
     b.rng = block.rng;
     // Either a line start or any byte of the block's first lines (inside the
     // date, on a carriage return, on a line end) goes on the boundary.
-    std::size_t pivot = b.rng.chance(500) ? lineStarts[static_cast<std::size_t>(b.rng.below(6))]
-                                          : static_cast<std::size_t>(b.rng.below(static_cast<int>(lineStarts[6])));
+    std::size_t pivot =
+        b.rng.chance(500) ? lineStarts[static_cast<std::size_t>(b.rng.below(6))]
+                          : static_cast<std::size_t>(b.rng.below(static_cast<int>(lineStarts[6])));
     std::size_t target = mark + static_cast<std::size_t>(b.rng.between(0, 16)) - 8 - pivot;
     for (int misses = 0; b.out.size() < target && misses < 50;) {
       std::string group = groupOf(b);
@@ -399,7 +464,8 @@ TrickyLog boundaryLog(std::uint64_t seed, std::size_t size) {
     }
     b.out += block.out;
   }
-  while (b.out.size() < size) emitGroup(b);
+  while (b.out.size() < size)
+    emitGroup(b);
   finishLog(b);
   return {b.out, b.dateText};
 }

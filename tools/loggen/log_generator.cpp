@@ -19,10 +19,10 @@ std::uint64_t mixBits(std::uint64_t z) {
 struct Rng {
   std::uint64_t state;
 
-  std::uint64_t next() {
-    return mixBits(state += 0x9E3779B97F4A7C15ull);
+  std::uint64_t next() { return mixBits(state += 0x9E3779B97F4A7C15ull); }
+  int below(int n) {
+    return static_cast<int>(((next() >> 32) * static_cast<std::uint64_t>(n)) >> 32);
   }
-  int below(int n) { return static_cast<int>(((next() >> 32) * static_cast<std::uint64_t>(n)) >> 32); }
   bool chance(int perMille) { return below(1000) < perMille; }
   template <std::size_t N>
   const char* pick(const char* const (&items)[N]) {
@@ -31,24 +31,50 @@ struct Rng {
 };
 
 const char* const firstNames[] = {
-    "John",  "Mary",   "Peter", "Anna",   "Mikko",  "Liisa", "Hans",   "Greta", "Jose",
-    "Maria", "Tomas",  "Eva",   "Kari",   "Sanna",  "Dave",  "Linda",  "Jukka", "Pirjo",
-    "Erik",  "Ingrid", "Paul",  "Claire", "Marco",  "Giulia", "Olli",  "Tiina", "Frank",
-    "Heidi", "Lars",   "Karin", "Steve",  "Wendy",  "Timo",  "Raili",  "Bob",   "Alice"};
-const char* const lastNames[] = {
-    "Smith",     "Virtanen", "Korhonen", "Nieminen", "Mueller", "Schmidt", "Garcia",
-    "Lopez",     "Johansson", "Andersson", "Rossi",  "Bianchi", "Makinen", "Lahtinen",
-    "Brown",     "Wilson",   "Heikkinen", "Koskinen", "Jensen", "Nielsen", "Dubois",
-    "Laurent",   "Novak",    "Horvath",  "Kowalski", "Nowak",  "Ojala",   "Salminen",
-    "Van der Berg", "O'Neill", "Fitzgerald-Montgomery", "Hamalainen-Kivisto"};
+    "John",  "Mary",   "Peter", "Anna",   "Mikko", "Liisa",  "Hans",  "Greta", "Jose",
+    "Maria", "Tomas",  "Eva",   "Kari",   "Sanna", "Dave",   "Linda", "Jukka", "Pirjo",
+    "Erik",  "Ingrid", "Paul",  "Claire", "Marco", "Giulia", "Olli",  "Tiina", "Frank",
+    "Heidi", "Lars",   "Karin", "Steve",  "Wendy", "Timo",   "Raili", "Bob",   "Alice"};
+const char* const lastNames[] = {"Smith",
+                                 "Virtanen",
+                                 "Korhonen",
+                                 "Nieminen",
+                                 "Mueller",
+                                 "Schmidt",
+                                 "Garcia",
+                                 "Lopez",
+                                 "Johansson",
+                                 "Andersson",
+                                 "Rossi",
+                                 "Bianchi",
+                                 "Makinen",
+                                 "Lahtinen",
+                                 "Brown",
+                                 "Wilson",
+                                 "Heikkinen",
+                                 "Koskinen",
+                                 "Jensen",
+                                 "Nielsen",
+                                 "Dubois",
+                                 "Laurent",
+                                 "Novak",
+                                 "Horvath",
+                                 "Kowalski",
+                                 "Nowak",
+                                 "Ojala",
+                                 "Salminen",
+                                 "Van der Berg",
+                                 "O'Neill",
+                                 "Fitzgerald-Montgomery",
+                                 "Hamalainen-Kivisto"};
 const char* const cities[] = {"Helsinki", "Tampere", "Oulu",   "Turku",  "Espoo",  "Lahti",
                               "Hamburg",  "Bremen",  "Madrid", "Lisbon", "Dublin", "Leeds",
                               "Malmo",    "Aarhus",  "Turin",  "Lyon",   "Brno",   "Gdansk"};
-const char* const fileStems[] = {"UTILS",  "GAME",   "MODPLAY", "ARJ",    "NODEDIFF", "TXTVIEW",
-                                 "ANSIART", "DRIVERS", "FONTS",  "EDITOR", "PKTOOLS",  "QWKMAIL",
-                                 "SOUNDS",  "PATCH",  "DEMO",    "DISKMAG", "BASIC",   "CHESS"};
+const char* const fileStems[] = {"UTILS",   "GAME",    "MODPLAY", "ARJ",     "NODEDIFF", "TXTVIEW",
+                                 "ANSIART", "DRIVERS", "FONTS",   "EDITOR",  "PKTOOLS",  "QWKMAIL",
+                                 "SOUNDS",  "PATCH",   "DEMO",    "DISKMAG", "BASIC",    "CHESS"};
 const char* const fileExtensions[] = {".ZIP", ".ARJ", ".LZH", ".RAR", ".TXT", ".EXE"};
-const char* const doors[] = {"Starfarer Trade", "Dungeon Depths", "Word Wheel", "Tank Duel",
+const char* const doors[] = {"Starfarer Trade", "Dungeon Depths", "Word Wheel",   "Tank Duel",
                              "Lunar Market",    "Oneliners",      "Trivia Night", "Bank Heist"};
 const char* const messageAreas[] = {"Local chat", "Sysop corner", "Amiga", "PC hardware",
                                     "For sale",   "Netmail",      "Games", "Programming"};
@@ -63,19 +89,21 @@ struct SpeedChoice {
 
 // Mostly the speeds of the table, with the odd one it leaves out.
 const SpeedChoice speedChoices[] = {
-    {"300", 2},    {"1200", 5},   {"2400", 40},  {"4800", 8},   {"7200", 8},    {"9600", 60},
-    {"12000", 15}, {"14400", 120}, {"16800", 15}, {"19200", 30}, {"21600", 25},  {"24000", 25},
-    {"26400", 40}, {"28800", 120}, {"31200", 40}, {"33600", 150}, {"38400", 15}, {"57600", 25},
-    {"115200", 40}, {"0", 2},     {"64000", 15}, {"45333", 5},  {"50666", 5},   {"2400", 3}};
-const char* const speedSuffixes[] = {"", "/ARQ/V42BIS", "/ARQ/V34/LAPM/V42BIS", "/REL", "/ARQ",
-                                     "/V42BIS", "/ARQ/V32/LAPM"};
+    {"300", 2},     {"1200", 5},    {"2400", 40},  {"4800", 8},    {"7200", 8},   {"9600", 60},
+    {"12000", 15},  {"14400", 120}, {"16800", 15}, {"19200", 30},  {"21600", 25}, {"24000", 25},
+    {"26400", 40},  {"28800", 120}, {"31200", 40}, {"33600", 150}, {"38400", 15}, {"57600", 25},
+    {"115200", 40}, {"0", 2},       {"64000", 15}, {"45333", 5},   {"50666", 5},  {"2400", 3}};
+const char* const speedSuffixes[] = {"",     "/ARQ/V42BIS", "/ARQ/V34/LAPM/V42BIS", "/REL",
+                                     "/ARQ", "/V42BIS",     "/ARQ/V32/LAPM"};
 
 const char* pickSpeed(Rng& rng) {
   int total = 0;
-  for (const SpeedChoice& choice : speedChoices) total += choice.weight;
+  for (const SpeedChoice& choice : speedChoices)
+    total += choice.weight;
   int roll = rng.below(total);
   for (const SpeedChoice& choice : speedChoices) {
-    if (roll < choice.weight) return choice.text;
+    if (roll < choice.weight)
+      return choice.text;
     roll -= choice.weight;
   }
   return "2400";
@@ -85,13 +113,16 @@ void appendNumber(std::string& out, long value) {
   char digits[24];
   int length = 0;
   bool negative = value < 0;
-  unsigned long magnitude = negative ? 0ul - static_cast<unsigned long>(value) : static_cast<unsigned long>(value);
+  unsigned long magnitude =
+      negative ? 0ul - static_cast<unsigned long>(value) : static_cast<unsigned long>(value);
   do {
     digits[length++] = static_cast<char>('0' + magnitude % 10);
     magnitude /= 10;
   } while (magnitude != 0);
-  if (negative) out += '-';
-  while (length > 0) out += digits[--length];
+  if (negative)
+    out += '-';
+  while (length > 0)
+    out += digits[--length];
 }
 
 void appendTwoDigits(std::string& out, int value) {
@@ -135,7 +166,8 @@ void writeLine(DayWriter& day, std::string_view text) {
 
 void appendFileName(DayWriter& day) {
   day.out += day.rng.pick(fileStems);
-  if (day.rng.chance(500)) appendNumber(day.out, day.rng.below(100));
+  if (day.rng.chance(500))
+    appendNumber(day.out, day.rng.below(100));
   day.out += day.rng.pick(fileExtensions);
 }
 
@@ -218,8 +250,10 @@ void writeCallerEvent(DayWriter& day, const char* name) {
       endLine(day);
       break;
     case 6:
-      writeLine(day, rng.chance(500) ? "Chat request: need help with upload" : "Chat request: hello sysop");
-      if (rng.chance(600)) writeLine(day, "Paged, not answered");
+      writeLine(day, rng.chance(500) ? "Chat request: need help with upload"
+                                     : "Chat request: hello sysop");
+      if (rng.chance(600))
+        writeLine(day, "Paged, not answered");
       break;
     case 7:
       writeLine(day, rng.chance(500) ? "Chat with SysOp started" : "Chatting with SysOp");
@@ -281,7 +315,8 @@ void writeCallerEvent(DayWriter& day, const char* name) {
 void writeCallerSession(DayWriter& day) {
   Rng& rng = day.rng;
   int end = day.minute + 2 + rng.below(rng.chance(100) ? 90 : 25);
-  if (end > 1440 + 40) end = 1440 + 40;  // the next day's lines begin at 01:00
+  if (end > 1440 + 40)
+    end = 1440 + 40;  // the next day's lines begin at 01:00
 
   beginLine(day);
   day.out += "CONNECT ";
@@ -289,7 +324,8 @@ void writeCallerSession(DayWriter& day) {
   day.out += rng.pick(speedSuffixes);
   endLine(day);
   writeLine(day, day.dateText);
-  if (rng.chance(150)) writeIemsi(day);
+  if (rng.chance(150))
+    writeIemsi(day);
   if (rng.chance(500)) {
     beginLine(day);
     day.out += "Caller ID: 0";
@@ -299,7 +335,8 @@ void writeCallerSession(DayWriter& day) {
   if (rng.chance(20)) {
     // A slow user-file check pushes the CONNECT line out of the window.
     int lines = 8 + rng.below(4);
-    for (int i = 0; i < lines; ++i) writeLine(day, "Checking user file...");
+    for (int i = 0; i < lines; ++i)
+      writeLine(day, "Checking user file...");
   }
 
   char name[96];
@@ -328,8 +365,10 @@ void writeCallerSession(DayWriter& day) {
     day.minute += rng.below(1 + (end - day.minute) / 2);
     writeCallerEvent(day, name);
   }
-  if (rng.chance(5)) writeLongLine(day);
-  if (day.minute < end) day.minute = end;
+  if (rng.chance(5))
+    writeLongLine(day);
+  if (day.minute < end)
+    day.minute = end;
 
   if (rng.chance(10)) {
     // Carrier lost: no logout line, the minutes of this call are not counted.
@@ -377,9 +416,11 @@ void writeMailerSession(DayWriter& day, int volume) {
     } else {
       writeFileTransfer(day, rng.chance(500) ? "Received: " : "Sent: ");
     }
-    if (rng.chance(200)) ++day.minute;
+    if (rng.chance(200))
+      ++day.minute;
   }
-  if (rng.chance(10)) writeLongLine(day);
+  if (rng.chance(10))
+    writeLongLine(day);
   day.minute += 1 + rng.below(3);
   beginLine(day);
   day.out += "Session ended, ";
@@ -429,7 +470,8 @@ struct DayPlan {
 
 // One day's lines, a function of the seed and the day's place counted back
 // from the last day alone.  Leaves out the events that would pass `budget`.
-void generateDay(std::uint64_t seed, int back, const DayPlan& plan, std::size_t budget, std::string& out) {
+void generateDay(std::uint64_t seed, int back, const DayPlan& plan, std::size_t budget,
+                 std::string& out) {
   char dateText[dateTextSize];
   formatDateText(plan.date, dateText);
   char nextDateText[dateTextSize];
@@ -453,13 +495,15 @@ void generateDay(std::uint64_t seed, int back, const DayPlan& plan, std::size_t 
     event.minute += 1 + event.rng.below(10);
     day.rng = event.rng;
     day.minute = event.minute;
-    if (out.size() + piece.size() > budget) continue;  // a smaller event may still fit
+    if (out.size() + piece.size() > budget)
+      continue;  // a smaller event may still fit
     out += piece;
     day.nextDateWritten = event.nextDateWritten;
   }
   if (!day.nextDateWritten) {
     std::string marker = std::string("00:00 ") + nextDateText + "\r\n";
-    if (out.size() + marker.size() <= budget) out += marker;
+    if (out.size() + marker.size() <= budget)
+      out += marker;
   }
 }
 
@@ -472,8 +516,10 @@ void writeFiller(std::size_t bytes, std::string& out) {
     out += "\r\n";
     return;
   }
-  for (; bytes >= 2; bytes -= 2) out += "\r\n";
-  if (bytes == 1) out += "\n";
+  for (; bytes >= 2; bytes -= 2)
+    out += "\r\n";
+  if (bytes == 1)
+    out += "\n";
 }
 
 // The last `bytes` bytes of `day`, as a log that was cut at its start holds
@@ -492,9 +538,12 @@ void writeTail(const std::string& day, std::size_t bytes, std::string& out) {
 CalendarDate nextDay(CalendarDate date) {
   static const int daysInMonth[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
   int last = daysInMonth[date.month - 1];
-  if (date.month == 2 && date.year % 4 == 0) last = 29;
-  if (date.day < last) return {static_cast<std::uint8_t>(date.day + 1), date.month, date.year};
-  if (date.month < 12) return {1, static_cast<std::uint8_t>(date.month + 1), date.year};
+  if (date.month == 2 && date.year % 4 == 0)
+    last = 29;
+  if (date.day < last)
+    return {static_cast<std::uint8_t>(date.day + 1), date.month, date.year};
+  if (date.month < 12)
+    return {1, static_cast<std::uint8_t>(date.month + 1), date.year};
   return {1, 1, static_cast<std::uint8_t>(date.year + 1)};
 }
 
@@ -523,7 +572,8 @@ LogPlan planLog(const LogGeneratorOptions& options) {
         return plan;
       }
       total += scratch.size();
-      if (date.year <= 1 && date.month == 1 && date.day == 1) break;
+      if (date.year <= 1 && date.month == 1 && date.day == 1)
+        break;
       following = date;
       date = previousDay(date);
     }
@@ -546,17 +596,21 @@ bool emitShortLog(const LogGeneratorOptions& options, const LogPlan& plan, const
 
 bool emitLog(const LogGeneratorOptions& options, const ChunkSink& emit) {
   LogPlan plan = planLog(options);
-  if (plan.days.size() == 1) return emitShortLog(options, plan, emit);
+  if (plan.days.size() == 1)
+    return emitShortLog(options, plan, emit);
   std::string chunk;
   std::size_t oldest = plan.days.size() - 1;
-  generateDay(options.seed, static_cast<int>(oldest), plan.days[oldest], static_cast<std::size_t>(-1), chunk);
+  generateDay(options.seed, static_cast<int>(oldest), plan.days[oldest],
+              static_cast<std::size_t>(-1), chunk);
   std::string tail;
   writeTail(chunk, plan.partBytes, tail);
   chunk.swap(tail);
   for (std::size_t back = oldest; back-- > 0;) {
-    generateDay(options.seed, static_cast<int>(back), plan.days[back], static_cast<std::size_t>(-1), chunk);
+    generateDay(options.seed, static_cast<int>(back), plan.days[back], static_cast<std::size_t>(-1),
+                chunk);
     if (chunk.size() >= (1u << 20) || back == 0) {
-      if (!emit(chunk)) return false;
+      if (!emit(chunk))
+        return false;
       chunk.clear();
     }
   }

@@ -21,13 +21,19 @@ const char usage[] =
 bool parseNumber(const char* text, std::uint64_t& value) {
   char* end = nullptr;
   unsigned long long number = std::strtoull(text, &end, 10);
-  if (end == text) return false;
+  if (end == text)
+    return false;
   std::uint64_t scale = 1;
-  if (*end == 'K' || *end == 'k') scale = 1ull << 10;
-  if (*end == 'M' || *end == 'm') scale = 1ull << 20;
-  if (*end == 'G' || *end == 'g') scale = 1ull << 30;
-  if (scale != 1) ++end;
-  if (*end != '\0') return false;
+  if (*end == 'K' || *end == 'k')
+    scale = 1ull << 10;
+  if (*end == 'M' || *end == 'm')
+    scale = 1ull << 20;
+  if (*end == 'G' || *end == 'g')
+    scale = 1ull << 30;
+  if (scale != 1)
+    ++end;
+  if (*end != '\0')
+    return false;
   value = number * scale;
   return true;
 }
@@ -37,8 +43,10 @@ bool parseDate(const char* text, CalendarDate& date) {
   int month = 0;
   int day = 0;
   char extra = 0;
-  if (std::sscanf(text, "%d-%d-%d%c", &year, &month, &day, &extra) != 3) return false;
-  if (year < 1901 || year > 2155 || month < 1 || month > 12 || day < 1 || day > 31) return false;
+  if (std::sscanf(text, "%d-%d-%d%c", &year, &month, &day, &extra) != 3)
+    return false;
+  if (year < 1901 || year > 2155 || month < 1 || month > 12 || day < 1 || day > 31)
+    return false;
   date = calendarDateFromYmd(year, month, day);
   return true;
 }
@@ -83,14 +91,16 @@ int main(int argc, char** argv) {
   if (outputPath != nullptr) {
     out = std::fopen(outputPath, "wb");
     if (out == nullptr) {
-      std::fprintf(stderr, "kelbro-loggen: cannot create %s: %s\n", outputPath, std::strerror(errno));
+      std::fprintf(stderr, "kelbro-loggen: cannot create %s: %s\n", outputPath,
+                   std::strerror(errno));
       return 1;
     }
   }
   static char buffer[1 << 20];
   std::setvbuf(out, buffer, _IOFBF, sizeof buffer);
   bool written = writeLog(options, out);
-  if (outputPath != nullptr && std::fclose(out) != 0) written = false;
+  if (outputPath != nullptr && std::fclose(out) != 0)
+    written = false;
   if (!written) {
     std::fprintf(stderr, "kelbro-loggen: write failed: %s\n", std::strerror(errno));
     return 1;
