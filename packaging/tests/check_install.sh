@@ -1,0 +1,44 @@
+#!/bin/sh
+# `cmake --install` puts exactly the expected files in place, under DESTDIR
+# and the prefix given at install time, and the service names the installed
+# program.  Usage: check_install.sh BUILD_DIR SCRATCH_DIR
+set -u
+. "$(dirname "$0")/common.sh"
+build=$1
+scratch=$2
+need cmake cmake
+
+# check_prefix PREFIX: install with DESTDIR and --prefix PREFIX.
+check_prefix() {
+  prefix=$1
+  root=$scratch/root
+  fresh "$root"
+  DESTDIR=$root cmake --install "$build" --prefix "$prefix" >"$scratch/install.log" 2>&1 ||
+    { cat "$scratch/install.log" >&2; fail "cmake --install --prefix $prefix failed"; }
+
+  expected=$(printf '%s\n' \
+    "$prefix/bin/kelbro" \
+    "$prefix/lib/systemd/system/kelbro@.service" \
+    "$prefix/lib/systemd/system/kelbro@.timer" \
+    "$prefix/lib/sysusers.d/kelbro.conf" \
+    "$prefix/share/doc/kelbro/kelbro.cfg.example" \
+    "$prefix/share/man/man1/kelbro.1" | LC_ALL=C sort)
+  actual=$(cd "$root" && find . -type f | sed 's|^\.||' | LC_ALL=C sort)
+  if [ "$actual" != "$expected" ]; then
+    printf 'expected:\n%s\ninstalled:\n%s\n' "$expected" "$actual" >&2
+    fail "the installed files under prefix $prefix differ from the expected list"
+  fi
+
+  [ -x "$root$prefix/bin/kelbro" ] || fail "$prefix/bin/kelbro is not executable"
+  version=$("$root$prefix/bin/kelbro" --version) || fail "the installed kelbro --version failed"
+  [ "$version" = "KELBRO 1.5 for BBBS" ] || fail "the installed kelbro says '$version'"
+
+  exec_line=$(grep '^ExecStart=' "$root$prefix/lib/systemd/system/kelbro@.service")
+  [ "$exec_line" = "ExecStart=$prefix/bin/kelbro /etc/kelbro/node%i.cfg" ] ||
+    fail "the installed service has '$exec_line'"
+  echo "ok: install under prefix $prefix"
+}
+
+fresh "$scratch"
+check_prefix /usr
+check_prefix /opt/kelbro

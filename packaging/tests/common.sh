@@ -1,0 +1,18 @@
+# Shared by the packaging checks (sourced).  A missing tool is a failure,
+# not a skip: CI installs every one of them (.ci/run).
+
+fail() {
+  echo "FAIL: $*" >&2
+  exit 1
+}
+
+# need TOOL PACKAGE
+need() {
+  command -v "$1" >/dev/null 2>&1 || fail "$1 is not installed (Debian package $2)"
+}
+
+# fresh DIR: an empty directory, whatever an earlier run left there.
+fresh() {
+  rm -rf "$1"
+  mkdir -p "$1"
+}
