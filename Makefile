@@ -40,3 +40,12 @@ fuzz:
 fuzz-smoke:
 	sh tools/fuzz.sh --replay
 	sh tools/fuzz.sh 20
+
+# The Debian package (kelbro_1.5_<arch>.deb in the build directory), and the
+# README's pictures of the demo's two screens (docs/*.png, with ansilove).
+.PHONY: deb screenshots
+deb: build
+	cd $(BUILD) && cpack -G DEB
+
+screenshots: demo
+	sh tools/screenshots.sh
