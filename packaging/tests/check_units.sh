@@ -27,9 +27,9 @@ if [ $code -ne 0 ] || [ -n "$report" ]; then
 fi
 
 # The daily calendar event, and its next start after an evening.
-spec=$(sed -n 's/^OnCalendar=//p' "$units/kelbro@.timer")
-[ "$spec" = "*-*-* 00:05" ] || fail "the timer's OnCalendar is '$spec'"
-next=$(systemd-analyze calendar --base-time='2026-03-14 21:00:00' "$spec" 2>&1 |
+event=$(sed -n 's/^OnCalendar=//p' "$units/kelbro@.timer")
+[ "$event" = "*-*-* 00:05" ] || fail "the timer's OnCalendar is '$event'"
+next=$(systemd-analyze calendar --base-time='2026-03-14 21:00:00' "$event" 2>&1 |
   sed -n 's/^ *Next elapse: *//p')
 case $next in
   "Sun 2026-03-15 00:05:00"*) ;;
