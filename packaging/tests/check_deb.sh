@@ -51,7 +51,7 @@ node=$scratch/node
 mkdir -p "$node/logs" "$node/screens"
 yesterday=$(date -d yesterday +%F)
 if [ -n "$loggen" ]; then
-  "$loggen" --seed 7 --size 256K --last-day "$yesterday" --output "$node/logs/NODE1.LOG" ||
+  "$loggen" --seed 7 --size 256K --last-day "$yesterday" --output "$node/logs/NODE2.LOG" ||
     fail "the log generator failed"
 else
   # Without the generator: one session of yesterday, written by hand.
@@ -69,10 +69,12 @@ else
     "10:01 Login: Ada Example" \
     "10:20 Downloaded: FILE.ZIP" \
     "10:42 Logout: Ada Example" \
-    "10:42 ----------------" >"$node/logs/NODE1.LOG"
+    "10:42 ----------------" >"$node/logs/NODE2.LOG"
 fi
-printf '%s\n' "1" "screens/" "logs/" "NODE1.LOG" "DAILY.ANS" "TOPDAYS.ANS" "-" "18" "-" \
-  >"$node/KELBRO.CFG"
+# The packaged example configuration, remarks and all, with its two
+# directories moved into the scratch folder.
+sed -e '2s|^[^ ]*|screens/|' -e '3s|^[^ ]*|logs/|' \
+  "$root/usr/share/doc/kelbro/kelbro.cfg.example" >"$node/KELBRO.CFG"
 
 console=$(cd "$node" && "$program" | od -An -c)
 code=$?
@@ -80,9 +82,9 @@ code=$?
 expected=$(printf '\nKELBRO 1.5 for BBBS\n \376 Reading logfile\n \376 Generating ANSI-file\n \376 Done.\n' |
   od -An -c)
 [ "$console" = "$expected" ] || fail "the packaged kelbro printed$console"
-for screen in DAILY.ANS TOPDAYS.ANS; do
+for screen in DAILY2.ANS TOPDAYS2.ANS; do
   [ -s "$node/screens/$screen" ] || fail "the run wrote no screens/$screen"
 done
-grep -q 'Statistic of node 1' "$node/screens/DAILY.ANS" || fail "DAILY.ANS is not a daily screen"
-[ "$(wc -c <"$node/TOPDAY01.KEL")" -eq 76 ] || fail "the history TOPDAY01.KEL is not 76 bytes"
+grep -q 'Statistic of node 2' "$node/screens/DAILY2.ANS" || fail "DAILY2.ANS is not node 2's daily screen"
+[ "$(wc -c <"$node/TOPDAY02.KEL")" -eq 76 ] || fail "the history TOPDAY02.KEL is not 76 bytes"
 echo "ok: $(basename "$deb") builds, unpacks and runs"
