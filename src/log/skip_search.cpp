@@ -38,11 +38,20 @@ __attribute__((target("avx2"))) inline __m256i load(const char* p) {
   return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
 }
 
-__attribute__((target("avx2"))) inline std::uint64_t maskOf(__m256i low, __m256i high,
-                                                             __m256i byte) {
-  auto lowBits = static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(low, byte)));
-  auto highBits = static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(high, byte)));
-  return lowBits | static_cast<std::uint64_t>(highBits) << 32;
+// The bytes at `p` that might stop the search: a byte 26, a carriage return
+// not followed by a line feed, or the two probe bytes of the needle in place.
+__attribute__((target("avx2"))) inline __m256i oddBytes(const char* p, const char* probe1At,
+                                                       const char* probe2At, __m256i probe1,
+                                                       __m256i probe2) {
+  const __m256i lf = _mm256_set1_epi8('\n');
+  const __m256i cr = _mm256_set1_epi8('\r');
+  const __m256i eof = _mm256_set1_epi8(26);
+  __m256i bytes = load(p);
+  __m256i strayCr = _mm256_andnot_si256(_mm256_cmpeq_epi8(load(p + 1), lf),
+                                        _mm256_cmpeq_epi8(bytes, cr));
+  __m256i needle = _mm256_and_si256(_mm256_cmpeq_epi8(load(probe1At), probe1),
+                                    _mm256_cmpeq_epi8(load(probe2At), probe2));
+  return _mm256_or_si256(_mm256_or_si256(strayCr, needle), _mm256_cmpeq_epi8(bytes, eof));
 }
 
 // 64 bytes a step.  Anything that might stop the search sends that step to
@@ -51,8 +60,6 @@ __attribute__((target("avx2"))) std::size_t findAvx2(const char* data, std::size
                                                      std::size_t limit, std::size_t& lineStartRef,
                                                      const SkipSearch& search) {
   const __m256i lf = _mm256_set1_epi8('\n');
-  const __m256i cr = _mm256_set1_epi8('\r');
-  const __m256i eof = _mm256_set1_epi8(26);
   const __m256i probe1 = _mm256_set1_epi8(search.needle[search.firstProbe]);
   const __m256i probe2 = _mm256_set1_epi8(search.needle[search.secondProbe]);
   const char* p1 = data + search.firstProbe;
@@ -60,27 +67,16 @@ __attribute__((target("avx2"))) std::size_t findAvx2(const char* data, std::size
   std::size_t lineStart = lineStartRef;
   std::size_t i = from;
   for (; i + 64 <= limit; i += 64) {
-    __m256i low = load(data + i);
-    __m256i high = load(data + i + 32);
-    std::uint64_t lfMask = maskOf(low, high, lf);
-    std::uint64_t crMask = maskOf(low, high, cr);
-    // A carriage return counts as odd unless a line feed follows it.
-    std::uint64_t follows = lfMask >> 1 | static_cast<std::uint64_t>(data[i + 64] == '\n') << 63;
-    __m256i oddLow = _mm256_or_si256(
-        _mm256_cmpeq_epi8(low, eof),
-        _mm256_and_si256(_mm256_cmpeq_epi8(load(p1 + i), probe1),
-                         _mm256_cmpeq_epi8(load(p2 + i), probe2)));
-    __m256i oddHigh = _mm256_or_si256(
-        _mm256_cmpeq_epi8(high, eof),
-        _mm256_and_si256(_mm256_cmpeq_epi8(load(p1 + i + 32), probe1),
-                         _mm256_cmpeq_epi8(load(p2 + i + 32), probe2)));
-    std::uint64_t odd = (crMask & ~follows) |
-                        static_cast<std::uint32_t>(_mm256_movemask_epi8(oddLow)) |
-                        static_cast<std::uint64_t>(static_cast<std::uint32_t>(
-                            _mm256_movemask_epi8(oddHigh))) << 32;
+    __m256i odd = _mm256_or_si256(oddBytes(data + i, p1 + i, p2 + i, probe1, probe2),
+                                  oddBytes(data + i + 32, p1 + i + 32, p2 + i + 32, probe1, probe2));
+    auto lfLow = static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(load(data + i), lf)));
+    auto lfHigh =
+        static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(load(data + i + 32), lf)));
+    std::uint64_t lfMask = lfLow | static_cast<std::uint64_t>(lfHigh) << 32;
     // Bytes before the first line feed continue the line that began earlier.
-    std::size_t runEnd = lfMask != 0 ? i + static_cast<std::size_t>(__builtin_ctzll(lfMask)) : i + 63;
-    if (odd != 0 || runEnd - lineStart >= skipLongLine) {
+    std::size_t runEnd =
+        lfMask != 0 ? i + static_cast<std::size_t>(__builtin_ctzll(lfMask)) : i + 63;
+    if (!_mm256_testz_si256(odd, odd) || runEnd - lineStart >= skipLongLine) {
       std::size_t stop = findPlain(data, i, i + 64, lineStart, search);
       if (stop < i + 64) {
         lineStartRef = lineStart;
