@@ -68,7 +68,9 @@ ReplaceStatus beginReplace(FileReplacement& replacement, const char* targetPath)
   replacement.tempPath[0] = '\0';
   int length =
       std::snprintf(replacement.targetPath, sizeof replacement.targetPath, "%s", targetPath);
-  if (length < 0 || static_cast<std::size_t>(length) >= sizeof replacement.targetPath)
+  // An empty path (a screen name missing from the configuration) names no
+  // file that could ever be created.
+  if (length <= 0 || static_cast<std::size_t>(length) >= sizeof replacement.targetPath)
     return ReplaceStatus::cannotCreate;
   FileInfo info;
   if (fsInspect(targetPath, info) != 0)
