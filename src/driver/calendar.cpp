@@ -5,8 +5,8 @@
 
 namespace {
 
-const char* const monthNames[13] = {nullptr,   "January", "February", "March",    "April",
-                                    "May",     "June",    "July",     "August",   "September",
+const char* const monthNames[13] = {nullptr,   "January",  "February", "March",  "April",
+                                    "May",     "June",     "July",     "August", "September",
                                     "October", "November", "December"};
 
 const char* const dayOrdinals[32] = {

@@ -16,8 +16,8 @@ Configuration readFrom(const std::string& text) {
   return config;
 }
 
-std::string nineLines(const std::string& line1, const std::string& line2,
-                      const std::string& line8, const char* end = "\r\n") {
+std::string nineLines(const std::string& line1, const std::string& line2, const std::string& line8,
+                      const char* end = "\r\n") {
   return line1 + end + line2 + end + "C:\\BBS\\LOGS\\" + end + "NODE2.LOG" + end + "DAILY.ANS" +
          end + "TOPDAYS.ANS" + end + end + line8 + end + end;
 }
@@ -42,9 +42,10 @@ TEST(Configuration, NumberRule) {
     int openHours;
   };
   const Case cases[] = {
-      {"24", 24},   {"18 hours", 18}, {"none", 0},   {"256", 0},   {"280", 24},
-      {"  +7x", 7}, {"-1", -1},       {"\t12", 12},  {"", 0},      {"- 5", 0},
-      {"4294967297", 1},  // wraps like any other number: low eight bits
+      {"24", 24}, {"18 hours", 18}, {"none", 0}, {"256", 0}, {"280", 24},       {"  +7x", 7},
+      {"-1", -1}, {"\t12", 12},     {"", 0},     {"- 5", 0}, {"4294967297", 1},  // wraps like any
+                                                                                 // other number:
+                                                                                 // low eight bits
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);
@@ -131,8 +132,8 @@ TEST(WithTrailingBackslash, OnlyBackslashColonAndSlashCountAsEndings) {
     const char* in;
     const char* out;
   };
-  const Case cases[] = {{"", ""},        {"A", "A\\"},      {"A\\", "A\\"},
-                        {"D:", "D:"},    {"A/", "A/"},      {"C:\\BBS/", "C:\\BBS/"}};
+  const Case cases[] = {{"", ""},     {"A", "A\\"}, {"A\\", "A\\"},
+                        {"D:", "D:"}, {"A/", "A/"}, {"C:\\BBS/", "C:\\BBS/"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.in);
     char dir[configTextSize] = {};

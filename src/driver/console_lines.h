@@ -20,7 +20,6 @@ constexpr const char* historyOpenError =
 constexpr const char* historyWriteError =
     " \xFE Error writing topdays datafile. Returning to DOS\n";
 constexpr const char* historyDamaged = " \xFE Topdays datafile is damaged. Returning to DOS\n";
-constexpr const char* historyReadError =
-    " \xFE Error reading topdays datafile. Returning to DOS\n";
+constexpr const char* historyReadError = " \xFE Error reading topdays datafile. Returning to DOS\n";
 constexpr const char* done = " \xFE Done.\n";
 }  // namespace consoleLine

@@ -147,8 +147,9 @@ struct CompleteRun : ::testing::Test {
 TEST_F(CompleteRun, WritesBothScreensAndTheHistory) {
   Outcome first = run(nullptr);
   EXPECT_EQ(first.code, 0);
-  EXPECT_EQ(first.console, banner + " \xFE Reading logfile\n \xFE Generating ANSI-file\n"
-                                    " \xFE Done.\n");
+  EXPECT_EQ(first.console, banner +
+                               " \xFE Reading logfile\n \xFE Generating ANSI-file\n"
+                               " \xFE Done.\n");
   EXPECT_EQ(listDirectory("."), "DAILY.ANS KELBRO.CFG NODE.LOG TOP.ANS TOPDAY01.KEL");
   std::string history = readFile("TOPDAY01.KEL");
   ASSERT_EQ(history.size(), 76u);
@@ -166,9 +167,10 @@ TEST_F(CompleteRun, WritesBothScreensAndTheHistory) {
   std::string top = readFile("TOP.ANS");
   Outcome second = run(nullptr);
   EXPECT_EQ(second.code, 0);
-  EXPECT_EQ(second.console, banner + " \xFE Reading logfile\n \xFE Generating ANSI-file\n"
-                                     " \xFE Topdays list already generated today.\n"
-                                     " \xFE Done.\n");
+  EXPECT_EQ(second.console, banner +
+                                " \xFE Reading logfile\n \xFE Generating ANSI-file\n"
+                                " \xFE Topdays list already generated today.\n"
+                                " \xFE Done.\n");
   EXPECT_EQ(readFile("TOPDAY01.KEL"), history);
   EXPECT_EQ(readFile("TOP.ANS"), top);
   EXPECT_EQ(readFile("DAILY.ANS"), daily);
@@ -209,8 +211,9 @@ TEST_F(CompleteRun, DamagedHistoryIsRefusedAndKept) {
   writeFile("TOPDAY01.KEL", std::string(75, '\x01'));
   Outcome outcome = run(nullptr);
   EXPECT_EQ(outcome.code, 6);
-  EXPECT_EQ(outcome.console, banner + " \xFE Reading logfile\n \xFE Generating ANSI-file\n"
-                                      " \xFE Topdays datafile is damaged. Returning to DOS\n");
+  EXPECT_EQ(outcome.console, banner +
+                                 " \xFE Reading logfile\n \xFE Generating ANSI-file\n"
+                                 " \xFE Topdays datafile is damaged. Returning to DOS\n");
   EXPECT_EQ(readFile("TOPDAY01.KEL"), std::string(75, '\x01'));
   EXPECT_TRUE(fileExists("DAILY.ANS"));
   EXPECT_FALSE(fileExists("TOP.ANS"));

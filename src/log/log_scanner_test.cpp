@@ -46,12 +46,11 @@ std::string session(const std::string& events, const char* speed = "CONNECT 1440
 }
 
 TEST(LogScanner, OneSessionFillsTheRecord) {
-  std::string events = line("Downloaded: FILE.ZIP") + line("Uploaded: NEW.ZIP") +
-                       line("Opened door LORD") + line("New files checked") +
-                       line("Chat request") + line("Paged, not answered") +
-                       line("Chat with SysOp") + line("Chatting with SysOp") +
-                       line("Remote is using IEMSI") + line("Public message #3 entered") +
-                       line("Entered message in area 3") /* no " message " */;
+  std::string events =
+      line("Downloaded: FILE.ZIP") + line("Uploaded: NEW.ZIP") + line("Opened door LORD") +
+      line("New files checked") + line("Chat request") + line("Paged, not answered") +
+      line("Chat with SysOp") + line("Chatting with SysOp") + line("Remote is using IEMSI") +
+      line("Public message #3 entered") + line("Entered message in area 3") /* no " message " */;
   DayStatistics s = scan(line("noise") + session(events) + line("more noise"));
   EXPECT_EQ(s.logins, 1);
   EXPECT_EQ(s.loginsBySpeed[8], 1);
@@ -76,8 +75,7 @@ TEST(LogScanner, BlockRules) {
   const std::string dl = line("Downloaded: A.ZIP");
   const Case cases[] = {
       {"empty log", "", 0},
-      {"events outside blocks count nothing",
-       dl + session("") + dl + line("CONNECT 2400") + dl, 0},
+      {"events outside blocks count nothing", dl + session("") + dl + line("CONNECT 2400") + dl, 0},
       {"inside a block", session(dl), 1},
       {"date line needs CONNECT at column 6 of the line before",
        line("  CONNECT 2400") + line(yesterday) + dl + line("----------------"), 0},
@@ -100,9 +98,9 @@ TEST(LogScanner, BlockRules) {
       {"a carriage return inside the date text still makes a date line",
        line("CONNECT 2400") + line("19th Dec\rember, 2026") + dl + line("----------------"), 1},
       {"byte 26 ends the log", line("CONNECT 2400") + line(yesterday) + "\x1A" + dl, 0},
-      {"byte 0 ends a read's text", line("CONNECT 2400") + line(yesterday) + dl +
-                                        line(std::string("Downl\0oaded: B", 14)) +
-                                        line("----------------"),
+      {"byte 0 ends a read's text",
+       line("CONNECT 2400") + line(yesterday) + dl + line(std::string("Downl\0oaded: B", 14)) +
+           line("----------------"),
        1},
   };
   for (const Case& c : cases) {
@@ -114,8 +112,8 @@ TEST(LogScanner, BlockRules) {
 }
 
 TEST(LogScanner, LastLineWithoutLineEndIsNotExamined) {
-  std::string open = line("CONNECT 2400", "10:00") + line(yesterday, "10:00") +
-                     line("Login: Ann", "10:00");
+  std::string open =
+      line("CONNECT 2400", "10:00") + line(yesterday, "10:00") + line("Login: Ann", "10:00");
   EXPECT_EQ(scan(open + "10:20 Logout: Ann").onlineMinutes, 0);
   EXPECT_EQ(scan(open + "10:20 Logout: Ann\n").onlineMinutes, 20);
 }
@@ -135,11 +133,13 @@ TEST(LogScanner, ConnectSpeedOfALogin) {
       {"24000 counts once, as 24000", "", "CONNECT 24000", 12},
       {"1200 at the end of the line", "", "CONNECT 1200", 2},
       {"zero", "", "CONNECT 0", 0},
-      {"nine lines back", std::string() + line("a") + line("b") + line("c") + line("d") +
-                              line("e") + line("f") + line("g"),
+      {"nine lines back",
+       std::string() + line("a") + line("b") + line("c") + line("d") + line("e") + line("f") +
+           line("g"),
        "CONNECT 9600", 6},
-      {"ten lines back is too far", std::string() + line("a") + line("b") + line("c") +
-                                        line("d") + line("e") + line("f") + line("g") + line("h"),
+      {"ten lines back is too far",
+       std::string() + line("a") + line("b") + line("c") + line("d") + line("e") + line("f") +
+           line("g") + line("h"),
        "CONNECT 9600", -1},
   };
   for (const Case& c : cases) {
@@ -206,8 +206,8 @@ TEST(LogScanner, LoginTimeCarriesOverBlocksAndNeedsALogin) {
   // A logout before any login adds nothing.
   EXPECT_EQ(scan(block + line("Logout: X", "09:30")).onlineMinutes, 0);
   // A logout pairs with the latest login, even one in an earlier block.
-  std::string log = block + line("Login: X", "09:00") + line("----------------") +
-                    block + line("Logout: X", "09:45") + line("----------------");
+  std::string log = block + line("Login: X", "09:00") + line("----------------") + block +
+                    line("Logout: X", "09:45") + line("----------------");
   EXPECT_EQ(scan(log).onlineMinutes, 45);
   // Across midnight.
   EXPECT_EQ(scan(block + line("Login: X", "23:30") + line("Logout: X", "00:15")).onlineMinutes, 45);
@@ -221,9 +221,9 @@ TEST(LogScanner, LongLinesAreExaminedAsSeveralReads) {
   longLine.replace(254, 6, "12:00 ");
   longLine += "Downloaded: Z";
   longLine.resize(300, 'y');
-  std::string log = line("CONNECT 9600") + line(yesterday) + longLine + "\r\n" +
-                    line("a") + line("b") + line("c") + line("d") + line("e") + line("f") +
-                    line("Login: X") + line("----------------");
+  std::string log = line("CONNECT 9600") + line(yesterday) + longLine + "\r\n" + line("a") +
+                    line("b") + line("c") + line("d") + line("e") + line("f") + line("Login: X") +
+                    line("----------------");
   DayStatistics s = scan(log);
   EXPECT_EQ(s.downloads, 1);
   // The connect line is ten reads back from the login: too far.

@@ -21,8 +21,8 @@ bool stopsAt(const char* data, std::size_t i, std::size_t lineStart, const SkipS
   return c == search.needle[0] && std::memcmp(data + i, search.needle, search.length) == 0;
 }
 
-std::size_t findPlain(const char* data, std::size_t from, std::size_t limit,
-                      std::size_t& lineStart, const SkipSearch& search) {
+std::size_t findPlain(const char* data, std::size_t from, std::size_t limit, std::size_t& lineStart,
+                      const SkipSearch& search) {
   for (std::size_t i = from; i < limit; ++i) {
     if (stopsAt(data, i, lineStart, search))
       return i;
@@ -41,14 +41,14 @@ __attribute__((target("avx2"))) inline __m256i load(const char* p) {
 // The bytes at `p` that might stop the search: a byte 26, a carriage return
 // not followed by a line feed, or the two probe bytes of the needle in place.
 __attribute__((target("avx2"))) inline __m256i oddBytes(const char* p, const char* probe1At,
-                                                       const char* probe2At, __m256i probe1,
-                                                       __m256i probe2) {
+                                                        const char* probe2At, __m256i probe1,
+                                                        __m256i probe2) {
   const __m256i lf = _mm256_set1_epi8('\n');
   const __m256i cr = _mm256_set1_epi8('\r');
   const __m256i eof = _mm256_set1_epi8(26);
   __m256i bytes = load(p);
-  __m256i strayCr = _mm256_andnot_si256(_mm256_cmpeq_epi8(load(p + 1), lf),
-                                        _mm256_cmpeq_epi8(bytes, cr));
+  __m256i strayCr =
+      _mm256_andnot_si256(_mm256_cmpeq_epi8(load(p + 1), lf), _mm256_cmpeq_epi8(bytes, cr));
   __m256i needle = _mm256_and_si256(_mm256_cmpeq_epi8(load(probe1At), probe1),
                                     _mm256_cmpeq_epi8(load(probe2At), probe2));
   return _mm256_or_si256(_mm256_or_si256(strayCr, needle), _mm256_cmpeq_epi8(bytes, eof));
@@ -67,11 +67,13 @@ __attribute__((target("avx2"))) std::size_t findAvx2(const char* data, std::size
   std::size_t lineStart = lineStartRef;
   std::size_t i = from;
   for (; i + 64 <= limit; i += 64) {
-    __m256i odd = _mm256_or_si256(oddBytes(data + i, p1 + i, p2 + i, probe1, probe2),
-                                  oddBytes(data + i + 32, p1 + i + 32, p2 + i + 32, probe1, probe2));
-    auto lfLow = static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(load(data + i), lf)));
-    auto lfHigh =
-        static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(load(data + i + 32), lf)));
+    __m256i odd =
+        _mm256_or_si256(oddBytes(data + i, p1 + i, p2 + i, probe1, probe2),
+                        oddBytes(data + i + 32, p1 + i + 32, p2 + i + 32, probe1, probe2));
+    auto lfLow =
+        static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(load(data + i), lf)));
+    auto lfHigh = static_cast<std::uint32_t>(
+        _mm256_movemask_epi8(_mm256_cmpeq_epi8(load(data + i + 32), lf)));
     std::uint64_t lfMask = lfLow | static_cast<std::uint64_t>(lfHigh) << 32;
     // Bytes before the first line feed continue the line that began earlier.
     std::size_t runEnd =

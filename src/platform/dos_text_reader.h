@@ -13,12 +13,12 @@ struct DosTextReader {
   int fd;
   char* buffer;  // caller's storage; no allocation here
   std::size_t capacity;
-  std::size_t begin;  // next byte not yet taken
-  std::size_t end;    // end of the bytes read into the buffer
+  std::size_t begin;        // next byte not yet taken
+  std::size_t end;          // end of the bytes read into the buffer
   unsigned long long base;  // file offset of buffer[0]
-  bool sourceDone;    // the file gave 0 bytes, or a read failed
-  bool failed;        // a read failed: the file did not reach its end
-  bool endByteSeen;   // a byte 26 was met: nothing after it counts
+  bool sourceDone;          // the file gave 0 bytes, or a read failed
+  bool failed;              // a read failed: the file did not reach its end
+  bool endByteSeen;         // a byte 26 was met: nothing after it counts
 };
 
 void dosReaderInit(DosTextReader& reader, int fd, char* buffer, std::size_t capacity);
@@ -26,7 +26,7 @@ void dosReaderInit(DosTextReader& reader, int fd, char* buffer, std::size_t capa
 struct DosRead {
   std::size_t length;      // characters taken, line end included
   std::size_t textLength;  // up to the first byte 0, or `length`
-  bool metEnd;  // looked for another character and found the end of the file
+  bool metEnd;             // looked for another character and found the end of the file
 };
 
 // Takes one read into `line`, NUL-terminated.  A read that meets the end of

@@ -1,10 +1,10 @@
 #include "platform/file_system.h"
 
-#include <cerrno>
-#include <cstdio>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <cerrno>
+#include <cstdio>
 
 int fsOpenRead(const char* path) {
   int fd;
