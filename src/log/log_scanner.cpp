@@ -37,9 +37,12 @@ std::uint64_t offsetOf(const DosTextReader& reader, std::size_t index) {
 // The start of the line holding `index`, or `floor` if no line feed lies
 // between them.
 std::size_t lineStartBefore(const char* data, std::size_t index, std::size_t floor) {
-  while (index > floor && data[index - 1] != '\n')
-    --index;
-  return index;
+  if (index <= floor)
+    return index;
+  const void* lineFeed = memrchr(data + floor, '\n', index - floor);
+  return lineFeed != nullptr
+             ? static_cast<std::size_t>(static_cast<const char*>(lineFeed) - data) + 1
+             : floor;
 }
 
 // Where to take up reads again so that, by the time the read at `stop` is

@@ -29,6 +29,18 @@ bool fill(DosTextReader& reader) {
   return readMore(reader);
 }
 
+// The length of the run of bytes at `p` before the first line feed, carriage
+// return or byte 26, each found by memchr: lines are short and memchr fast.
+std::size_t ordinaryRun(const char* p, std::size_t n) {
+  if (const void* at = std::memchr(p, '\n', n))
+    n = static_cast<std::size_t>(static_cast<const char*>(at) - p);
+  if (const void* at = std::memchr(p, '\r', n))
+    n = static_cast<std::size_t>(static_cast<const char*>(at) - p);
+  if (const void* at = std::memchr(p, 26, n))
+    n = static_cast<std::size_t>(static_cast<const char*>(at) - p);
+  return n;
+}
+
 }  // namespace
 
 void dosReaderInit(DosTextReader& reader, int fd, char* buffer, std::size_t capacity) {
@@ -51,9 +63,7 @@ DosRead dosReadLine(DosTextReader& reader, char (&line)[dosLineSize]) {
     std::size_t avail = reader.end - reader.begin;
     std::size_t want = dosReadLimit - n;
     std::size_t span = avail < want ? avail : want;
-    std::size_t i = 0;
-    while (i < span && from[i] != '\n' && from[i] != '\r' && from[i] != 26)
-      ++i;
+    std::size_t i = ordinaryRun(from, span);
     std::memcpy(line + n, from, i);
     n += i;
     reader.begin += i;
