@@ -54,44 +54,72 @@ __attribute__((target("avx2"))) inline __m256i oddBytes(const char* p, const cha
   return _mm256_or_si256(_mm256_or_si256(strayCr, needle), _mm256_cmpeq_epi8(bytes, eof));
 }
 
-// 64 bytes a step.  Anything that might stop the search sends that step to
-// the plain test, which decides exactly; the usual step only moves on.
-__attribute__((target("avx2"))) std::size_t findAvx2(const char* data, std::size_t from,
-                                                     std::size_t limit, std::size_t& lineStartRef,
-                                                     const SkipSearch& search) {
+__attribute__((target("avx2"))) inline bool hasLineFeed(const char* p) {
   const __m256i lf = _mm256_set1_epi8('\n');
+  __m256i found =
+      _mm256_or_si256(_mm256_cmpeq_epi8(load(p), lf), _mm256_cmpeq_epi8(load(p + 32), lf));
+  return !_mm256_testz_si256(found, found);
+}
+
+// Where the start of the current line stands, as the vector steps know it:
+// exactly, or only bounded from below by the last step that held a line feed.
+struct LineFloor {
+  std::size_t at;
+  bool exact;
+};
+
+// The vector steps, 64 bytes each, up to the first step that might stop the
+// search (an odd byte, or a line that may have grown long); returns that
+// step, or where the steps ran out.  Kept apart and free of calls, so that
+// its constants stay in registers.
+__attribute__((target("avx2"), noinline)) std::size_t quietSteps(const char* data, std::size_t i,
+                                                                 std::size_t limit,
+                                                                 LineFloor& floor,
+                                                                 const SkipSearch& search) {
   const __m256i probe1 = _mm256_set1_epi8(search.needle[search.firstProbe]);
   const __m256i probe2 = _mm256_set1_epi8(search.needle[search.secondProbe]);
   const char* p1 = data + search.firstProbe;
   const char* p2 = data + search.secondProbe;
-  std::size_t lineStart = lineStartRef;
-  std::size_t i = from;
   for (; i + 64 <= limit; i += 64) {
     __m256i odd =
         _mm256_or_si256(oddBytes(data + i, p1 + i, p2 + i, probe1, probe2),
                         oddBytes(data + i + 32, p1 + i + 32, p2 + i + 32, probe1, probe2));
-    auto lfLow =
-        static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(load(data + i), lf)));
-    auto lfHigh = static_cast<std::uint32_t>(
-        _mm256_movemask_epi8(_mm256_cmpeq_epi8(load(data + i + 32), lf)));
-    std::uint64_t lfMask = lfLow | static_cast<std::uint64_t>(lfHigh) << 32;
-    // Bytes before the first line feed continue the line that began earlier.
-    std::size_t runEnd =
-        lfMask != 0 ? i + static_cast<std::size_t>(__builtin_ctzll(lfMask)) : i + 63;
-    if (!_mm256_testz_si256(odd, odd) || runEnd - lineStart >= skipLongLine) {
-      std::size_t stop = findPlain(data, i, i + 64, lineStart, search);
-      if (stop < i + 64) {
-        lineStartRef = lineStart;
-        return stop;
-      }
-      continue;
+    if (!_mm256_testz_si256(odd, odd) || i + 63 - floor.at >= skipLongLine)
+      return i;
+    if (hasLineFeed(data + i)) {
+      floor.at = i + 1;
+      floor.exact = false;
     }
-    if (lfMask != 0)
-      lineStart = i + 64 - static_cast<std::size_t>(__builtin_clzll(lfMask));
   }
-  std::size_t stop = findPlain(data, i, limit, lineStart, search);
-  lineStartRef = lineStart;
-  return stop;
+  return i;
+}
+
+std::size_t exactLineStart(const char* data, LineFloor floor) {
+  if (floor.exact)
+    return floor.at;
+  // The last line feed lies in the step that raised the floor.
+  const void* lineFeed = memrchr(data + floor.at - 1, '\n', 64);
+  return static_cast<std::size_t>(static_cast<const char*>(lineFeed) - data) + 1;
+}
+
+// Anything that might stop the search sends its step to the plain test,
+// which decides exactly; the usual step only moves on.
+std::size_t findAvx2(const char* data, std::size_t from, std::size_t limit, std::size_t& lineStart,
+                     const SkipSearch& search) {
+  LineFloor floor{lineStart, true};
+  std::size_t i = from;
+  for (;;) {
+    i = quietSteps(data, i, limit, floor, search);
+    std::size_t end = i + 64 <= limit ? i + 64 : limit;
+    std::size_t exact = exactLineStart(data, floor);
+    std::size_t stop = findPlain(data, i, end, exact, search);
+    if (stop < end || end == limit) {
+      lineStart = exact;
+      return stop;
+    }
+    floor = LineFloor{exact, true};
+    i = end;
+  }
 }
 
 bool cpuHasAvx2() {
