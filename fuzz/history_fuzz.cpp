@@ -69,7 +69,8 @@ Input decode(const std::uint8_t* data, std::size_t size) {
   Input in{};
   in.stats.onlineMinutes = int16At(header + 0);
   in.stats.busyPercent = int16At(header + 2);
-  // A real yesterday: the day before some date, never 0.0.0.
+  // Day and month in range, as any yesterday has them; never 0.0.0, the
+  // lastRunDate of a history that was never written.
   in.yesterday = CalendarDate{static_cast<std::uint8_t>(1 + header[4] % 31),
                               static_cast<std::uint8_t>(1 + header[5] % 12), header[6]};
   in.noHistory = (header[7] & 1) != 0;
@@ -81,10 +82,14 @@ Input decode(const std::uint8_t* data, std::size_t size) {
       &in.stats.sysopPages,  &in.stats.sysopChats, &in.stats.messagesEntered, &in.stats.newUsers,
       &in.stats.doorsOpened, &in.stats.iemsiLogins};
   const std::uint8_t* at = header + 11;
-  for (std::int16_t* counter : counters)
-    *counter = int16At(at), at += 2;
-  for (int i = 0; i < connectSpeedCount; ++i)
-    in.stats.loginsBySpeed[i] = int16At(at), at += 2;
+  for (std::int16_t* counter : counters) {
+    *counter = int16At(at);
+    at += 2;
+  }
+  for (int i = 0; i < connectSpeedCount; ++i) {
+    in.stats.loginsBySpeed[i] = int16At(at);
+    at += 2;
+  }
   std::size_t rest = size > headerSize ? size - headerSize : 0;
   std::size_t nameBytes = std::min<std::size_t>(header[71], rest);
   fillNames(in.stats, data + headerSize, nameBytes);
