@@ -35,6 +35,32 @@ void directoryOf(const char* path, char (&directory)[pathBufferSize]) {
   directory[length] = '\0';
 }
 
+// Where replacing `path` must happen: a symbolic link is followed to the file
+// it names (which need not exist yet), so that a screen file linked into the
+// BBS's own folder stays linked and is brought up to date.  False for a loop
+// of links, a path too long, or a link that cannot be read.
+bool followLinks(const char* path, char (&resolved)[pathBufferSize]) {
+  if (std::strlen(path) >= sizeof resolved)
+    return false;
+  std::memcpy(resolved, path, std::strlen(path) + 1);
+  for (int depth = 0; depth < 16; ++depth) {
+    char link[pathBufferSize];
+    if (fsReadLink(resolved, link, sizeof link) < 0)
+      return errno == EINVAL || errno == ENOENT;  // a plain file, or none
+    if (link[0] == '/') {
+      std::memcpy(resolved, link, sizeof link);
+      continue;
+    }
+    // A relative link names a file beside the link itself.
+    const char* slash = std::strrchr(resolved, '/');
+    std::size_t keep = slash == nullptr ? 0 : static_cast<std::size_t>(slash - resolved) + 1;
+    if (keep + std::strlen(link) >= sizeof resolved)
+      return false;
+    std::memcpy(resolved + keep, link, std::strlen(link) + 1);
+  }
+  return false;
+}
+
 int createTemp(const char* tempPath) {
   int fd = fsCreateNew(tempPath, newFileMode);
   if (fd < 0 && errno == EEXIST) {
@@ -66,14 +92,12 @@ bool writeTemp(FileReplacement& replacement, const void* data, std::size_t size)
 ReplaceStatus beginReplace(FileReplacement& replacement, const char* targetPath) {
   replacement.fd = -1;
   replacement.tempPath[0] = '\0';
-  int length =
-      std::snprintf(replacement.targetPath, sizeof replacement.targetPath, "%s", targetPath);
   // An empty path (a screen name missing from the configuration) names no
   // file that could ever be created.
-  if (length <= 0 || static_cast<std::size_t>(length) >= sizeof replacement.targetPath)
+  if (targetPath[0] == '\0' || !followLinks(targetPath, replacement.targetPath))
     return ReplaceStatus::cannotCreate;
   FileInfo info;
-  if (fsInspect(targetPath, info) != 0)
+  if (fsInspect(replacement.targetPath, info) != 0)
     return ReplaceStatus::cannotCreate;
   // A file the sysop has made read-only stays as it is, as it would if it
   // were opened for writing in place.
@@ -81,7 +105,7 @@ ReplaceStatus beginReplace(FileReplacement& replacement, const char* targetPath)
     return ReplaceStatus::cannotCreate;
   replacement.targetExisted = info.exists;
   replacement.targetMode = info.mode;
-  if (!makeTempPath(targetPath, replacement.tempPath)) {
+  if (!makeTempPath(replacement.targetPath, replacement.tempPath)) {
     replacement.tempPath[0] = '\0';
     return ReplaceStatus::cannotCreate;
   }

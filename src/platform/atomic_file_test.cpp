@@ -141,3 +141,47 @@ TEST(AtomicFile, StaleTemporaryFileOfTheSameNameIsReplaced) {
 }
 
 }  // namespace
+
+namespace {
+
+bool isLink(const std::string& path) {
+  struct stat st;
+  return lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
+}
+
+TEST(AtomicFile, SymbolicLinksStayLinksAndTheirTargetsAreReplaced) {
+  struct Case {
+    const char* name;
+    const char* linkText;  // what the link holds
+    const char* target;    // the file it names, from the scratch directory
+    bool targetExists;
+  };
+  const Case cases[] = {
+      {"relative link", "bbs/DAILY.ANS", "bbs/DAILY.ANS", true},
+      {"link to a file not made yet", "bbs/NEW.ANS", "bbs/NEW.ANS", false},
+      {"link to a link", "second", "bbs/DAILY.ANS", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScratchDir dir;
+    ASSERT_EQ(mkdir("bbs", 0755), 0);
+    if (c.targetExists)
+      writeFile(c.target, "old");
+    ASSERT_EQ(symlink("bbs/DAILY.ANS", "second"), 0);
+    ASSERT_EQ(symlink(c.linkText, "screen"), 0);
+    EXPECT_EQ(replaceWith("screen", "new"), ReplaceStatus::ok);
+    EXPECT_TRUE(isLink("screen"));
+    EXPECT_EQ(readFile(c.target), "new");
+    EXPECT_EQ(listDirectory("bbs"), c.targetExists ? "DAILY.ANS" : "NEW.ANS");
+  }
+}
+
+TEST(AtomicFile, LoopOfLinksIsRefused) {
+  ScratchDir dir;
+  ASSERT_EQ(symlink("b", "a"), 0);
+  ASSERT_EQ(symlink("a", "b"), 0);
+  EXPECT_EQ(replaceWith("a", "new"), ReplaceStatus::cannotCreate);
+  EXPECT_EQ(listDirectory("."), "a b");
+}
+
+}  // namespace

@@ -28,5 +28,10 @@ struct FileInfo {
   bool writable;  // by this process, as far as the permission bits tell
   unsigned mode;  // permission bits
 };
+// Reads the text of the symbolic link at `path` into `buffer`, NUL-terminated;
+// returns its length, or -1 with errno EINVAL when `path` is no link and
+// ENOENT when there is nothing there.
+long fsReadLink(const char* path, char* buffer, std::size_t size);
+
 // Fills `info`; returns -1 only for failures other than the file's absence.
 int fsInspect(const char* path, FileInfo& info);

@@ -65,6 +65,18 @@ int fsSyncDirectory(const char* directory) {
   return result;
 }
 
+long fsReadLink(const char* path, char* buffer, std::size_t size) {
+  ssize_t n = readlink(path, buffer, size);
+  if (n < 0)
+    return -1;
+  if (static_cast<std::size_t>(n) >= size) {
+    errno = ENAMETOOLONG;
+    return -1;
+  }
+  buffer[n] = '\0';
+  return static_cast<long>(n);
+}
+
 int fsInspect(const char* path, FileInfo& info) {
   info = FileInfo{};
   struct stat st;

@@ -47,6 +47,9 @@ Place placeOf(const std::vector<fault::Call>& calls, std::size_t index) {
     return {Step::dailyScreen, false};
   if (startsWith(path, nodeFiles::topPath))
     return {Step::topScreen, false};
+  // Links are looked up only to replace a file, never to read one.
+  if (startsWith(path, nodeFiles::historyPath) && call.operation == Operation::readLink)
+    return {Step::historyWrite, false};
   if (startsWith(path, nodeFiles::historyPath)) {
     int inspections = 0;
     for (std::size_t i = 0; i <= index; ++i)
@@ -71,7 +74,8 @@ const Expected complete{0, completeRun, true, true, true};
 // created; after that the writing failed.  Only the directory sync comes
 // after the new file is in place.
 Expected screenFailure(Place where, Operation operation, bool dailyNew, bool historyNew) {
-  bool opening = operation == Operation::inspect || operation == Operation::createNew;
+  bool opening = operation == Operation::readLink || operation == Operation::inspect ||
+                 operation == Operation::createNew;
   std::string line = opening ? " \xFE Error opening output file. Returning to DOS.\n"
                              : " \xFE Error writing output file. Returning to DOS.\n";
   bool isDaily = where.step == Step::dailyScreen;
@@ -102,7 +106,8 @@ Expected expectedFor(Place where, Operation operation) {
       return {6, output + " \xFE Error reading topdays datafile. Returning to DOS\n", true, false,
               false};
     case Step::historyWrite:
-      if (operation == Operation::inspect || operation == Operation::createNew)
+      if (operation == Operation::readLink || operation == Operation::inspect ||
+          operation == Operation::createNew)
         return {6, output + " \xFE Error opening topdays datafile for writing. Returning to DOS\n",
                 true, false, false};
       return {6, output + " \xFE Error writing topdays datafile. Returning to DOS\n", true,

@@ -20,6 +20,7 @@ enum class Operation {
   rename,
   remove,
   syncDirectory,
+  readLink,
   inspect,
 };
 

@@ -36,6 +36,7 @@ State& state() {
 int plausibleError(fault::Operation operation) {
   switch (operation) {
     case fault::Operation::openRead:
+    case fault::Operation::readLink:
     case fault::Operation::inspect:
       return EACCES;
     case fault::Operation::createNew:
@@ -110,6 +111,8 @@ const char* operationName(Operation operation) {
       return "fsRemove";
     case Operation::syncDirectory:
       return "fsSyncDirectory";
+    case Operation::readLink:
+      return "fsReadLink";
     case Operation::inspect:
       return "fsInspect";
   }
@@ -208,6 +211,12 @@ int fsSyncDirectory(const char* directory) {
   if (mustFail(Operation::syncDirectory, directory))
     return -1;
   return realFsSyncDirectory(directory);
+}
+
+long fsReadLink(const char* path, char* buffer, std::size_t size) {
+  if (mustFail(Operation::readLink, path))
+    return -1;
+  return realFsReadLink(path, buffer, size);
 }
 
 int fsInspect(const char* path, FileInfo& info) {

@@ -17,4 +17,5 @@ int realFsClose(int fd);
 int realFsRename(const char* from, const char* to);
 int realFsRemove(const char* path);
 int realFsSyncDirectory(const char* directory);
+long realFsReadLink(const char* path, char* buffer, std::size_t size);
 int realFsInspect(const char* path, FileInfo& info);
