@@ -86,10 +86,13 @@ awk -v k="$kelbro_mean" -v w="$wc_mean" 'BEGIN {
   printf "bench: kelbro %.3f s, wc -l %.3f s: kelbro takes %.2f times as long as wc -l (target at most 1.5)\n", k, w, k / w
 }'
 
+# The highest of five runs: a single reading varies by a page or two.
 peak_memory() {
-  rm -f "$bench/$1/TOPDAY01.KEL"
-  (cd "$bench/$1" && /usr/bin/time -v "$kelbro" 2>&1 >/dev/null) |
-    sed -n 's/.*Maximum resident set size (kbytes): *//p'
+  for run in 1 2 3 4 5; do
+    rm -f "$bench/$1/TOPDAY01.KEL"
+    (cd "$bench/$1" && /usr/bin/time -v "$kelbro" 2>&1 >/dev/null) |
+      sed -n 's/.*Maximum resident set size (kbytes): *//p'
+  done | sort -n | tail -n 1
 }
 small_kib=$(peak_memory SMALL)
 big_kib=$(peak_memory BIG)
