@@ -30,7 +30,9 @@ void checkInvariants(const DayStatistics& stats) {
   for (int i = 0; i < connectSpeedCount; ++i)
     sum += stats.loginsBySpeed[i];
   require(stats.logins == sum, "logins is the sum of loginsBySpeed");
-  int held = stats.newUsers < 0 ? 0 : (stats.newUsers > maxNewUserNames ? maxNewUserNames : stats.newUsers);
+  int held = stats.newUsers < 0
+                 ? 0
+                 : (stats.newUsers > maxNewUserNames ? maxNewUserNames : stats.newUsers);
   for (int i = 0; i < maxNewUserNames; ++i) {
     const char* name = stats.newUserNames[i];
     require(std::memchr(name, '\0', newUserNameSize) != nullptr, "names are NUL-terminated");
