@@ -1,12 +1,12 @@
 #include "driver/command_line.h"
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <cstdio>
 #include <string>
 #include <vector>
 
+#include "support/run_binary.h"
 #include "support/scratch_dir.h"
 
 namespace {
@@ -48,23 +48,6 @@ TEST(CommandLine, OnlyTheFirstArgumentCounts) {
     else
       EXPECT_STREQ(line.configArgument, c.configArgument);
   }
-}
-
-struct Process {
-  int code;
-  std::string output;
-};
-
-Process runBinary(const std::string& arguments) {
-  std::string command = std::string(KELBRO_BINARY) + " " + arguments + " 2>&1";
-  FILE* pipe = popen(command.c_str(), "r");
-  std::string output;
-  char buffer[512];
-  std::size_t n;
-  while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
-    output.append(buffer, n);
-  int status = pclose(pipe);
-  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, output};
 }
 
 // Run in an empty directory, so that a request taken for a run would show

@@ -1,11 +1,11 @@
 #include "driver/daily_run.h"
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <cstdio>
 #include <string>
 
+#include "support/run_binary.h"
 #include "support/scratch_dir.h"
 
 namespace {
@@ -83,23 +83,6 @@ TEST(DailyRun, DosStylePathsWork) {
 }
 
 // The real executable, in a scratch directory, as a sysop's cron would run it.
-struct Process {
-  int code;
-  std::string output;
-};
-
-Process runBinary(const std::string& arguments) {
-  std::string command = std::string(KELBRO_BINARY) + " " + arguments + " 2>&1";
-  FILE* pipe = popen(command.c_str(), "r");
-  std::string output;
-  char buffer[512];
-  size_t n;
-  while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0)
-    output.append(buffer, n);
-  int status = pclose(pipe);
-  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, output};
-}
-
 TEST(KelbroBinary, ExitCodesAndConsoleLines) {
   {
     ScratchDir dir;

@@ -1,0 +1,12 @@
+// Runs the real kelbro executable, as a sysop's cron would.
+#pragma once
+
+#include <string>
+
+struct Process {
+  int code;            // the exit code, or -1 when it did not exit normally
+  std::string output;  // standard output and standard error together
+};
+
+// `arguments` go to the shell as they stand.
+Process runBinary(const std::string& arguments);
