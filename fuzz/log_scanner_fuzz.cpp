@@ -16,9 +16,9 @@ namespace {
 
 const char* const yesterday = "19th December, 2026";
 
-DayStatistics scanWith(const std::uint8_t* data, std::size_t size, bool vector) {
+DayStatistics scanWith(const std::uint8_t* data, std::size_t size, SkipMethod method) {
   int fd = memoryFile(data, size);
-  useVectorSearch(vector);
+  useSkipMethod(method);
   DayStatistics stats{};
   require(scanLog(fd, yesterday, stats) == ScanStatus::ok, "a memory file reads to its end");
   close(fd);
@@ -46,9 +46,11 @@ void checkInvariants(const DayStatistics& stats) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  DayStatistics vector = scanWith(data, size, true);
-  DayStatistics plain = scanWith(data, size, false);
+  DayStatistics vector = scanWith(data, size, SkipMethod::vector32);
+  DayStatistics narrow = scanWith(data, size, SkipMethod::vector16);
+  DayStatistics plain = scanWith(data, size, SkipMethod::plain);
   require(std::memcmp(&vector, &plain, sizeof vector) == 0, "vector and plain search agree");
+  require(std::memcmp(&narrow, &plain, sizeof narrow) == 0, "both vector widths agree");
   checkInvariants(vector);
 #ifdef KELBRO_HAVE_SCAN_MODEL
   DayStatistics model =

@@ -1,5 +1,5 @@
 // The real scanner against the literal model, on many random logs built to
-// hit the hard cases, with the vector searches on and off.  A mismatch is
+// hit the hard cases, with every search method.  A mismatch is
 // reported with its seed and the smallest log it could be cut down to.
 #include <gtest/gtest.h>
 #include <sys/mman.h>
@@ -63,25 +63,38 @@ struct RealScan {
   DayStatistics stats;
 };
 
-RealScan realScan(const std::string& bytes, const std::string& dateText, bool vectorSearch) {
-  useVectorSearch(vectorSearch);
+RealScan realScan(const std::string& bytes, const std::string& dateText, SkipMethod method) {
+  useSkipMethod(method);
   LogFile log(bytes);
   RealScan scan{ScanStatus::ok, DayStatistics{}};
   scan.status = scanLog(log.fd(), dateText.c_str(), scan.stats);
-  useVectorSearch(true);
+  useSkipMethod(SkipMethod::vector32);
   return scan;
 }
 
-// Empty when the scanner, with either search, gives what the model gives.
+const char* methodName(SkipMethod method) {
+  switch (method) {
+    case SkipMethod::plain:
+      return "plain search";
+    case SkipMethod::vector16:
+      return "16-byte vector search";
+    case SkipMethod::vector32:
+      return "32-byte vector search";
+  }
+  return "?";
+}
+
+// Empty when the scanner, with every search method, gives what the model
+// gives.
 std::string mismatch(const std::string& bytes, const std::string& dateText) {
   DayStatistics expected = modelScan(bytes, dateText);
-  for (bool vectorSearch : {true, false}) {
-    RealScan scan = realScan(bytes, dateText, vectorSearch);
+  for (SkipMethod method : allSkipMethods) {
+    RealScan scan = realScan(bytes, dateText, method);
     std::string differences = statisticsDifferences(expected, scan.stats);
     if (scan.status != ScanStatus::ok)
       differences += "scanLog returned readError\n";
     if (!differences.empty())
-      return std::string(vectorSearch ? "vector search:\n" : "plain search:\n") + differences;
+      return std::string(methodName(method)) + ":\n" + differences;
   }
   return "";
 }

@@ -21,7 +21,7 @@ constexpr std::size_t keepBytes = 4096;
 
 char scanBuffer[scanBufferSize];
 ScanState scanState;
-bool vectorSearch = true;
+SkipMethod skipMethod = SkipMethod::vector32;
 
 struct Scan {
   DosTextReader reader;
@@ -70,7 +70,7 @@ void skipAhead(Scan& scan) {
   for (;;) {
     std::size_t limit = reader.end > scan.search.length ? reader.end - scan.search.length : 0;
     if (pos < limit) {
-      stop = findSkipStop(reader.buffer, pos, limit, lineStart, scan.search, vectorSearch);
+      stop = findSkipStop(reader.buffer, pos, limit, lineStart, scan.search, skipMethod);
       if (stop < limit)
         break;
       pos = limit;
@@ -110,7 +110,7 @@ bool endsLine(const char (&line)[dosLineSize], const DosRead& read) {
 
 }  // namespace
 
-void useVectorSearch(bool enabled) { vectorSearch = enabled; }
+void useSkipMethod(SkipMethod method) { skipMethod = method; }
 
 ScanStatus scanLog(int fd, const char* dateText, DayStatistics& stats) {
   Scan scan;

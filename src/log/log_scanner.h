@@ -2,6 +2,7 @@
 #pragma once
 
 #include "log/day_statistics.h"
+#include "log/skip_search.h"
 
 enum class ScanStatus { ok, readError };
 
@@ -12,6 +13,7 @@ enum class ScanStatus { ok, readError };
 // that must not be used.  The caller closes `fd`.
 ScanStatus scanLog(int fd, const char* dateText, DayStatistics& stats);
 
-// Chooses between the vector searches and the plain, portable ones; both give
-// identical results, and tests check that they do.
-void useVectorSearch(bool enabled);
+// Chooses how the scan searches between blocks (the fastest the processor
+// runs, unless told otherwise).  Every method gives identical results, and
+// tests check that they do.
+void useSkipMethod(SkipMethod method);

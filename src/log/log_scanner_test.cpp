@@ -12,25 +12,26 @@ namespace {
 
 const char* const yesterday = "19th December, 2026";
 
-// Scans `log` with the vector search and with the plain one; both must agree.
+// Scans `log` with every search method; all must agree.
 DayStatistics scan(const std::string& log, ScanStatus* status = nullptr) {
-  DayStatistics results[2];
-  for (int vector = 0; vector < 2; ++vector) {
+  DayStatistics results[3];
+  for (int method = 0; method < 3; ++method) {
     int fd = memfd_create("log", 0);
     EXPECT_GE(fd, 0);
     EXPECT_EQ(write(fd, log.data(), log.size()), static_cast<ssize_t>(log.size()));
     lseek(fd, 0, SEEK_SET);
-    useVectorSearch(vector == 1);
-    results[vector] = DayStatistics{};
-    ScanStatus s = scanLog(fd, yesterday, results[vector]);
+    useSkipMethod(allSkipMethods[method]);
+    results[method] = DayStatistics{};
+    ScanStatus s = scanLog(fd, yesterday, results[method]);
     if (status != nullptr)
       *status = s;
     close(fd);
   }
-  useVectorSearch(true);
-  EXPECT_EQ(std::memcmp(&results[0], &results[1], sizeof results[0]), 0)
-      << "the vector and the plain search disagree";
-  return results[1];
+  useSkipMethod(SkipMethod::vector32);
+  for (int method = 1; method < 3; ++method)
+    EXPECT_EQ(std::memcmp(&results[0], &results[method], sizeof results[0]), 0)
+        << "search method " << method << " disagrees with the plain search";
+  return results[2];
 }
 
 std::string line(const std::string& text, const char* time = "12:00") {

@@ -32,33 +32,42 @@ std::size_t findPlain(const char* data, std::size_t from, std::size_t limit, std
   return limit;
 }
 
-#ifdef KELBRO_HAVE_AVX2_PATH
+// The vector steps for any processor, with the compiler's vector types: 16
+// bytes a vector, SSE2 on x86-64, NEON on ARM.
+using Bytes16 = signed char __attribute__((vector_size(16)));
 
-__attribute__((target("avx2"))) inline __m256i load(const char* p) {
-  return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+template <class V>
+[[gnu::always_inline]] inline V load(const char* p) {
+  V v;
+  __builtin_memcpy(&v, p, sizeof v);
+  return v;
+}
+
+template <class V>
+[[gnu::always_inline]] inline V splat(char c) {
+  return V{} + static_cast<signed char>(c);
+}
+
+template <class V>
+[[gnu::always_inline]] inline bool any(V v) {
+  std::uint64_t words[sizeof(V) / 8];
+  __builtin_memcpy(words, &v, sizeof v);
+  std::uint64_t all = 0;
+  for (std::uint64_t word : words)
+    all |= word;
+  return all != 0;
 }
 
 // The bytes at `p` that might stop the search: a byte 26, a carriage return
 // not followed by a line feed, or the two probe bytes of the needle in place.
-__attribute__((target("avx2"))) inline __m256i oddBytes(const char* p, const char* probe1At,
-                                                        const char* probe2At, __m256i probe1,
-                                                        __m256i probe2) {
-  const __m256i lf = _mm256_set1_epi8('\n');
-  const __m256i cr = _mm256_set1_epi8('\r');
-  const __m256i eof = _mm256_set1_epi8(26);
-  __m256i bytes = load(p);
-  __m256i strayCr =
-      _mm256_andnot_si256(_mm256_cmpeq_epi8(load(p + 1), lf), _mm256_cmpeq_epi8(bytes, cr));
-  __m256i needle = _mm256_and_si256(_mm256_cmpeq_epi8(load(probe1At), probe1),
-                                    _mm256_cmpeq_epi8(load(probe2At), probe2));
-  return _mm256_or_si256(_mm256_or_si256(strayCr, needle), _mm256_cmpeq_epi8(bytes, eof));
-}
-
-__attribute__((target("avx2"))) inline bool hasLineFeed(const char* p) {
-  const __m256i lf = _mm256_set1_epi8('\n');
-  __m256i found =
-      _mm256_or_si256(_mm256_cmpeq_epi8(load(p), lf), _mm256_cmpeq_epi8(load(p + 32), lf));
-  return !_mm256_testz_si256(found, found);
+template <class V>
+[[gnu::always_inline]] inline V oddBytes(const char* p, const char* probe1At, const char* probe2At,
+                                         V probe1, V probe2) {
+  V bytes = load<V>(p);
+  // On lanes of all ones or all zeros, a < b is a & ~b.
+  V strayCr = (bytes == splat<V>('\r')) < (load<V>(p + 1) == splat<V>('\n'));
+  V needle = (load<V>(probe1At) == probe1) & (load<V>(probe2At) == probe2);
+  return strayCr | needle | (bytes == splat<V>(26));
 }
 
 // Where the start of the current line stands, as the vector steps know it:
@@ -70,20 +79,85 @@ struct LineFloor {
 
 // The vector steps, 64 bytes each, up to the first step that might stop the
 // search (an odd byte, or a line that may have grown long); returns that
+// step, or where the steps ran out.  Free of calls, so that its constants
+// stay in registers.
+template <class V>
+[[gnu::always_inline]] inline std::size_t quietSteps(const char* data, std::size_t i,
+                                                     std::size_t limit, LineFloor& floor,
+                                                     const SkipSearch& search) {
+  constexpr std::size_t width = sizeof(V);
+  const V probe1 = splat<V>(search.needle[search.firstProbe]);
+  const V probe2 = splat<V>(search.needle[search.secondProbe]);
+  const char* p1 = data + search.firstProbe;
+  const char* p2 = data + search.secondProbe;
+  for (; i + 64 <= limit; i += 64) {
+    V odd{};
+    for (std::size_t k = 0; k < 64; k += width)
+      odd |= oddBytes<V>(data + i + k, p1 + i + k, p2 + i + k, probe1, probe2);
+    if (any(odd) || i + 63 - floor.at >= skipLongLine)
+      return i;
+    V lineFeeds{};
+    for (std::size_t k = 0; k < 64; k += width)
+      lineFeeds |= load<V>(data + i + k) == splat<V>('\n');
+    if (any(lineFeeds)) {
+      floor.at = i + 1;
+      floor.exact = false;
+    }
+  }
+  return i;
+}
+
+[[gnu::noinline]] std::size_t quietSteps16(const char* data, std::size_t i, std::size_t limit,
+                                           LineFloor& floor, const SkipSearch& search) {
+  return quietSteps<Bytes16>(data, i, limit, floor, search);
+}
+
+#ifdef KELBRO_HAVE_AVX2_PATH
+// The same steps with AVX2 intrinsics, 32 bytes a vector: the compiler's
+// vector types give slower code for the tests that end each step.
+__attribute__((target("avx2"))) inline __m256i load32(const char* p) {
+  return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+}
+
+// The bytes at `p` that might stop the search: a byte 26, a carriage return
+// not followed by a line feed, or the two probe bytes of the needle in place.
+__attribute__((target("avx2"))) inline __m256i oddBytes32(const char* p, const char* probe1At,
+                                                          const char* probe2At, __m256i probe1,
+                                                          __m256i probe2) {
+  const __m256i lf = _mm256_set1_epi8('\n');
+  const __m256i cr = _mm256_set1_epi8('\r');
+  const __m256i eof = _mm256_set1_epi8(26);
+  __m256i bytes = load32(p);
+  __m256i strayCr =
+      _mm256_andnot_si256(_mm256_cmpeq_epi8(load32(p + 1), lf), _mm256_cmpeq_epi8(bytes, cr));
+  __m256i needle = _mm256_and_si256(_mm256_cmpeq_epi8(load32(probe1At), probe1),
+                                    _mm256_cmpeq_epi8(load32(probe2At), probe2));
+  return _mm256_or_si256(_mm256_or_si256(strayCr, needle), _mm256_cmpeq_epi8(bytes, eof));
+}
+
+__attribute__((target("avx2"))) inline bool hasLineFeed(const char* p) {
+  const __m256i lf = _mm256_set1_epi8('\n');
+  __m256i found =
+      _mm256_or_si256(_mm256_cmpeq_epi8(load32(p), lf), _mm256_cmpeq_epi8(load32(p + 32), lf));
+  return !_mm256_testz_si256(found, found);
+}
+
+// The vector steps, 64 bytes each, up to the first step that might stop the
+// search (an odd byte, or a line that may have grown long); returns that
 // step, or where the steps ran out.  Kept apart and free of calls, so that
 // its constants stay in registers.
-__attribute__((target("avx2"), noinline)) std::size_t quietSteps(const char* data, std::size_t i,
-                                                                 std::size_t limit,
-                                                                 LineFloor& floor,
-                                                                 const SkipSearch& search) {
+__attribute__((target("avx2"), noinline)) std::size_t quietSteps32(const char* data, std::size_t i,
+                                                                   std::size_t limit,
+                                                                   LineFloor& floor,
+                                                                   const SkipSearch& search) {
   const __m256i probe1 = _mm256_set1_epi8(search.needle[search.firstProbe]);
   const __m256i probe2 = _mm256_set1_epi8(search.needle[search.secondProbe]);
   const char* p1 = data + search.firstProbe;
   const char* p2 = data + search.secondProbe;
   for (; i + 64 <= limit; i += 64) {
     __m256i odd =
-        _mm256_or_si256(oddBytes(data + i, p1 + i, p2 + i, probe1, probe2),
-                        oddBytes(data + i + 32, p1 + i + 32, p2 + i + 32, probe1, probe2));
+        _mm256_or_si256(oddBytes32(data + i, p1 + i, p2 + i, probe1, probe2),
+                        oddBytes32(data + i + 32, p1 + i + 32, p2 + i + 32, probe1, probe2));
     if (!_mm256_testz_si256(odd, odd) || i + 63 - floor.at >= skipLongLine)
       return i;
     if (hasLineFeed(data + i)) {
@@ -93,6 +167,12 @@ __attribute__((target("avx2"), noinline)) std::size_t quietSteps(const char* dat
   }
   return i;
 }
+
+bool cpuHasAvx2() {
+  static const bool has = __builtin_cpu_supports("avx2");
+  return has;
+}
+#endif
 
 std::size_t exactLineStart(const char* data, LineFloor floor) {
   if (floor.exact)
@@ -104,12 +184,18 @@ std::size_t exactLineStart(const char* data, LineFloor floor) {
 
 // Anything that might stop the search sends its step to the plain test,
 // which decides exactly; the usual step only moves on.
-std::size_t findAvx2(const char* data, std::size_t from, std::size_t limit, std::size_t& lineStart,
-                     const SkipSearch& search) {
+std::size_t findVector(const char* data, std::size_t from, std::size_t limit,
+                       std::size_t& lineStart, const SkipSearch& search, bool wide) {
   LineFloor floor{lineStart, true};
   std::size_t i = from;
   for (;;) {
-    i = quietSteps(data, i, limit, floor, search);
+#ifdef KELBRO_HAVE_AVX2_PATH
+    i = wide ? quietSteps32(data, i, limit, floor, search)
+             : quietSteps16(data, i, limit, floor, search);
+#else
+    (void)wide;
+    i = quietSteps16(data, i, limit, floor, search);
+#endif
     std::size_t end = i + 64 <= limit ? i + 64 : limit;
     std::size_t exact = exactLineStart(data, floor);
     std::size_t stop = findPlain(data, i, end, exact, search);
@@ -121,13 +207,6 @@ std::size_t findAvx2(const char* data, std::size_t from, std::size_t limit, std:
     i = end;
   }
 }
-
-bool cpuHasAvx2() {
-  static const bool has = __builtin_cpu_supports("avx2");
-  return has;
-}
-
-#endif
 
 }  // namespace
 
@@ -144,13 +223,21 @@ SkipSearch makeSkipSearch(const char* needle, std::size_t length) {
   return search;
 }
 
-std::size_t findSkipStop(const char* data, std::size_t from, std::size_t limit,
-                         std::size_t& lineStart, const SkipSearch& search, bool vector) {
+bool skipMethodAvailable(SkipMethod method) {
 #ifdef KELBRO_HAVE_AVX2_PATH
-  if (vector && cpuHasAvx2())
-    return findAvx2(data, from, limit, lineStart, search);
+  if (method == SkipMethod::vector32)
+    return cpuHasAvx2();
 #else
-  (void)vector;
+  if (method == SkipMethod::vector32)
+    return false;
 #endif
-  return findPlain(data, from, limit, lineStart, search);
+  return true;
+}
+
+std::size_t findSkipStop(const char* data, std::size_t from, std::size_t limit,
+                         std::size_t& lineStart, const SkipSearch& search, SkipMethod method) {
+  if (method == SkipMethod::plain)
+    return findPlain(data, from, limit, lineStart, search);
+  bool wide = method == SkipMethod::vector32 && skipMethodAvailable(method);
+  return findVector(data, from, limit, lineStart, search, wide);
 }

@@ -28,6 +28,18 @@ SkipSearch makeSkipSearch(const char* needle, std::size_t length);
 // feed; or the needle starts at i; or i lies skipLongLine or more bytes into
 // its line.  Returns `limit` when there is none.  `lineStart` is where the
 // line holding `from` begins; it is moved on past each line feed taken.
-// data[limit .. limit + length) must be readable.
+// data[limit .. limit + length) must be readable.  Every method gives the
+// same result; they differ in speed.  A method the processor lacks gives
+// way to the fastest it has.
+enum class SkipMethod {
+  plain,     // a byte at a time, on any processor
+  vector16,  // 16-byte vectors, on any processor the compiler vectorizes for
+  vector32,  // 32-byte vectors, where the processor has AVX2
+};
 std::size_t findSkipStop(const char* data, std::size_t from, std::size_t limit,
-                         std::size_t& lineStart, const SkipSearch& search, bool vector);
+                         std::size_t& lineStart, const SkipSearch& search, SkipMethod method);
+
+bool skipMethodAvailable(SkipMethod method);
+
+constexpr SkipMethod allSkipMethods[] = {SkipMethod::plain, SkipMethod::vector16,
+                                         SkipMethod::vector32};

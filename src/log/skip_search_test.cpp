@@ -5,10 +5,19 @@
 #include <cstring>
 #include <random>
 #include <string>
+#include <vector>
 
 namespace {
 
 const char* const needle = "19th December, 2026";
+
+// The vector methods this processor runs; 16-byte vectors run everywhere.
+std::vector<SkipMethod> vectorMethods() {
+  std::vector<SkipMethod> methods{SkipMethod::vector16};
+  if (skipMethodAvailable(SkipMethod::vector32))
+    methods.push_back(SkipMethod::vector32);
+  return methods;
+}
 
 // Random text made of the pieces that matter to the search: line ends of
 // both kinds, stray carriage returns, byte 26, the needle whole and in part,
@@ -45,20 +54,24 @@ TEST(SkipSearch, VectorAndPlainFindTheSameStops) {
     std::size_t limit = readable - 1;
     std::size_t from = random() % (limit / 2 + 1);
     std::size_t lineStart = from - random() % (from + 1) % 200;
-    std::size_t plainStart = lineStart;
-    std::size_t vectorStart = lineStart;
-    for (std::size_t at = from; at < limit;) {
-      SCOPED_TRACE("round " + std::to_string(round) + " at " + std::to_string(at));
-      std::size_t plain = findSkipStop(text.data(), at, limit, plainStart, search, false);
-      std::size_t vector = findSkipStop(text.data(), at, limit, vectorStart, search, true);
-      ASSERT_EQ(vector, plain);
-      ASSERT_EQ(vectorStart, plainStart);
-      if (plain == limit)
-        break;
-      // Go on after the stop, as the scan does once it has dealt with it.
-      at = plain + 1;
-      if (text[plain] == '\n')
-        plainStart = vectorStart = at;
+    for (SkipMethod method : vectorMethods()) {
+      std::size_t plainStart = lineStart;
+      std::size_t vectorStart = lineStart;
+      for (std::size_t at = from; at < limit;) {
+        SCOPED_TRACE("round " + std::to_string(round) + " at " + std::to_string(at) +
+                     (method == SkipMethod::vector32 ? ", 32-byte vectors" : ", 16-byte vectors"));
+        std::size_t plain =
+            findSkipStop(text.data(), at, limit, plainStart, search, SkipMethod::plain);
+        std::size_t vector = findSkipStop(text.data(), at, limit, vectorStart, search, method);
+        ASSERT_EQ(vector, plain);
+        ASSERT_EQ(vectorStart, plainStart);
+        if (plain == limit)
+          break;
+        // Go on after the stop, as the scan does once it has dealt with it.
+        at = plain + 1;
+        if (text[plain] == '\n')
+          plainStart = vectorStart = at;
+      }
     }
   }
 }
@@ -67,9 +80,11 @@ TEST(SkipSearch, StopsWhereALineGrowsLong) {
   SkipSearch search = makeSkipSearch(needle, std::strlen(needle));
   std::string text = "short\r\n" + std::string(400, 'a') + "\r\n";
   text.append(64, 'z');
-  for (bool vector : {false, true}) {
+  std::vector<SkipMethod> methods = vectorMethods();
+  methods.push_back(SkipMethod::plain);
+  for (SkipMethod method : methods) {
     std::size_t lineStart = 0;
-    EXPECT_EQ(findSkipStop(text.data(), 0, 400, lineStart, search, vector), 7 + skipLongLine);
+    EXPECT_EQ(findSkipStop(text.data(), 0, 400, lineStart, search, method), 7 + skipLongLine);
     EXPECT_EQ(lineStart, 7u);
   }
 }
