@@ -1,9 +1,11 @@
 #include "platform/atomic_file.h"
 
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <string>
@@ -92,14 +94,33 @@ TEST(AtomicFile, DirectoryAsTargetIsRefused) {
   EXPECT_EQ(listDirectory(target), "");
 }
 
+// The replacement as an ordinary user: root may write any file, so under
+// root (as in CI) it runs in a child that has given up its privileges.
+ReplaceStatus replaceAsUser(const std::string& path, const std::string& bytes) {
+  if (geteuid() != 0)
+    return replaceWith(path, bytes);
+  pid_t child = fork();
+  if (child == 0) {
+    const gid_t nobodyGroup = 65534;
+    const uid_t nobody = 65534;
+    if (setgroups(0, nullptr) != 0 || setgid(nobodyGroup) != 0 || setuid(nobody) != 0)
+      _exit(100);
+    _exit(static_cast<int>(replaceWith(path, bytes)));
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) != 100) << "could not drop privileges";
+  return static_cast<ReplaceStatus>(WEXITSTATUS(status));
+}
+
 TEST(AtomicFile, ReadOnlyTargetIsRefusedAndKept) {
-  if (geteuid() == 0)
-    GTEST_SKIP() << "root may write any file";
   ScratchDir dir(false);
+  // Open to all, so that only the target's own bits keep a user out.
+  ASSERT_EQ(chmod(dir.path().c_str(), 0777), 0);
   std::string target = dir.file("SCREEN.ANS");
   writeFile(target, "kept");
   ASSERT_EQ(chmod(target.c_str(), 0444), 0);
-  EXPECT_EQ(replaceWith(target, "x"), ReplaceStatus::cannotCreate);
+  EXPECT_EQ(replaceAsUser(target, "x"), ReplaceStatus::cannotCreate);
   EXPECT_EQ(readFile(target), "kept");
   EXPECT_EQ(listDirectory(dir.path()), "SCREEN.ANS");
 }
