@@ -57,8 +57,9 @@ std::size_t resyncPoint(const char* data, std::size_t stop, std::size_t floor) {
 
 // From a line start outside any block, with the window as it stands, finds
 // the next place where reads must be taken one by one again, and sets the
-// reader there.  Returns false when the reader could not be refilled
-// because of a read error.
+// reader there.  At the end of the file, or after a read error, that is
+// the rest of what the buffer holds; the reader keeps the error for the
+// caller.
 void skipAhead(Scan& scan) {
   DosTextReader& reader = scan.reader;
   std::size_t known = reader.begin;  // the window is exact here
