@@ -9,19 +9,8 @@
 set -eu
 
 root=$(cd "$(dirname "$0")/.." && pwd)
-build=${1:-build}
-case $build in
-  /*) ;;
-  *) build=$root/$build ;;
-esac
-kelbro=$build/kelbro
-loggen=$build/kelbro-loggen
-for program in "$kelbro" "$loggen"; do
-  if [ ! -x "$program" ]; then
-    echo "bench: $program is missing; run make first" >&2
-    exit 2
-  fi
-done
+caller=bench
+. "$root/tools/programs.sh"
 
 # Debian packages: hyperfine for the timing, time for GNU time's -v.
 install_package() {

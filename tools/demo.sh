@@ -8,19 +8,8 @@
 set -u
 
 root=$(cd "$(dirname "$0")/.." && pwd)
-build=${1:-build}
-case $build in
-  /*) ;;
-  *) build=$root/$build ;;
-esac
-kelbro=$build/kelbro
-loggen=$build/kelbro-loggen
-for program in "$kelbro" "$loggen"; do
-  if [ ! -x "$program" ]; then
-    echo "demo: $program is missing; run make first" >&2
-    exit 2
-  fi
-done
+caller=demo
+. "$root/tools/programs.sh"
 
 demo=$root/demo
 mkdir -p "$demo/logs" "$demo/screens" || exit 2
