@@ -30,3 +30,26 @@ CalendarDate previousDay(CalendarDate date);
 
 // Writes `date` the way the BBBS log writes it, as in "14th July, 1995".
 void formatDateText(CalendarDate date, char (&text)[dateTextSize]);
+
+// Day numbers count the days from 1st January, 1900 (number 0) to 31st
+// December, 2155, every date a history can hold.
+constexpr int calendarDayCount = 93502;
+
+// A date of the calendar: day and month in range, 29th February only in a
+// leap year.
+bool isRealDate(CalendarDate date);
+
+// The day number of a real date, or -1.
+int dayNumber(CalendarDate date);
+
+// The date of a day number in 0 .. calendarDayCount - 1.
+CalendarDate dateOfDayNumber(int number);
+
+// The day number of the first real date after `date`, taking dates in the
+// order of year, month and day whether or not `date` is a real one; or
+// calendarDayCount when there is none.
+int dayNumberAfter(CalendarDate date);
+
+// Finds the real date whose text, as formatDateText writes it, begins the
+// `length` bytes at `text`.
+bool readDateText(const char* text, std::size_t length, CalendarDate& date);

@@ -4,6 +4,7 @@
 
 #include "driver/configuration.h"
 #include "driver/console_lines.h"
+#include "driver/run_steps.h"
 #include "log/day_statistics.h"
 #include "log/log_scanner.h"
 #include "log/session_time.h"
@@ -25,23 +26,10 @@ struct DailyRun {
   DayStatistics stats;
 };
 
-// Fails only when the argument is longer than any path this system opens.
-bool chooseConfigPath(const char* argument, char (&path)[pathBufferSize]) {
-  if (argument == nullptr || argument[0] == '\0')
-    argument = "KELBRO.CFG";
-  return nativePath("", argument, path);
-}
-
 int scanYesterday(DailyRun& run, Console& console) {
-  if (!nativePath(run.config.logDir, run.config.logFileName, run.logPath)) {
-    consoleWrite(console, consoleLine::logOpenError);
+  int fd = openNodeLog(run.config, run.logPath, console);
+  if (fd < 0)
     return exitCode::cannotOpenInput;
-  }
-  int fd = fsOpenRead(run.logPath);
-  if (fd < 0) {
-    consoleWrite(console, consoleLine::logOpenError);
-    return exitCode::cannotOpenInput;
-  }
   consoleWrite(console, consoleLine::readingLog);
   ScanStatus status = scanLog(fd, run.dateText, run.stats);
   fsClose(fd);
@@ -52,48 +40,6 @@ int scanYesterday(DailyRun& run, Console& console) {
   }
   run.stats.busyPercent = computeBusyPercent(run.stats.onlineMinutes, run.config.openHours);
   return exitCode::done;
-}
-
-// Exit code 5 for either screen file.
-int reportScreen(ScreenStatus status, Console& console) {
-  switch (status) {
-    case ScreenStatus::ok:
-      return exitCode::done;
-    case ScreenStatus::cannotCreate:
-      consoleWrite(console, consoleLine::outputOpenError);
-      return exitCode::screenFile;
-    case ScreenStatus::writeFailed:
-      consoleWrite(console, consoleLine::outputWriteError);
-      return exitCode::screenFile;
-  }
-  return exitCode::screenFile;
-}
-
-// Exit code 6 for every failure of the history; the already-generated case
-// is no failure and the run goes on.
-int reportHistory(HistoryStatus status, Console& console) {
-  const char* line = nullptr;
-  switch (status) {
-    case HistoryStatus::updated:
-      return exitCode::done;
-    case HistoryStatus::alreadyGenerated:
-      consoleWrite(console, consoleLine::alreadyGenerated);
-      return exitCode::done;
-    case HistoryStatus::cannotCreate:
-      line = consoleLine::historyOpenError;
-      break;
-    case HistoryStatus::writeFailed:
-      line = consoleLine::historyWriteError;
-      break;
-    case HistoryStatus::damaged:
-      line = consoleLine::historyDamaged;
-      break;
-    case HistoryStatus::readFailed:
-      line = consoleLine::historyReadError;
-      break;
-  }
-  consoleWrite(console, line);
-  return exitCode::history;
 }
 
 // The daily screen always before the history, the history always before the
@@ -124,17 +70,10 @@ int runDaily(CalendarDate today, const char* configArgument, Console& console) {
   run.yesterday = previousDay(today);
   formatDateText(run.yesterday, run.dateText);
 
-  if (!chooseConfigPath(configArgument, run.configPath) ||
-      readConfiguration(run.configPath, run.config) != ConfigStatus::ok) {
-    consoleWrite(console, consoleLine::configError);
-    return exitCode::cannotOpenInput;
-  }
-  // Zero open hours would divide by zero in the busy percentage.
-  if (run.config.openHours == 0) {
-    consoleWrite(console, consoleLine::openHours);
-    return exitCode::noOpenHours;
-  }
-  int code = scanYesterday(run, console);
+  int code = readNodeConfiguration(configArgument, run.configPath, run.config, console);
+  if (code != exitCode::done)
+    return code;
+  code = scanYesterday(run, console);
   if (code != exitCode::done)
     return code;
   return writeOutputs(run, console);

@@ -2,15 +2,8 @@
 #pragma once
 
 #include "driver/calendar.h"
+#include "driver/exit_codes.h"
 #include "platform/console.h"
-
-namespace exitCode {
-constexpr int done = 0;
-constexpr int cannotOpenInput = 1;
-constexpr int screenFile = 5;
-constexpr int history = 6;
-constexpr int noOpenHours = 7;
-}  // namespace exitCode
 
 // `configArgument` is the first command-line argument, or null when there is
 // none.  Console lines go to `console`; the result is the process exit code.

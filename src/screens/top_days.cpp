@@ -125,28 +125,32 @@ void enterDay(TopDaysFile& topDays, CalendarDate yesterday, std::int16_t onlineM
   topDays.lastRunDate = yesterday;
 }
 
-HistoryStatus updateTopDays(const Configuration& config, CalendarDate yesterday,
-                            const DayStatistics& stats, TopDaysFile& topDays) {
+HistoryStatus readTopDays(const Configuration& config, TopDaysFile& topDays, bool& exists) {
   char name[32];
   topDaysFileName(config.nodeNumber, name);
   unsigned char bytes[topDaysFileSize];
   topDays = TopDaysFile{};
+  exists = false;
   switch (readRecord(name, bytes)) {
     case ReadResult::absent:
-      topDays = newHistory(yesterday);
-      break;
+      return HistoryStatus::updated;
     case ReadResult::read:
       topDays = decodeTopDays(bytes);
-      break;
+      exists = true;
+      return HistoryStatus::updated;
     // Starting afresh over a file that is there would throw its history away.
     case ReadResult::shortFile:
       return HistoryStatus::damaged;
     case ReadResult::failed:
-      return HistoryStatus::readFailed;
+      break;
   }
-  if (sameDate(topDays.lastRunDate, yesterday))
-    return HistoryStatus::alreadyGenerated;
-  enterDay(topDays, yesterday, stats.onlineMinutes, stats.busyPercent);
+  return HistoryStatus::readFailed;
+}
+
+HistoryStatus writeTopDays(const Configuration& config, const TopDaysFile& topDays) {
+  char name[32];
+  topDaysFileName(config.nodeNumber, name);
+  unsigned char bytes[topDaysFileSize];
   encodeTopDays(topDays, bytes);
   switch (replaceFile(name, bytes, sizeof bytes)) {
     case ReplaceStatus::ok:
@@ -157,4 +161,18 @@ HistoryStatus updateTopDays(const Configuration& config, CalendarDate yesterday,
       break;
   }
   return HistoryStatus::writeFailed;
+}
+
+HistoryStatus updateTopDays(const Configuration& config, CalendarDate yesterday,
+                            const DayStatistics& stats, TopDaysFile& topDays) {
+  bool exists = false;
+  HistoryStatus status = readTopDays(config, topDays, exists);
+  if (status != HistoryStatus::updated)
+    return status;
+  if (!exists)
+    topDays = newHistory(yesterday);
+  if (sameDate(topDays.lastRunDate, yesterday))
+    return HistoryStatus::alreadyGenerated;
+  enterDay(topDays, yesterday, stats.onlineMinutes, stats.busyPercent);
+  return writeTopDays(config, topDays);
 }

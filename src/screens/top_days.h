@@ -40,6 +40,15 @@ TopDaysFile decodeTopDays(const unsigned char (&bytes)[topDaysFileSize]);
 void enterDay(TopDaysFile& topDays, CalendarDate yesterday, std::int16_t onlineMinutes,
               std::int16_t busyPercent);
 
+// Reads the node's history into `topDays`; `exists` is false, and the
+// result `updated`, when the node has none yet.  Otherwise damaged or
+// readFailed, as for updateTopDays.
+HistoryStatus readTopDays(const Configuration& config, TopDaysFile& topDays, bool& exists);
+
+// Replaces the node's history whole with `topDays`: updated, cannotCreate or
+// writeFailed.
+HistoryStatus writeTopDays(const Configuration& config, const TopDaysFile& topDays);
+
 // Reads the node's history (or starts one), enters yesterday at most once,
 // writes the file back unless yesterday was dealt with before, and leaves
 // the record as it now stands in `topDays`.

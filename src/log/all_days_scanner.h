@@ -1,0 +1,23 @@
+// The scan of a whole log for the session blocks of every day at once.
+#pragma once
+
+#include "log/day_blocks.h"
+#include "log/log_scanner.h"
+#include "log/skip_search.h"
+
+// Told now and then how far the scan has come, as a file offset.
+struct ScanProgress {
+  void (*report)(void* context, unsigned long long offset);
+  void* context;
+};
+
+// Reads the open log `fd` from its current position to its end, one read at
+// a time as the daily scan takes them, and fills `blocks` (emptied first)
+// with every day's minutes.  `progress` may be null.  Returns readError when
+// the file cannot be read to its end; `blocks` then must not be used.
+ScanStatus scanAllDays(int fd, DayBlocks& blocks, const ScanProgress* progress);
+
+// Chooses how the scan finds line ends (the fastest the processor runs,
+// unless told otherwise).  Every method gives identical results, and tests
+// check that they do.
+void useAllDaysMethod(SkipMethod method);
