@@ -2,14 +2,12 @@
 // hit the hard cases, with every search method.  A mismatch is
 // reported with its seed and the smallest log it could be cut down to.
 #include <gtest/gtest.h>
-#include <sys/mman.h>
-#include <unistd.h>
-
 #include <cstdio>
 #include <string>
 #include <vector>
 
 #include "log/log_scanner.h"
+#include "support/memory_file.h"
 #include "support/scan_model.h"
 #include "support/scan_report.h"
 #include "support/tricky_log.h"
@@ -30,34 +28,6 @@ constexpr int boundaryLogCount = 16;
 constexpr std::uint64_t generatedLogSize = 3u << 20;
 #endif
 
-// The log in a file of its own that lives in memory, as scanLog reads it.
-class LogFile {
- public:
-  explicit LogFile(const std::string& bytes) {
-    fd_ = memfd_create("scan-differential", 0);
-    if (fd_ < 0) {
-      std::FILE* file = std::tmpfile();
-      fd_ = dup(fileno(file));
-      std::fclose(file);
-    }
-    std::size_t written = 0;
-    while (written < bytes.size()) {
-      ssize_t n = write(fd_, bytes.data() + written, bytes.size() - written);
-      if (n <= 0)
-        break;
-      written += static_cast<std::size_t>(n);
-    }
-    lseek(fd_, 0, SEEK_SET);
-  }
-  ~LogFile() { close(fd_); }
-  LogFile(const LogFile&) = delete;
-  LogFile& operator=(const LogFile&) = delete;
-  int fd() const { return fd_; }
-
- private:
-  int fd_;
-};
-
 struct RealScan {
   ScanStatus status;
   DayStatistics stats;
@@ -65,7 +35,7 @@ struct RealScan {
 
 RealScan realScan(const std::string& bytes, const std::string& dateText, SkipMethod method) {
   useSkipMethod(method);
-  LogFile log(bytes);
+  MemoryFile log(bytes);
   RealScan scan{ScanStatus::ok, DayStatistics{}};
   scan.status = scanLog(log.fd(), dateText.c_str(), scan.stats);
   useSkipMethod(SkipMethod::vector32);

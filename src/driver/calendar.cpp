@@ -149,14 +149,17 @@ int dayNumberAfter(CalendarDate date) {
   if (date.month == 0)
     return dayNumber(CalendarDate{1, 1, date.year});
   if (date.month > 12)
-    return date.year == 255 ? calendarDayCount : dayNumber(CalendarDate{1, 1, static_cast<std::uint8_t>(date.year + 1)});
+    return date.year == 255
+               ? calendarDayCount
+               : dayNumber(CalendarDate{1, 1, static_cast<std::uint8_t>(date.year + 1)});
   if (date.day == 0)
     return dayNumber(CalendarDate{1, date.month, date.year});
   if (date.day < lastDayOfMonth(date.month, date.year))
     return dayNumber(CalendarDate{static_cast<std::uint8_t>(date.day + 1), date.month, date.year});
   if (date.month < 12)
     return dayNumber(CalendarDate{1, static_cast<std::uint8_t>(date.month + 1), date.year});
-  return date.year == 255 ? calendarDayCount : dayNumber(CalendarDate{1, 1, static_cast<std::uint8_t>(date.year + 1)});
+  return date.year == 255 ? calendarDayCount
+                          : dayNumber(CalendarDate{1, 1, static_cast<std::uint8_t>(date.year + 1)});
 }
 
 bool readDateText(const char* text, std::size_t length, CalendarDate& date) {

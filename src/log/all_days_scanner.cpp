@@ -1,23 +1,27 @@
 #include "log/all_days_scanner.h"
 
 #include <cstdint>
+#include <cstring>
 
 #include "log/line_masks.h"
 #include "platform/dos_text_reader.h"
 
-// Every line counts here, so the scan cannot jump ahead as the daily one
-// does.  It walks the raw buffer 64 bytes a step instead, finding the line
-// ends by bit masks, and hands each ordinary line to the rules straight from
-// the buffer: a line of at most one read, with nothing in it that a read
-// would drop or stop at, is its own read.  Anything else is taken by exact
-// reads until the next line start after it.
+// Every day's blocks count here, so the scan cannot jump from one date text
+// to the next as the daily one does.  It walks the raw buffer 64 bytes a
+// step instead, finding the line ends and the lines that may matter by bit
+// masks, and hands those lines to the rules straight from the buffer: a line
+// of at most one read, with nothing in it that a read would drop or stop
+// at, is its own read.  Anything else is taken by exact reads up to the
+// next line start after it.
+//
+// The masks are made for a batch of steps first, in a loop without calls
+// that keeps its vector constants in registers, and the same loop picks the
+// few steps that hold a line to look at; the others are passed over.
 
 namespace {
 
 constexpr std::size_t scanBufferSize = 256 * 1024;
-// A step reads one byte beyond its 64.
-constexpr std::size_t stepBytes = 64;
-constexpr std::size_t stepReach = stepBytes + 1;
+constexpr std::size_t batchSteps = 64;
 
 char scanBuffer[scanBufferSize];
 SkipMethod lineMethod = SkipMethod::vector32;
@@ -29,34 +33,171 @@ struct Walk {
   std::size_t troubleAt;  // ... at least up to this byte
 };
 
-// From the line start `from`, hands every ordinary line to the rules until a
-// line that is not, or until fewer than stepReach bytes are left.
+// The walk's view of the lines: where it began, where the unfinished line
+// starts, and whether that line is marked.
+struct WalkState {
+  const char* data;
+  DayBlocks* blocks;
+  std::size_t from;
+  bool connectBeforeFrom;  // the read before `from` is a CONNECT line
+  std::size_t lineStart;
+  bool pending;
+};
+
+// Whether the read before the line at `start` is a CONNECT line.  Every line
+// the walk has passed is ordinary, so that read is the raw line before.
+bool connectBefore(const WalkState& walk, std::size_t start) {
+  if (start == walk.from)
+    return walk.connectBeforeFrom;
+  const char* data = walk.data;
+  std::size_t lineFeed = start - 1;
+  const void* before = memrchr(data + walk.from, '\n', lineFeed - walk.from);
+  std::size_t begin = before != nullptr
+                          ? static_cast<std::size_t>(static_cast<const char*>(before) - data) + 1
+                          : walk.from;
+  std::size_t length = lineFeed + 1 - begin;
+  if (length > 1 && data[lineFeed - 1] == '\r')
+    --length;
+  return length >= 13 && std::memcmp(data + begin + 6, "CONNECT", 7) == 0;
+}
+
+// Hands the ordinary line [start, lineFeed] to the rules.
+[[gnu::always_inline]] inline void examineLine(WalkState& walk, std::size_t start,
+                                               std::size_t lineFeed) {
+  const char* text = walk.data + start;
+  std::size_t length = lineFeed + 1 - start;
+  if (length > 1 && walk.data[lineFeed - 1] == '\r')
+    --length;  // the carriage return of CR LF is dropped
+  DayBlocks& blocks = *walk.blocks;
+  // Only a date line asks about the read before it.
+  blocks.lastWasConnect =
+      length > 6 && text[6] >= '1' && text[6] <= '9' && connectBefore(walk, start);
+  examineDayRead(blocks, text, length);
+}
+
+std::uint64_t bitsBelow(unsigned k) {
+  return k >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << k) - 1;
+}
+
+// The highest line feed of a step that has one.
+unsigned lastLineFeed(std::uint64_t lineFeeds) {
+  return 63 - static_cast<unsigned>(__builtin_clzll(lineFeeds));
+}
+
+// Ends a walk at the unfinished line, leaving the rules to know whether the
+// read before it is a CONNECT line.
+Walk stopWalk(const WalkState& walk, bool trouble, std::size_t troubleAt) {
+  walk.blocks->lastWasConnect = connectBefore(walk, walk.lineStart);
+  return Walk{walk.lineStart, trouble, troubleAt};
+}
+
+// Makes the masks of a batch of steps and tells which steps must be taken
+// one by one; the others only end lines that nothing looks at.  A step is
+// taken when it holds an odd byte, no line feed at all (a line may be
+// growing long), or the end of a marked line that began after one of its
+// own line feeds; and so is the step after one with no line feed or with a
+// marked line unfinished at its end.  `pending` tells whether the line
+// unfinished before the batch is marked.
+template <class Masks>
+[[gnu::always_inline]] inline std::uint64_t makeMasks(const char* p, std::size_t steps,
+                                                      LineMasks (&batch)[batchSteps],
+                                                      bool pending) {
+  std::uint64_t take = 0;
+  bool carry = pending;
+  // Bitwise throughout: a branch here would be guessed wrong too often.
+  for (std::size_t k = 0; k < steps; ++k) {
+    LineMasks masks = Masks::at(p + k * maskBytes);
+    batch[k] = masks;
+    std::uint64_t lineFeeds = masks.lineFeeds;
+    std::uint64_t top = (std::uint64_t{1} << lastLineFeed(lineFeeds | 1)) & lineFeeds;
+    bool none = lineFeeds == 0;
+    bool takeIt = carry | none | (masks.odd != 0) | ((masks.marked & lineFeeds & ~top) != 0);
+    carry = none | ((masks.marked & top) != 0);
+    take |= std::uint64_t{takeIt} << k;
+  }
+  return take;
+}
+
+// After steps not taken, which end lines: the unfinished line begins after
+// the last line feed of the last of them.
+void passStep(WalkState& walk, const LineMasks& masks, std::size_t i) {
+  unsigned top = lastLineFeed(masks.lineFeeds);
+  walk.lineStart = i + top + 1;
+  walk.pending = (masks.marked >> top & 1) != 0;
+}
+
+// One step's lines; false when the walk must stop at walk.lineStart, with
+// `troubleAt` set.
+[[gnu::always_inline]] inline bool takeStep(WalkState& walk, const LineMasks& masks, std::size_t i,
+                                            std::size_t& troubleAt) {
+  // The unfinished line up to its line feed (or to the end of this step)
+  // must fit in one read.
+  std::size_t firstEnd = masks.lineFeeds != 0
+                             ? i + static_cast<std::size_t>(__builtin_ctzll(masks.lineFeeds))
+                             : i + maskBytes;
+  if (firstEnd + 1 - walk.lineStart > dosReadLimit) {
+    troubleAt = firstEnd;
+    return false;
+  }
+  // Only lines that end before an odd byte are ordinary.
+  unsigned oddAt = masks.odd != 0 ? static_cast<unsigned>(__builtin_ctzll(masks.odd)) : 64;
+  std::uint64_t ends = masks.lineFeeds & bitsBelow(oddAt);
+  if (walk.pending && ends != 0) {
+    examineLine(walk, walk.lineStart, i + static_cast<std::size_t>(__builtin_ctzll(ends)));
+    walk.pending = false;
+  }
+  for (std::uint64_t marked = masks.marked & ends; marked != 0; marked &= marked - 1) {
+    unsigned bit = static_cast<unsigned>(__builtin_ctzll(marked));
+    std::uint64_t later = bit == 63 ? 0 : ends >> (bit + 1);
+    std::size_t start = i + bit + 1;
+    if (later != 0)
+      examineLine(walk, start, start + static_cast<std::size_t>(__builtin_ctzll(later)));
+    else
+      walk.pending = true;  // its line feed lies in a later step
+  }
+  if (ends != 0)
+    walk.lineStart = i + 1 + lastLineFeed(ends);
+  if (oddAt < 64) {
+    troubleAt = i + oddAt;
+    return false;
+  }
+  return true;
+}
+
+// From the line start `from`, hands every ordinary line that marksLine lets
+// through to the rules, in order, until a line that is not ordinary (one
+// with an odd byte, or longer than a read) or until fewer than maskReach
+// bytes are left.  Lines that are not marked change nothing, so they are
+// passed over without a look.
 template <class Masks>
 [[gnu::always_inline]] inline Walk walkLines(const char* data, std::size_t from, std::size_t end,
                                              DayBlocks& blocks) {
-  std::size_t lineStart = from;
-  for (std::size_t i = from; i + stepReach <= end; i += stepBytes) {
-    LineMasks masks = Masks::at(data + i);
-    std::uint64_t lineEnds = masks.lineFeeds;
-    if (masks.odd != 0)
-      lineEnds &= (std::uint64_t{1} << __builtin_ctzll(masks.odd)) - 1;
-    while (lineEnds != 0) {
-      std::size_t lineFeed = i + static_cast<std::size_t>(__builtin_ctzll(lineEnds));
-      lineEnds &= lineEnds - 1;
-      std::size_t length = lineFeed + 1 - lineStart;
-      if (length > 1 && data[lineFeed - 1] == '\r')
-        --length;  // the carriage return of CR LF is dropped
-      if (length > dosReadLimit)
-        return Walk{lineStart, true, lineFeed};
-      examineDayRead(blocks, data + lineStart, length);
-      lineStart = lineFeed + 1;
+  WalkState walk{data, &blocks, from, blocks.lastWasConnect, from, false};
+  if (from + maskReach > end)
+    return stopWalk(walk, false, 0);
+  walk.pending = marksLine(data[from + 6]);
+  LineMasks batch[batchSteps];
+  std::size_t i = from;
+  while (i + maskReach <= end) {
+    std::size_t steps = (end - maskReach - i) / maskBytes + 1;
+    if (steps > batchSteps)
+      steps = batchSteps;
+    std::uint64_t take = makeMasks<Masks>(data + i, steps, batch, walk.pending);
+    std::size_t next = 0;  // the first step not yet accounted for
+    for (; take != 0; take &= take - 1) {
+      std::size_t k = static_cast<std::size_t>(__builtin_ctzll(take));
+      if (k != next)
+        passStep(walk, batch[k - 1], i + (k - 1) * maskBytes);
+      std::size_t troubleAt;
+      if (!takeStep(walk, batch[k], i + k * maskBytes, troubleAt))
+        return stopWalk(walk, true, troubleAt);
+      next = k + 1;
     }
-    if (masks.odd != 0)
-      return Walk{lineStart, true, i + static_cast<std::size_t>(__builtin_ctzll(masks.odd))};
-    if (i + stepBytes - lineStart > dosReadLimit + 1)
-      return Walk{lineStart, true, i + stepBytes};  // a line of several reads
+    if (next != steps)
+      passStep(walk, batch[steps - 1], i + (steps - 1) * maskBytes);
+    i += steps * maskBytes;
   }
-  return Walk{lineStart, false, 0};
+  return stopWalk(walk, false, 0);
 }
 
 [[gnu::noinline]] Walk walkPlain(const char* data, std::size_t from, std::size_t end,
@@ -71,7 +212,7 @@ template <class Masks>
 
 #ifdef KELBRO_HAVE_AVX2_MASKS
 __attribute__((target("avx2"), noinline, flatten)) Walk walk32(const char* data, std::size_t from,
-                                                      std::size_t end, DayBlocks& blocks) {
+                                                               std::size_t end, DayBlocks& blocks) {
   return walkLines<Vector32Masks>(data, from, end, blocks);
 }
 #endif
@@ -129,7 +270,7 @@ ScanStatus scanAllDays(int fd, DayBlocks& blocks, const ScanProgress* progress) 
       break;
     }
     if (progress != nullptr)
-      progress->report(progress->context, reader.base);
+      progress->report(progress->context, reader.base + reader.end);
   }
   return reader.failed ? ScanStatus::readError : ScanStatus::ok;
 }

@@ -5,7 +5,8 @@
 #include "log/log_scanner.h"
 #include "log/skip_search.h"
 
-// Told now and then how far the scan has come, as a file offset.
+// Told after each read from the file how far it has been read, as a file
+// offset.
 struct ScanProgress {
   void (*report)(void* context, unsigned long long offset);
   void* context;

@@ -44,6 +44,8 @@ Console capturingConsole() {
   return console;
 }
 
+bool isTerminal(int fd) { return isatty(fd) != 0; }
+
 bool terminalTakesUtf8(int fd) {
   if (isatty(fd) == 0)
     return false;

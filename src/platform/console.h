@@ -24,4 +24,7 @@ Console capturingConsole();
 // back to "C" on return, so that nothing else in the run depends on it.
 bool terminalTakesUtf8(int fd);
 
+// Whether `fd` is a terminal, where a line may be rewritten in place.
+bool isTerminal(int fd);
+
 void consoleWrite(Console& console, const char* text);

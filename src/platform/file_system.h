@@ -25,8 +25,9 @@ int fsSyncDirectory(const char* directory);
 struct FileInfo {
   bool exists;
   bool isDirectory;
-  bool writable;  // by this process, as far as the permission bits tell
-  unsigned mode;  // permission bits
+  bool writable;            // by this process, as far as the permission bits tell
+  unsigned mode;            // permission bits
+  unsigned long long size;  // in bytes
 };
 // Reads the text of the symbolic link at `path` into `buffer`, NUL-terminated;
 // returns its length, or -1 with errno EINVAL when `path` is no link and

@@ -89,5 +89,6 @@ int fsInspect(const char* path, FileInfo& info) {
   info.isDirectory = S_ISDIR(st.st_mode);
   info.writable = access(path, W_OK) == 0;
   info.mode = static_cast<unsigned>(st.st_mode & 07777);
+  info.size = static_cast<unsigned long long>(st.st_size);
   return 0;
 }

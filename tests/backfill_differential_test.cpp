@@ -1,0 +1,268 @@
+// The scan of every day at once against the literal model of the daily
+// scan: for each day D, the minutes the backfill counts must be those of a
+// daily scan with yesterday = D, with every line-finding method.
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include "driver/calendar.h"
+#include "log/all_days_scanner.h"
+#include "support/memory_file.h"
+#include "support/scan_model.h"
+#include "support/scan_report.h"
+#include "support/tricky_log.h"
+#ifdef KELBRO_HAVE_LOGGEN
+#include "loggen/log_generator.h"
+#endif
+
+namespace {
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr int trickyLogCount = 600;
+constexpr std::uint64_t generatedLogSize = 400u << 10;
+#else
+constexpr int trickyLogCount = 4000;
+constexpr std::uint64_t generatedLogSize = 2u << 20;
+#endif
+
+DayBlocks blocks;  // large
+
+std::string textOf(int day) {
+  char text[dateTextSize];
+  formatDateText(dateOfDayNumber(day), text);
+  return text;
+}
+
+int dayOf(const std::string& text) {
+  CalendarDate date;
+  return readDateText(text.data(), text.size(), date) ? dayNumber(date) : -1;
+}
+
+// Days a daily scan could find a block for: every date text at column 6 of
+// a line once carriage returns are gone.  Lines the reads cut differently
+// are caught by comparing the days the scanner itself found as well.
+std::set<int> datesInLog(const std::string& bytes) {
+  std::set<int> days;
+  std::string line;
+  for (char c : bytes + "\n") {
+    if (c == '\r')
+      continue;
+    if (c != '\n') {
+      line += c;
+      continue;
+    }
+    if (line.size() > 6) {
+      int day = dayOf(line.substr(6));
+      if (day >= 0)
+        days.insert(day);
+    }
+    line.clear();
+  }
+  return days;
+}
+
+const char* methodName(SkipMethod method) {
+  switch (method) {
+    case SkipMethod::plain:
+      return "plain masks";
+    case SkipMethod::vector16:
+      return "16-byte vector masks";
+    case SkipMethod::vector32:
+      return "32-byte vector masks";
+  }
+  return "?";
+}
+
+ScanStatus scanEveryDay(const std::string& bytes, SkipMethod method) {
+  useAllDaysMethod(method);
+  MemoryFile log(bytes);
+  ScanStatus status = scanAllDays(log.fd(), blocks, nullptr);
+  useAllDaysMethod(SkipMethod::vector32);
+  return status;
+}
+
+// Empty when, with every method, each day's minutes are the model's and
+// every day the model counts minutes for has a block.
+std::string mismatch(const std::string& bytes, std::set<int> days) {
+  std::string differences;
+  std::vector<std::vector<std::int16_t>> minutesByMethod;
+  for (SkipMethod method : allSkipMethods) {
+    if (scanEveryDay(bytes, method) != ScanStatus::ok)
+      return std::string(methodName(method)) + ": scanAllDays returned readError\n";
+    for (int day = blocks.lowestDay; day <= blocks.highestDay; ++day) {
+      if (blocks.days[day].hasBlock)
+        days.insert(day);
+    }
+    std::vector<std::int16_t> minutes;
+    for (int day : days)
+      minutes.push_back(blocks.days[day].onlineMinutes);
+    minutesByMethod.push_back(minutes);
+  }
+  std::size_t index = 0;
+  for (int day : days) {
+    std::int16_t expected = modelScan(bytes, textOf(day)).onlineMinutes;
+    for (std::size_t m = 0; m < minutesByMethod.size(); ++m) {
+      // A day added by a later method has no figure from the earlier ones.
+      if (index >= minutesByMethod[m].size())
+        continue;
+      std::int16_t got = minutesByMethod[m][index];
+      if (got != expected)
+        differences += std::string(methodName(allSkipMethods[m])) + ", " + textOf(day) +
+                       ": expected " + std::to_string(expected) + " minutes, got " +
+                       std::to_string(got) + "\n";
+    }
+    ++index;
+  }
+  return differences;
+}
+
+bool agrees(const std::string& bytes, const std::set<int>& days, const std::string& label) {
+  std::string differences = mismatch(bytes, days);
+  if (differences.empty())
+    return true;
+  ADD_FAILURE() << label << " (" << bytes.size() << " bytes)\n"
+                << differences << "the log:\n"
+                << printableLog(bytes, 6000);
+  return false;
+}
+
+struct DayMinutes {
+  const char* date;
+  int minutes;
+  bool hasBlock;
+};
+
+struct FixedCase {
+  const char* name;
+  std::string log;
+  std::vector<DayMinutes> days;
+};
+
+const std::string connect = "10:00 CONNECT 2400\r\n";
+std::string dateLine(const char* date) { return "10:00 " + std::string(date) + "\r\n"; }
+const char d18[] = "18th December, 2026";
+const char d19[] = "19th December, 2026";
+const char d20[] = "20th December, 2026";
+const std::string end = "10:59 ----------------\r\n";
+
+// Small logs for the rules one by one: what each day must get, which the
+// model must agree with too.
+TEST(BackfillDifferential, FixedLogsGiveEachDayItsMinutes) {
+  const FixedCase cases[] = {
+      {"one block",
+       connect + dateLine(d19) + "10:01 Login: A\r\n10:31 Logout: A\r\n" + end,
+       {{d19, 30, true}, {d18, 0, false}}},
+      {"a date line without CONNECT before it opens nothing",
+       "10:00 RING\r\n" + dateLine(d19) + "10:01 Login: A\r\n10:31 Logout: A\r\n",
+       {{d19, 0, false}}},
+      {"an unclosed block runs on into the next day's block",
+       connect + dateLine(d18) + "23:50 Login: A\r\n23:55 Logout: A\r\n" + connect + dateLine(d19) +
+           "00:10 Login: B\r\n00:40 Logout: B\r\n" + end,
+       {{d18, 35, true}, {d19, 30, true}}},
+      {"a logout counts from the login of the day's earlier block",
+       connect + dateLine(d19) + "09:00 Login: A\r\n" + end + connect + dateLine(d18) +
+           "09:10 Login: B\r\n" + end + connect + dateLine(d19) + "09:30 Logout: A\r\n" + end,
+       {{d19, 30, true}, {d18, 0, true}}},
+      {"a logout before any login of the day adds nothing",
+       connect + dateLine(d19) + "09:30 Logout: A\r\n" + end,
+       {{d19, 0, true}}},
+      {"the separator closes every open block",
+       connect + dateLine(d18) + connect + dateLine(d19) + end + "11:00 Login: A\r\n" +
+           "11:30 Logout: A\r\n",
+       {{d18, 0, true}, {d19, 0, true}}},
+      {"a day opened twice in a row is one block",
+       connect + dateLine(d19) + connect + dateLine(d19) + "11:00 Login: A\r\n11:20 Logout: A\r\n",
+       {{d19, 20, true}}},
+      {"dates that are no calendar day open nothing",
+       connect + dateLine("30th February, 2026") + "11:00 Login: A\r\n11:20 Logout: A\r\n" +
+           connect + dateLine("1st January, 1899") + connect + dateLine("01st March, 2026") +
+           connect + dateLine("1th March, 2026") + "11:00 Login: A\r\n11:20 Logout: A\r\n",
+       {}},
+      {"text after the date still opens the day",
+       connect + "10:00 19th December, 2026 (Saturday)\r\n11:00 Login: A\r\n11:20 Logout: A\r\n",
+       {{d19, 20, true}}},
+      {"a carriage return inside the date is dropped",
+       connect + "10:00 19th Dec\rember, 2026\r\n11:00 Login: A\r\n11:20 Logout: A\r\n",
+       {{d19, 20, true}}},
+      {"a byte 0 in the CONNECT line hides it",
+       std::string("10:00 CONN\0ECT 2400\r\n", 21) + dateLine(d19) + "11:00 Login: A\r\n" +
+           "11:20 Logout: A\r\n",
+       {{d19, 0, false}}},
+      {"a CONNECT line of two reads: the date follows the second",
+       "10:00 CONNECT 2400" + std::string(240, ' ') + "\r\n" + dateLine(d19) +
+           "11:00 Login: A\r\n11:20 Logout: A\r\n",
+       {{d19, 0, false}}},
+      {"a date in the second read of a long line, after CONNECT in the first",
+       "10:00 CONNECT 9600" + std::string(236, ' ') + "10:00 19th December, 2026\r\n" +
+           "11:00 Login: A\r\n11:20 Logout: A\r\n",
+       {{d19, 20, true}}},
+      {"the last line without a line end is not read",
+       connect + dateLine(d19) + "11:00 Login: A\r\n11:20 Logout: A",
+       {{d19, 0, true}}},
+      {"nothing after a byte 26 counts",
+       connect + dateLine(d19) + "11:00 Login: A\r\n\x1a" + "11:20 Logout: A\r\n",
+       {{d19, 0, true}}},
+      {"LF alone, and a logout past midnight",
+       "10:00 CONNECT 2400\n10:00 20th December, 2026\n23:50 Login: A\n00:10 Logout: A\n",
+       {{d20, 20, true}}},
+  };
+  for (const FixedCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::set<int> days = datesInLog(c.log);
+    agrees(c.log, days, c.name);
+    ASSERT_EQ(scanEveryDay(c.log, SkipMethod::vector32), ScanStatus::ok);
+    int withBlock = 0;
+    for (int day = blocks.lowestDay; day <= blocks.highestDay; ++day)
+      withBlock += blocks.days[day].hasBlock ? 1 : 0;
+    int expectedWithBlock = 0;
+    for (const DayMinutes& d : c.days) {
+      int day = dayOf(d.date);
+      EXPECT_EQ(blocks.days[day].onlineMinutes, d.minutes) << d.date;
+      EXPECT_EQ(blocks.days[day].hasBlock, d.hasBlock) << d.date;
+      expectedWithBlock += d.hasBlock ? 1 : 0;
+    }
+    EXPECT_EQ(withBlock, expectedWithBlock);
+  }
+}
+
+TEST(BackfillDifferential, RandomTrickyLogsAgree) {
+  int failures = 0;
+  for (std::uint64_t seed = 1; seed <= trickyLogCount && failures < 3; ++seed) {
+    std::size_t size = 200 + static_cast<std::size_t>(seed * 2654435761u % 12000);
+    TrickyLog log = trickyLog(seed, size);
+    std::set<int> days = datesInLog(log.bytes);
+    days.insert(dayOf(log.dateText));
+    if (!agrees(log.bytes, days, "tricky log seed " + std::to_string(seed)))
+      ++failures;
+  }
+}
+
+TEST(BackfillDifferential, BlocksAcrossBufferBoundariesAgree) {
+  for (std::uint64_t seed = 1; seed <= 4; ++seed) {
+    std::size_t size = (300u << 10) + static_cast<std::size_t>(seed * 2654435761u % (900u << 10));
+    TrickyLog log = boundaryLog(seed, size);
+    std::set<int> days = datesInLog(log.bytes);
+    days.insert(dayOf(log.dateText));
+    agrees(log.bytes, days, "boundary log seed " + std::to_string(seed));
+  }
+}
+
+#ifdef KELBRO_HAVE_LOGGEN
+TEST(BackfillDifferential, GeneratedLogsAgreeOnEveryDay) {
+  for (std::uint64_t seed : {7u, 8u}) {
+    LogGeneratorOptions options;
+    options.seed = seed;
+    options.targetBytes = generatedLogSize;
+    options.lastDay = calendarDateFromYmd(2026, 12, 19);
+    options.sessionsOnLastDay = seed % 2 == 1;
+    std::string log = generateLog(options);
+    std::set<int> days = datesInLog(log);
+    EXPECT_GT(days.size(), 10u);
+    agrees(log, days, "generated log seed " + std::to_string(seed));
+  }
+}
+#endif
+
+}  // namespace
