@@ -24,6 +24,23 @@ const char usageText[] =
     "\n"
     "See kelbro(1).\n";
 
+const char backfillUsageText[] =
+    "usage: kelbro-backfill [CONFIG]\n"
+    "       kelbro-backfill --help | --version\n"
+    "\n"
+    "Fills a BBBS node's history from its log in one pass, as if kelbro had run\n"
+    "every night.  Without a history file TOPDAYnn.KEL in the current directory,\n"
+    "every day before today that has a caller session in the log is entered,\n"
+    "and the history begins with the earliest of them.  With one, the days\n"
+    "after its last run and before today are entered: the nights it missed.\n"
+    "Then the top-days screen is written.  No day is ever entered twice.\n"
+    "\n"
+    "CONFIG is the node's configuration file, as for kelbro; without it, or\n"
+    "when it is empty, KELBRO.CFG in the current directory is read.  The exit\n"
+    "codes are kelbro's.\n"
+    "\n"
+    "See kelbro-backfill(1).\n";
+
 CommandLine parseCommandLine(int argc, const char* const* argv) {
   if (argc < 2)
     return {Command::run, nullptr};

@@ -16,8 +16,9 @@ struct CommandLine {
 // and "-V" are the requests, and anything else is a configuration path.
 CommandLine parseCommandLine(int argc, const char* const* argv);
 
-// Printed for --help.
+// Printed for --help, by kelbro and by kelbro-backfill.
 extern const char usageText[];
+extern const char backfillUsageText[];
 
 // Printed for --version: the banner without the empty line before it.
 constexpr const char* versionLine = consoleLine::banner + 1;

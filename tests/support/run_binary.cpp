@@ -4,8 +4,10 @@
 
 #include <cstdio>
 
-Process runBinary(const std::string& arguments) {
-  std::string command = std::string(KELBRO_BINARY) + " " + arguments + " 2>&1";
+namespace {
+
+Process runProgram(const char* program, const std::string& arguments) {
+  std::string command = std::string(program) + " " + arguments + " 2>&1";
   FILE* pipe = popen(command.c_str(), "r");
   if (pipe == nullptr)
     return {-1, ""};
@@ -16,4 +18,12 @@ Process runBinary(const std::string& arguments) {
     output.append(buffer, n);
   int status = pclose(pipe);
   return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, output};
+}
+
+}  // namespace
+
+Process runBinary(const std::string& arguments) { return runProgram(KELBRO_BINARY, arguments); }
+
+Process runBackfillBinary(const std::string& arguments) {
+  return runProgram(KELBRO_BACKFILL_BINARY, arguments);
 }

@@ -1,4 +1,4 @@
-// Runs the real kelbro executable, as a sysop's cron would.
+// Runs the real executables, as a sysop's cron would.
 #pragma once
 
 #include <string>
@@ -9,4 +9,5 @@ struct Process {
 };
 
 // `arguments` go to the shell as they stand.
-Process runBinary(const std::string& arguments);
+Process runBinary(const std::string& arguments);          // kelbro
+Process runBackfillBinary(const std::string& arguments);  // kelbro-backfill

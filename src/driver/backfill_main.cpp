@@ -1,0 +1,24 @@
+// The entry point of kelbro-backfill: the command line, the console and the
+// system date, then the backfill.
+#include "driver/backfill_run.h"
+#include "driver/calendar.h"
+#include "driver/command_line.h"
+#include "platform/console.h"
+
+int main(int argc, char** argv) {
+  CommandLine commandLine = parseCommandLine(argc, argv);
+  Console console = standardOutputConsole();
+  console.squareAsUtf8 = terminalTakesUtf8(console.fd);
+  switch (commandLine.command) {
+    case Command::help:
+      consoleWrite(console, backfillUsageText);
+      return exitCode::done;
+    case Command::version:
+      consoleWrite(console, versionLine);
+      return exitCode::done;
+    case Command::run:
+      break;
+  }
+  return runBackfill(todayFromSystemDate(), commandLine.configArgument, console,
+                     isTerminal(console.fd) ? terminalProgressFrom : noProgress);
+}

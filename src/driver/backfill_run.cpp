@@ -1,0 +1,142 @@
+#include "driver/backfill_run.h"
+
+#include <cstdio>
+
+#include "driver/configuration.h"
+#include "driver/console_lines.h"
+#include "driver/run_steps.h"
+#include "log/all_days_scanner.h"
+#include "log/day_blocks.h"
+#include "platform/file_system.h"
+#include "platform/paths.h"
+#include "screens/missed_days.h"
+#include "screens/top_days.h"
+#include "screens/top_days_screen.h"
+
+namespace {
+
+struct BackfillRun {
+  char configPath[pathBufferSize];
+  Configuration config;
+  char logPath[pathBufferSize];
+  DayBlocks blocks;
+  TopDaysFile topDays;
+  bool historyExists;
+  MissedDays missed;
+};
+
+// The reading line with a percentage that is rewritten in place.
+struct ProgressLine {
+  Console* console;
+  unsigned long long size;
+  int shown;  // the percentage on screen
+};
+
+void showPercent(ProgressLine& line, int percent) {
+  char text[48];
+  std::snprintf(text, sizeof text, "\r \xFE Reading logfile %3d%%", percent);
+  consoleWrite(*line.console, text);
+  line.shown = percent;
+}
+
+void reportProgress(void* context, unsigned long long offset) {
+  ProgressLine& line = *static_cast<ProgressLine*>(context);
+  int percent = static_cast<int>(offset >= line.size ? 100 : offset * 100 / line.size);
+  if (percent > line.shown)
+    showPercent(line, percent);
+}
+
+ScanStatus scanWithProgress(int fd, BackfillRun& run, Console& console,
+                            unsigned long long progressFrom) {
+  ProgressLine line{&console, 0, 0};
+  ScanProgress progress{reportProgress, &line};
+  FileInfo info;
+  if (progressFrom == noProgress || fsInspect(run.logPath, info) != 0 || info.size < progressFrom ||
+      info.size == 0) {
+    consoleWrite(console, consoleLine::readingLog);
+    return scanAllDays(fd, run.blocks, nullptr);
+  }
+  line.size = info.size;
+  showPercent(line, 0);
+  ScanStatus status = scanAllDays(fd, run.blocks, &progress);
+  // Leave the line as it reads without a percentage.
+  consoleWrite(console, "\r \xFE Reading logfile\033[K\n");
+  return status;
+}
+
+int scanEveryDay(BackfillRun& run, Console& console, unsigned long long progressFrom) {
+  int fd = openNodeLog(run.config, run.logPath, console);
+  if (fd < 0)
+    return exitCode::cannotOpenInput;
+  ScanStatus status = scanWithProgress(fd, run, console, progressFrom);
+  fsClose(fd);
+  if (status != ScanStatus::ok) {
+    consoleWrite(console, consoleLine::logReadError);
+    return exitCode::cannotOpenInput;
+  }
+  return exitCode::done;
+}
+
+void reportDaysEntered(const MissedDays& missed, Console& console) {
+  char first[dateTextSize];
+  char last[dateTextSize];
+  formatDateText(missed.first, first);
+  formatDateText(missed.last, last);
+  char line[160];
+  if (missed.count == 0)
+    std::snprintf(line, sizeof line, " \xFE Entered 0 days into the topdays list.\n");
+  else if (missed.count == 1)
+    std::snprintf(line, sizeof line, " \xFE Entered 1 day into the topdays list: %s.\n", first);
+  else
+    std::snprintf(line, sizeof line, " \xFE Entered %d days into the topdays list: %s to %s.\n",
+                  missed.count, first, last);
+  consoleWrite(console, line);
+}
+
+// The history is read only once the log is scanned, so that a daily run
+// that finished in the meantime is not overwritten with older figures.
+int enterDays(BackfillRun& run, CalendarDate today, Console& console) {
+  int code = reportHistory(readTopDays(run.config, run.topDays, run.historyExists), console);
+  if (code != exitCode::done)
+    return code;
+  run.missed =
+      enterMissedDays(run.topDays, run.historyExists, run.blocks, today, run.config.openHours);
+  if (run.missed.count > 0) {
+    code = reportHistory(writeTopDays(run.config, run.topDays), console);
+    if (code != exitCode::done)
+      return code;
+  }
+  reportDaysEntered(run.missed, console);
+  return exitCode::done;
+}
+
+}  // namespace
+
+int runBackfill(CalendarDate today, const char* configArgument, Console& console,
+                unsigned long long progressFrom) {
+  static BackfillRun run;  // large; kept off the stack
+  run.config = Configuration{};
+  run.topDays = TopDaysFile{};
+  run.historyExists = false;
+  run.missed = MissedDays{};
+  consoleWrite(console, consoleLine::banner);
+
+  int code = readNodeConfiguration(configArgument, run.configPath, run.config, console);
+  if (code != exitCode::done)
+    return code;
+  code = scanEveryDay(run, console, progressFrom);
+  if (code != exitCode::done)
+    return code;
+  code = enterDays(run, today, console);
+  if (code != exitCode::done)
+    return code;
+  // Without a history there is no list to show.
+  if (run.historyExists || run.missed.count > 0) {
+    consoleWrite(console, consoleLine::generating);
+    code = reportScreen(writeTopDaysScreen(run.config, run.topDays), console);
+    if (code != exitCode::done)
+      return code;
+  }
+  consoleWrite(console, consoleLine::done);
+  return exitCode::done;
+}

@@ -1,0 +1,18 @@
+// One whole backfill for one node: the days its history lacks, taken from
+// the log in one pass and entered as the daily runs would have entered them.
+#pragma once
+
+#include "driver/calendar.h"
+#include "driver/exit_codes.h"
+#include "platform/console.h"
+
+// `configArgument` is the first command-line argument, or null when there is
+// none.  A log of `progressFrom` bytes or more gets a running percentage on
+// its reading line, rewritten in place (for a terminal).  Console lines go
+// to `console`; the result is the process exit code.
+int runBackfill(CalendarDate today, const char* configArgument, Console& console,
+                unsigned long long progressFrom);
+
+// Below this a log is read too soon for a percentage to help.
+constexpr unsigned long long terminalProgressFrom = 256ull << 20;
+constexpr unsigned long long noProgress = ~0ull;

@@ -1,0 +1,235 @@
+#include "driver/backfill_run.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <string>
+
+#include "support/run_binary.h"
+#include "support/scratch_dir.h"
+
+namespace {
+
+const CalendarDate today{20, 12, 126};  // yesterday: 19th December, 2026
+
+std::string configText(const std::string& openHours, const std::string& logName = "NODE.LOG") {
+  return "1\r\n\r\n\r\n" + logName + "\r\nDAILY.ANS\r\nTOP.ANS\r\n\r\n" + openHours + "\r\n\r\n";
+}
+
+struct Outcome {
+  int code;
+  std::string console;
+};
+
+Outcome run(const char* argument = nullptr, unsigned long long progressFrom = noProgress) {
+  Console console = capturingConsole();
+  int code = runBackfill(today, argument, console, progressFrom);
+  return {code, std::string(console.captured, console.capturedLength)};
+}
+
+const std::string banner = "\nKELBRO 1.5 for BBBS\n";
+const std::string reading = " \xFE Reading logfile\n";
+const std::string tail = " \xFE Generating ANSI-file\n \xFE Done.\n";
+
+std::string session(const char* date, const char* login, const char* logout) {
+  return std::string("10:00 CONNECT 2400\r\n10:00 ") + date + "\r\n" + login + " Login: A\r\n" +
+         logout + " Logout: A\r\n10:59 ----------------\r\n";
+}
+
+// Three days with sessions, one of them today's (never entered).
+const std::string sampleLog = session("16th December, 2026", "10:00", "10:30") +
+                              session("18th December, 2026", "11:00", "13:00") +
+                              session("20th December, 2026", "08:00", "09:00");
+
+// A history with lastRunDate 16th December, 2026 and one entry.
+std::string historyAfterThe16th() {
+  std::string bytes(76, '\0');
+  bytes[0] = 1, bytes[1] = 12, bytes[2] = 126;      // firstDate
+  bytes[3] = 16, bytes[4] = 12, bytes[5] = 126;     // lastRunDate
+  bytes[6] = 30;                                    // 30 minutes ...
+  bytes[26] = 2;                                    // ... 2 % busy ...
+  bytes[46] = 16, bytes[47] = 12, bytes[48] = 126;  // ... on the 16th
+  return bytes;
+}
+
+TEST(BackfillRun, EarlyStopsPrintTheirLineAndCode) {
+  struct Case {
+    const char* name;
+    std::string config;   // empty: no configuration file
+    const char* log;      // null: no log
+    std::string history;  // empty: none
+    int code;
+    std::string console;
+  };
+  const Case cases[] = {
+      {"missing config", "", nullptr, "", 1,
+       banner + " \xFE Error opening config file. Returning to DOS\n"},
+      {"zero open hours", configText("0"), "", "", 7,
+       banner + " \xFE Check your open hours in configuration file. Returning to dos.\n"},
+      {"missing log", configText("24"), nullptr, "", 1,
+       banner + " \xFE Error opening logfile. Returning to DOS.\n"},
+      {"log is a directory", configText("24", "."), nullptr, "", 1,
+       banner + reading + " \xFE Error reading logfile. Returning to DOS.\n"},
+      {"damaged history", configText("24"), "", std::string(40, 'x'), 6,
+       banner + reading + " \xFE Topdays datafile is damaged. Returning to DOS\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScratchDir dir;
+    if (!c.config.empty())
+      writeFile("KELBRO.CFG", c.config);
+    if (c.log != nullptr)
+      writeFile("NODE.LOG", c.log);
+    if (!c.history.empty())
+      writeFile("TOPDAY01.KEL", c.history);
+    Outcome outcome = run();
+    EXPECT_EQ(outcome.code, c.code);
+    EXPECT_EQ(outcome.console, c.console);
+    if (!c.history.empty()) {
+      EXPECT_EQ(readFile("TOPDAY01.KEL"), c.history);
+    }
+    EXPECT_FALSE(fileExists("TOP.ANS"));
+  }
+}
+
+TEST(BackfillRun, ChoosesTheDaysByTheHistory) {
+  struct Case {
+    const char* name;
+    std::string log;
+    std::string history;  // empty: none
+    std::string line;     // the count line
+    bool writesHistory;
+    bool writesScreen;
+  };
+  const Case cases[] = {
+      {"new history: the days with sessions before today", sampleLog, "",
+       " \xFE Entered 2 days into the topdays list: 16th December, 2026 to 18th December, "
+       "2026.\n",
+       true, true},
+      {"existing history: the nights after its last run", sampleLog, historyAfterThe16th(),
+       " \xFE Entered 3 days into the topdays list: 17th December, 2026 to 19th December, "
+       "2026.\n",
+       true, true},
+      {"no history and no sessions: nothing is made", "10:00 RING\r\n", "",
+       " \xFE Entered 0 days into the topdays list.\n", false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScratchDir dir;
+    writeFile("KELBRO.CFG", configText("24"));
+    writeFile("NODE.LOG", c.log);
+    if (!c.history.empty())
+      writeFile("TOPDAY01.KEL", c.history);
+    Outcome outcome = run();
+    EXPECT_EQ(outcome.code, 0);
+    EXPECT_EQ(outcome.console,
+              banner + reading + c.line + (c.writesScreen ? tail : " \xFE Done.\n"));
+    EXPECT_EQ(fileExists("TOPDAY01.KEL"), c.writesHistory || !c.history.empty());
+    EXPECT_EQ(fileExists("TOP.ANS"), c.writesScreen);
+    EXPECT_FALSE(fileExists("DAILY.ANS"));
+  }
+}
+
+TEST(BackfillRun, EntriesRankAsDailyRunsWouldRankThem) {
+  ScratchDir dir;
+  writeFile("KELBRO.CFG", configText("24"));
+  writeFile("NODE.LOG", sampleLog);
+  writeFile("TOPDAY01.KEL", historyAfterThe16th());
+  ASSERT_EQ(run().code, 0);
+  std::string bytes = readFile("TOPDAY01.KEL");
+  ASSERT_EQ(bytes.size(), 76u);
+  // firstDate kept, lastRunDate yesterday.
+  EXPECT_EQ(bytes.substr(0, 6), std::string("\x01\x0c\x7e\x13\x0c\x7e", 6));
+  // The 18th's 120 minutes (8 %) rank above the 16th's 30 (2 %).
+  EXPECT_EQ(bytes.substr(6, 4), std::string("\x78\x00\x1e\x00", 4));
+  EXPECT_EQ(bytes.substr(26, 4), std::string("\x08\x00\x02\x00", 4));
+  EXPECT_EQ(bytes.substr(46, 6), std::string("\x12\x0c\x7e\x10\x0c\x7e", 6));
+}
+
+TEST(BackfillRun, UpToDateHistoryIsKeptAndItsScreenWritten) {
+  ScratchDir dir;
+  writeFile("KELBRO.CFG", configText("24"));
+  writeFile("NODE.LOG", sampleLog);
+  ASSERT_EQ(run().code, 0);
+  std::string history = readFile("TOPDAY01.KEL");
+  std::string screen = readFile("TOP.ANS");
+  ASSERT_EQ(remove("TOP.ANS"), 0);
+  Outcome again = run();
+  EXPECT_EQ(again.code, 0);
+  EXPECT_EQ(again.console,
+            banner + reading + " \xFE Entered 0 days into the topdays list.\n" + tail);
+  EXPECT_EQ(readFile("TOPDAY01.KEL"), history);
+  EXPECT_EQ(readFile("TOP.ANS"), screen);
+}
+
+TEST(BackfillRun, OutputFailuresGiveTheDailyRunsCodes) {
+  {
+    SCOPED_TRACE("top-days screen cannot be made");
+    ScratchDir dir;
+    writeFile("KELBRO.CFG", configText("24"));
+    writeFile("NODE.LOG", sampleLog);
+    ASSERT_EQ(mkdir("TOP.ANS", 0755), 0);
+    Outcome outcome = run();
+    EXPECT_EQ(outcome.code, 5);
+    EXPECT_NE(outcome.console.find(" \xFE Error opening output file. Returning to DOS.\n"),
+              std::string::npos);
+    EXPECT_TRUE(fileExists("TOPDAY01.KEL"));
+  }
+  {
+    SCOPED_TRACE("history cannot be made");
+    ScratchDir dir;
+    writeFile("KELBRO.CFG", configText("24"));
+    writeFile("NODE.LOG", sampleLog);
+    ASSERT_EQ(symlink("no-such-dir/TOPDAY01.KEL", "TOPDAY01.KEL"), 0);
+    Outcome outcome = run();
+    EXPECT_EQ(outcome.code, 6);
+    EXPECT_EQ(
+        outcome.console,
+        banner + reading + " \xFE Error opening topdays datafile for writing. Returning to DOS\n");
+    EXPECT_FALSE(fileExists("TOP.ANS"));
+  }
+}
+
+TEST(BackfillRun, ProgressRewritesTheReadingLine) {
+  ScratchDir dir;
+  writeFile("KELBRO.CFG", configText("24"));
+  // Large enough for several refills of the read buffer.
+  std::string log;
+  while (log.size() < (3u << 20))
+    log += sampleLog;
+  writeFile("NODE.LOG", log);
+  Outcome outcome = run(nullptr, 1);
+  EXPECT_EQ(outcome.code, 0);
+  std::string console = outcome.console;
+  EXPECT_EQ(console.rfind(banner + "\r \xFE Reading logfile   0%", 0), 0u) << console;
+  EXPECT_NE(console.find("\r \xFE Reading logfile 100%"), std::string::npos);
+  int shown = 0;
+  for (std::size_t at = 0; (at = console.find('%', at + 1)) != std::string::npos;)
+    ++shown;
+  EXPECT_GT(shown, 5);
+  EXPECT_NE(console.find("\r \xFE Reading logfile\033[K\n \xFE Entered 2 days"), std::string::npos);
+  // Below the threshold the line is the plain one.
+  EXPECT_EQ(run(nullptr, log.size() + 1).console.find("%"), std::string::npos);
+}
+
+TEST(BackfillBinary, RunsAndAnswersHelp) {
+  {
+    ScratchDir dir;
+    writeFile("NODE1.CFG", configText("24"));
+    writeFile("NODE.LOG", "10:00 CONNECT 2400\r\n10:00 1st January, 2000\r\n");
+    Process p = runBackfillBinary("NODE1.CFG");
+    EXPECT_EQ(p.code, 0);
+    EXPECT_EQ(p.output, banner + reading +
+                            " \xFE Entered 1 day into the topdays list: 1st January, 2000.\n" +
+                            tail);
+    EXPECT_TRUE(fileExists("TOPDAY01.KEL"));
+  }
+  Process help = runBackfillBinary("--help");
+  EXPECT_EQ(help.code, 0);
+  EXPECT_EQ(help.output.rfind("usage: kelbro-backfill [CONFIG]\n", 0), 0u);
+  Process version = runBackfillBinary("-V");
+  EXPECT_EQ(version.code, 0);
+  EXPECT_EQ(version.output, "KELBRO 1.5 for BBBS\n");
+}
+
+}  // namespace
