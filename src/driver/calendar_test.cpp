@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 
 namespace {
@@ -88,6 +89,85 @@ TEST(Calendar, SameDateComparesAllThreeFields) {
   EXPECT_FALSE(sameDate({14, 7, 94}, {14, 7, 95}));
   EXPECT_FALSE(sameDate({14, 8, 95}, {14, 7, 95}));
   EXPECT_FALSE(sameDate({15, 7, 95}, {14, 7, 95}));
+}
+
+// Day numbers against the day-by-day walk of previousDay, over every date a
+// history can hold.
+TEST(Calendar, DayNumbersCountEveryDayOnce) {
+  EXPECT_EQ(dayNumber({1, 1, 0}), 0);
+  EXPECT_EQ(dayNumber({31, 12, 255}), calendarDayCount - 1);
+  EXPECT_EQ(dayNumber({1, 3, 100}) - dayNumber({28, 2, 100}), 2);  // 2000 is a leap year
+  EXPECT_EQ(dayNumber({1, 3, 200}) - dayNumber({28, 2, 200}), 1);  // 2100 is not
+  for (int number = calendarDayCount - 1; number > 0; --number) {
+    CalendarDate date = dateOfDayNumber(number);
+    ASSERT_TRUE(isRealDate(date)) << number;
+    ASSERT_EQ(dayNumber(date), number);
+    ASSERT_EQ(dayNumber(previousDay(date)), number - 1) << textOf(date);
+  }
+}
+
+TEST(Calendar, RealDatesAndTheDayAfter) {
+  struct Case {
+    CalendarDate date;
+    bool real;
+    CalendarDate after;  // {0, 0, 0}: none
+  };
+  const Case cases[] = {
+      {{19, 12, 126}, true, {20, 12, 126}}, {{31, 12, 126}, true, {1, 1, 127}},
+      {{28, 2, 100}, true, {29, 2, 100}},   {{29, 2, 100}, true, {1, 3, 100}},
+      {{29, 2, 0}, false, {1, 3, 0}},  // 1900 is no leap year
+      {{31, 4, 95}, false, {1, 5, 95}},     {{0, 7, 95}, false, {1, 7, 95}},
+      {{40, 7, 95}, false, {1, 8, 95}},     {{5, 0, 95}, false, {1, 1, 95}},
+      {{5, 13, 95}, false, {1, 1, 96}},     {{0, 0, 0}, false, {1, 1, 0}},
+      {{31, 12, 255}, true, {0, 0, 0}},     {{1, 13, 255}, false, {0, 0, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(textOf(c.date));
+    EXPECT_EQ(isRealDate(c.date), c.real);
+    int expected = c.after.day == 0 ? calendarDayCount : dayNumber(c.after);
+    EXPECT_EQ(dayNumberAfter(c.date), expected);
+  }
+}
+
+// A date text is read only where formatDateText would write exactly that
+// text, so that it heads the same lines as in a daily scan.
+TEST(Calendar, DateTextsAreReadAsTheyAreWritten) {
+  struct Case {
+    const char* text;
+    bool found;
+    CalendarDate date;
+  };
+  const Case cases[] = {
+      {"19th December, 2026", true, {19, 12, 126}},
+      {"1st January, 1900", true, {1, 1, 0}},
+      {"31st December, 2155", true, {31, 12, 255}},
+      {"30th September, 1999 and more", true, {30, 9, 99}},
+      {"22nd October, 1995", true, {22, 10, 95}},
+      {"19th December, 20261", true, {19, 12, 126}},
+      {"19th December, 202", false, {}},
+      {"19th December,2026", false, {}},
+      {"19th december, 2026", false, {}},
+      {"1th January, 2000", false, {}},
+      {"01st January, 2000", false, {}},
+      {"0th January, 2000", false, {}},
+      {"29th February, 2100", false, {}},
+      {"29th February, 2000", true, {29, 2, 100}},
+      {"1st January, 1899", false, {}},
+      {"1st January, 2156", false, {}},
+      {"119th December, 2026", false, {}},
+      {"", false, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    CalendarDate date{};
+    EXPECT_EQ(readDateText(c.text, std::strlen(c.text), date), c.found);
+    if (c.found) {
+      EXPECT_TRUE(sameDate(date, c.date)) << textOf(date);
+    }
+  }
+  // Only the given bytes count, whatever follows them.
+  CalendarDate date;
+  EXPECT_FALSE(readDateText("19th December, 2026", 18, date));
 }
 
 }  // namespace
