@@ -1,7 +1,8 @@
 #!/bin/sh
-# make bench: times a daily run of kelbro on a generated 1 GiB log against
-# `wc -l` on the same file, side by side in one hyperfine run, and reports
-# kelbro's peak memory on a 1 MiB and on the 1 GiB log.
+# make bench: times a daily run of kelbro and a backfill of the whole history
+# with kelbro-backfill on a generated 1 GiB log against `wc -l` on the same
+# file, side by side in one hyperfine run, and reports both programs' peak
+# memory on a 1 MiB and on the 1 GiB log.
 # Usage: sh tools/bench.sh [BUILD_DIR]
 #
 # The logs are generated once into BUILD_DIR/bench/ and made again only when
@@ -60,30 +61,38 @@ cat "$big_log" > /dev/null
 cat "$big_log" > /dev/null
 
 # Deleting the history before each run makes every run do the whole job,
-# the history update included.
+# the history update included; the backfill then enters every day.
 hyperfine --warmup 2 --runs 10 \
   --prepare "rm -f '$bench/BIG/TOPDAY01.KEL'" \
   --export-json "$bench/hyperfine.json" \
   --command-name kelbro "cd '$bench/BIG' && '$kelbro' > /dev/null" \
+  --command-name kelbro-backfill "cd '$bench/BIG' && '$backfill' > /dev/null" \
   --command-name "wc -l" "wc -l '$big_log' > /dev/null"
 
-means=$(grep -o '"mean": *[0-9.eE+-]*' "$bench/hyperfine.json" | sed 's/.*: *//')
-kelbro_mean=$(echo "$means" | sed -n 1p)
-wc_mean=$(echo "$means" | sed -n 2p)
+# The n-th "mean" (or "min") in the export, in the order of the commands.
+figure() {
+  grep -o "\"$1\": *[0-9.eE+-]*" "$bench/hyperfine.json" | sed 's/.*: *//' | sed -n "$2p"
+}
 echo
-awk -v k="$kelbro_mean" -v w="$wc_mean" 'BEGIN {
+awk -v k="$(figure mean 1)" -v b="$(figure mean 2)" -v w="$(figure mean 3)" \
+  -v kmin="$(figure min 1)" -v bmin="$(figure min 2)" 'BEGIN {
   printf "bench: kelbro %.3f s, wc -l %.3f s: kelbro takes %.2f times as long as wc -l (target at most 1.5)\n", k, w, k / w
+  printf "bench: kelbro-backfill %.3f s: %.2f times the daily run (quickest runs: %.2f; target at most 2)\n", b, b / k, bmin / kmin
 }'
 
 # The highest of five runs: a single reading varies by a page or two.
 peak_memory() {
   for run in 1 2 3 4 5; do
-    rm -f "$bench/$1/TOPDAY01.KEL"
-    (cd "$bench/$1" && /usr/bin/time -v "$kelbro" 2>&1 >/dev/null) |
+    rm -f "$bench/$2/TOPDAY01.KEL"
+    (cd "$bench/$2" && /usr/bin/time -v "$1" 2>&1 >/dev/null) |
       sed -n 's/.*Maximum resident set size (kbytes): *//p'
   done | sort -n | tail -n 1
 }
-small_kib=$(peak_memory SMALL)
-big_kib=$(peak_memory BIG)
-echo "bench: peak memory ${small_kib} KiB on the 1 MiB log, ${big_kib} KiB on the 1 GiB log," \
-  "difference $((big_kib - small_kib)) KiB (target under 4096 KiB, the same within 64 KiB)"
+for program in "$kelbro" "$backfill"; do
+  small_kib=$(peak_memory "$program" SMALL)
+  big_kib=$(peak_memory "$program" BIG)
+  echo "bench: $(basename "$program") peak memory ${small_kib} KiB on the 1 MiB log," \
+    "${big_kib} KiB on the 1 GiB log, difference $((big_kib - small_kib)) KiB"
+done
+echo "bench: (kelbro's target: under 4096 KiB, the same within 64 KiB)"
+rm -f "$bench/BIG/TOPDAY01.KEL" "$bench/SMALL/TOPDAY01.KEL"

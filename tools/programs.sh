@@ -1,15 +1,16 @@
 # Sourced by tools/demo.sh and tools/bench.sh with `caller` set to the
-# script's name and `root` to the checkout: finds the built kelbro and
-# kelbro-loggen in the build directory given as $1 (default build), and
-# stops when either is missing.
+# script's name and `root` to the checkout: finds the built kelbro,
+# kelbro-backfill and kelbro-loggen in the build directory given as $1
+# (default build), and stops when one is missing.
 build=${1:-build}
 case $build in
   /*) ;;
   *) build=$root/$build ;;
 esac
 kelbro=$build/kelbro
+backfill=$build/kelbro-backfill
 loggen=$build/kelbro-loggen
-for program in "$kelbro" "$loggen"; do
+for program in "$kelbro" "$backfill" "$loggen"; do
   if [ ! -x "$program" ]; then
     echo "$caller: $program is missing; run make first" >&2
     exit 2
