@@ -109,10 +109,14 @@ template <class Masks>
     LineMasks masks = Masks::at(p + k * maskBytes);
     batch[k] = masks;
     std::uint64_t lineFeeds = masks.lineFeeds;
-    std::uint64_t top = (std::uint64_t{1} << lastLineFeed(lineFeeds | 1)) & lineFeeds;
+    std::uint64_t markedEnds = masks.marked & lineFeeds;  // line feeds before marked lines
     bool none = lineFeeds == 0;
-    bool takeIt = carry | none | (masks.odd != 0) | ((masks.marked & lineFeeds & ~top) != 0);
-    carry = none | ((masks.marked & top) != 0);
+    // A line feed above the lowest marked one: that marked line ends here.
+    bool endsMarked = (lineFeeds & ~(markedEnds ^ (markedEnds - 1))) != 0;
+    bool takeIt = carry | none | (masks.odd != 0) | endsMarked;
+    // The highest line feed is a marked one when the marked ones, as a
+    // number, outweigh the others.
+    carry = none | (markedEnds > (lineFeeds & ~markedEnds));
     take |= std::uint64_t{takeIt} << k;
   }
   return take;
