@@ -9,6 +9,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "driver/backfill_run.h"
 #include "driver/daily_run.h"
 #include "loggen/log_generator.h"
 #include "platform/console.h"
@@ -33,10 +34,9 @@ const std::string& log() {
   return bytes;
 }
 
-// firstDate 1.1.120, lastRunDate 10.12.126, three entries of 500, 300 and
-// 40 minutes.
-std::string oldHistory() {
-  unsigned char bytes[76] = {1, 1, 120, 10, 12, 126};
+// firstDate 1.1.120, three entries of 500, 300 and 40 minutes.
+std::string oldHistory(CalendarDate lastRunDate) {
+  unsigned char bytes[76] = {1, 1, 120, lastRunDate.day, lastRunDate.month, lastRunDate.year};
   const int minutes[] = {500, 300, 40};
   const int busy[] = {46, 27, 3};
   const CalendarDate dates[] = {{3, 3, 121}, {1, 7, 123}, {9, 12, 126}};
@@ -59,16 +59,21 @@ std::optional<std::string> readIfThere(const char* path) {
 
 }  // namespace
 
-void create(bool withOldOutputs) {
+void create(const OldOutputs& old) {
   if (mkdir("LOGS", 0777) != 0 || mkdir("SCREENS", 0777) != 0)
     throw std::runtime_error("cannot make the node's folders");
   writeFile(configPath, config);
   writeFile(logPath, log());
-  if (!withOldOutputs)
-    return;
-  writeFile(dailyPath, "an older daily screen\r\n");
-  writeFile(topPath, "an older top-days screen\r\n");
-  writeFile(historyPath, oldHistory());
+  if (old.dailyScreen)
+    writeFile(dailyPath, "an older daily screen\r\n");
+  if (old.topScreen)
+    writeFile(topPath, "an older top-days screen\r\n");
+  if (old.history)
+    writeFile(historyPath, oldHistory(old.historyLastRunDate));
+}
+
+void create(bool withOldOutputs) {
+  create(OldOutputs{withOldOutputs, withOldOutputs, withOldOutputs});
 }
 
 Outputs readOutputs() {
@@ -100,6 +105,12 @@ std::string expectedListing(const Outputs& outputs) {
 Result run() {
   Console console = capturingConsole();
   int code = runDaily(today, configPath, console);
+  return {code, std::string(console.captured, console.capturedLength)};
+}
+
+Result backfill() {
+  Console console = capturingConsole();
+  int code = runBackfill(today, configPath, console, noProgress);
   return {code, std::string(console.captured, console.capturedLength)};
 }
 

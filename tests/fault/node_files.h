@@ -25,8 +25,24 @@ struct Outputs {
   std::optional<std::string> top;
 };
 
-// Writes the configuration and the log, and with `withOldOutputs` a
-// history from an earlier day and screens of an earlier run.
+// The history an earlier run left has this lastRunDate unless told
+// otherwise: nine nights behind the log's last day.
+constexpr CalendarDate oldLastRunDate{10, 12, 126};
+
+// Which files of earlier runs are there before a run.
+struct OldOutputs {
+  bool dailyScreen;
+  bool topScreen;
+  bool history;
+  CalendarDate historyLastRunDate = oldLastRunDate;
+};
+
+// Writes the configuration and the log, and the old outputs asked for: a
+// history with three entries (firstDate 1st January, 2020) and screens of
+// an earlier run.
+void create(const OldOutputs& old);
+
+// The same, with all three old outputs or none.
 void create(bool withOldOutputs);
 
 Outputs readOutputs();
@@ -44,7 +60,11 @@ struct Result {
   std::string console;
 };
 
+// A daily run.
 Result run();
+
+// A backfill, without a progress percentage.
+Result backfill();
 
 // A file's bytes for a failure message: escapes written out, long ones cut.
 std::string describe(const std::optional<std::string>& file);
