@@ -63,18 +63,6 @@ std::set<int> datesInLog(const std::string& bytes) {
   return days;
 }
 
-const char* methodName(SkipMethod method) {
-  switch (method) {
-    case SkipMethod::plain:
-      return "plain masks";
-    case SkipMethod::vector16:
-      return "16-byte vector masks";
-    case SkipMethod::vector32:
-      return "32-byte vector masks";
-  }
-  return "?";
-}
-
 ScanStatus scanEveryDay(const std::string& bytes, SkipMethod method) {
   useAllDaysMethod(method);
   MemoryFile log(bytes);

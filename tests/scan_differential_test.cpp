@@ -42,18 +42,6 @@ RealScan realScan(const std::string& bytes, const std::string& dateText, SkipMet
   return scan;
 }
 
-const char* methodName(SkipMethod method) {
-  switch (method) {
-    case SkipMethod::plain:
-      return "plain search";
-    case SkipMethod::vector16:
-      return "16-byte vector search";
-    case SkipMethod::vector32:
-      return "32-byte vector search";
-  }
-  return "?";
-}
-
 // Empty when the scanner, with every search method, gives what the model
 // gives.
 std::string mismatch(const std::string& bytes, const std::string& dateText) {

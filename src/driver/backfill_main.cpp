@@ -9,16 +9,8 @@ int main(int argc, char** argv) {
   CommandLine commandLine = parseCommandLine(argc, argv);
   Console console = standardOutputConsole();
   console.squareAsUtf8 = terminalTakesUtf8(console.fd);
-  switch (commandLine.command) {
-    case Command::help:
-      consoleWrite(console, backfillUsageText);
-      return exitCode::done;
-    case Command::version:
-      consoleWrite(console, versionLine);
-      return exitCode::done;
-    case Command::run:
-      break;
-  }
+  if (answerRequest(commandLine, backfillUsageText, console))
+    return exitCode::done;
   return runBackfill(todayFromSystemDate(), commandLine.configArgument, console,
                      isTerminal(console.fd) ? terminalProgressFrom : noProgress);
 }

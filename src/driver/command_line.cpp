@@ -51,3 +51,17 @@ CommandLine parseCommandLine(int argc, const char* const* argv) {
     return {Command::version, nullptr};
   return {Command::run, first};
 }
+
+bool answerRequest(const CommandLine& commandLine, const char* usage, Console& console) {
+  switch (commandLine.command) {
+    case Command::help:
+      consoleWrite(console, usage);
+      return true;
+    case Command::version:
+      consoleWrite(console, versionLine);
+      return true;
+    case Command::run:
+      break;
+  }
+  return false;
+}

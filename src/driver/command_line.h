@@ -3,6 +3,7 @@
 #pragma once
 
 #include "driver/console_lines.h"
+#include "platform/console.h"
 
 enum class Command { run, help, version };
 
@@ -15,6 +16,10 @@ struct CommandLine {
 // Only the first argument counts, as for a run: "--help", "-h", "--version"
 // and "-V" are the requests, and anything else is a configuration path.
 CommandLine parseCommandLine(int argc, const char* const* argv);
+
+// Prints `usage` or the version line when the command line asks for one;
+// true then, and the program is done.
+bool answerRequest(const CommandLine& commandLine, const char* usage, Console& console);
 
 // Printed for --help, by kelbro and by kelbro-backfill.
 extern const char usageText[];

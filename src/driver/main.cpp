@@ -9,15 +9,7 @@ int main(int argc, char** argv) {
   CommandLine commandLine = parseCommandLine(argc, argv);
   Console console = standardOutputConsole();
   console.squareAsUtf8 = terminalTakesUtf8(console.fd);
-  switch (commandLine.command) {
-    case Command::help:
-      consoleWrite(console, usageText);
-      return exitCode::done;
-    case Command::version:
-      consoleWrite(console, versionLine);
-      return exitCode::done;
-    case Command::run:
-      break;
-  }
+  if (answerRequest(commandLine, usageText, console))
+    return exitCode::done;
   return runDaily(todayFromSystemDate(), commandLine.configArgument, console);
 }

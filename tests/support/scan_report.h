@@ -6,6 +6,7 @@
 #include <string>
 
 #include "log/day_statistics.h"
+#include "log/skip_search.h"
 
 // One line per field that differs ("downloads: expected 3, got 2"); empty
 // when every field, names included, is the same.
@@ -14,3 +15,6 @@ std::string statisticsDifferences(const DayStatistics& expected, const DayStatis
 // The log line by line, each with its byte offset, CR shown as \r, LF as \n,
 // and other control bytes as \xNN.  Stops after about `limit` characters.
 std::string printableLog(const std::string& bytes, std::size_t limit = 20000);
+
+// "plain", "16-byte vectors" or "32-byte vectors", for failure messages.
+const char* methodName(SkipMethod method);
