@@ -1,7 +1,7 @@
 #!/bin/sh
 # `cmake --install` puts exactly the expected files in place, under DESTDIR
-# and the prefix given at install time, and the service names the installed
-# program.  Usage: check_install.sh BUILD_DIR SCRATCH_DIR
+# and the prefix given at install time, both programs run, and the service
+# names the installed kelbro.  Usage: check_install.sh BUILD_DIR SCRATCH_DIR
 set -u
 . "$(dirname "$0")/common.sh"
 build=$1
@@ -18,20 +18,25 @@ check_prefix() {
 
   expected=$(printf '%s\n' \
     "$prefix/bin/kelbro" \
+    "$prefix/bin/kelbro-backfill" \
     "$prefix/lib/systemd/system/kelbro@.service" \
     "$prefix/lib/systemd/system/kelbro@.timer" \
     "$prefix/lib/sysusers.d/kelbro.conf" \
     "$prefix/share/doc/kelbro/kelbro.cfg.example" \
-    "$prefix/share/man/man1/kelbro.1" | LC_ALL=C sort)
+    "$prefix/share/man/man1/kelbro.1" \
+    "$prefix/share/man/man1/kelbro-backfill.1" | LC_ALL=C sort)
   actual=$(cd "$root" && find . -type f | sed 's|^\.||' | LC_ALL=C sort)
   if [ "$actual" != "$expected" ]; then
     printf 'expected:\n%s\ninstalled:\n%s\n' "$expected" "$actual" >&2
     fail "the installed files under prefix $prefix differ from the expected list"
   fi
 
-  [ -x "$root$prefix/bin/kelbro" ] || fail "$prefix/bin/kelbro is not executable"
-  version=$("$root$prefix/bin/kelbro" --version) || fail "the installed kelbro --version failed"
-  [ "$version" = "KELBRO 1.5 for BBBS" ] || fail "the installed kelbro says '$version'"
+  for program in kelbro kelbro-backfill; do
+    [ -x "$root$prefix/bin/$program" ] || fail "$prefix/bin/$program is not executable"
+    version=$("$root$prefix/bin/$program" --version) ||
+      fail "the installed $program --version failed"
+    [ "$version" = "KELBRO 1.5 for BBBS" ] || fail "the installed $program says '$version'"
+  done
 
   exec_line=$(grep '^ExecStart=' "$root$prefix/lib/systemd/system/kelbro@.service")
   [ "$exec_line" = "ExecStart=$prefix/bin/kelbro /etc/kelbro/node%i.cfg" ] ||
