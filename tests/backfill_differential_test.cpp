@@ -247,7 +247,7 @@ TEST(BackfillDifferential, GeneratedLogsAgreeOnEveryDay) {
     options.sessionsOnLastDay = seed % 2 == 1;
     std::string log = generateLog(options);
     std::set<int> days = datesInLog(log);
-    EXPECT_GT(days.size(), 10u);
+    EXPECT_GT(days.size(), 5u);  // many days, even in the smaller log of a sanitizer build
     agrees(log, days, "generated log seed " + std::to_string(seed));
   }
 }
