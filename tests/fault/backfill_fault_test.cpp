@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "call_places.h"
 #include "fault_injection.h"
 #include "node_files.h"
 #include "support/scratch_dir.h"
@@ -20,40 +21,6 @@ const std::string banner = "\nKELBRO 1.5 for BBBS\n";
 const std::string reading = " \xFE Reading logfile\n";
 const std::string generating = " \xFE Generating ANSI-file\n";
 const std::string done = " \xFE Done.\n";
-
-enum class Step { config, log, historyRead, historyWrite, topScreen, unknown };
-
-struct Place {
-  Step step;
-  bool afterRename;  // the directory sync, once the new file is in place
-};
-
-bool startsWith(const std::string& text, const char* prefix) {
-  return text.compare(0, std::char_traits<char>::length(prefix), prefix) == 0;
-}
-
-// The step that calls[index] belongs to.  Replacing the history begins by
-// looking for a link where it stands, which reading it never does; the
-// directory sync belongs to the file renamed just before it.
-Place placeOf(const std::vector<fault::Call>& calls, std::size_t index) {
-  const fault::Call& call = calls[index];
-  if (call.operation == Operation::syncDirectory && index > 0)
-    return {placeOf(calls, index - 1).step, true};
-  const std::string& path = call.path;
-  if (path == nodeFiles::configPath)
-    return {Step::config, false};
-  if (path == nodeFiles::logPath)
-    return {Step::log, false};
-  if (startsWith(path, nodeFiles::topPath))
-    return {Step::topScreen, false};
-  if (startsWith(path, nodeFiles::historyPath)) {
-    for (std::size_t i = 0; i <= index; ++i)
-      if (calls[i].operation == Operation::readLink && calls[i].path == nodeFiles::historyPath)
-        return {Step::historyWrite, false};
-    return {Step::historyRead, false};
-  }
-  return {Step::unknown, false};
-}
 
 bool isOpening(Operation operation) {
   return operation == Operation::readLink || operation == Operation::inspect ||
@@ -102,6 +69,7 @@ Expected expectedFor(Place where, Operation operation, const std::string& entere
                              : " \xFE Error writing output file. Returning to DOS.\n";
       return {5, banner + reading + entered + generating + line, true, where.afterRename};
     }
+    case Step::dailyScreen:  // a backfill does not write it
     case Step::unknown:
       break;
   }

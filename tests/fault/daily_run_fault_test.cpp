@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "call_places.h"
 #include "fault_injection.h"
 #include "node_files.h"
 #include "support/scratch_dir.h"
@@ -19,46 +20,6 @@ const std::string banner = "\nKELBRO 1.5 for BBBS\n";
 const std::string reading = " \xFE Reading logfile\n";
 const std::string generating = " \xFE Generating ANSI-file\n";
 const std::string completeRun = banner + reading + generating + " \xFE Done.\n";
-
-enum class Step { config, log, dailyScreen, historyRead, historyWrite, topScreen, unknown };
-
-struct Place {
-  Step step;
-  bool afterRename;  // the directory sync, once the new file is in place
-};
-
-bool startsWith(const std::string& text, const char* prefix) {
-  return text.compare(0, std::char_traits<char>::length(prefix), prefix) == 0;
-}
-
-// The step that calls[index] belongs to.  The history is inspected once to
-// read it and once more to replace it; the directory sync belongs to the
-// file renamed just before it.
-Place placeOf(const std::vector<fault::Call>& calls, std::size_t index) {
-  const fault::Call& call = calls[index];
-  if (call.operation == Operation::syncDirectory && index > 0)
-    return {placeOf(calls, index - 1).step, true};
-  const std::string& path = call.path;
-  if (path == nodeFiles::configPath)
-    return {Step::config, false};
-  if (path == nodeFiles::logPath)
-    return {Step::log, false};
-  if (startsWith(path, nodeFiles::dailyPath))
-    return {Step::dailyScreen, false};
-  if (startsWith(path, nodeFiles::topPath))
-    return {Step::topScreen, false};
-  // Links are looked up only to replace a file, never to read one.
-  if (startsWith(path, nodeFiles::historyPath) && call.operation == Operation::readLink)
-    return {Step::historyWrite, false};
-  if (startsWith(path, nodeFiles::historyPath)) {
-    int inspections = 0;
-    for (std::size_t i = 0; i <= index; ++i)
-      if (calls[i].operation == Operation::inspect && calls[i].path == nodeFiles::historyPath)
-        ++inspections;
-    return {inspections >= 2 ? Step::historyWrite : Step::historyRead, false};
-  }
-  return {Step::unknown, false};
-}
 
 struct Expected {
   int code;
