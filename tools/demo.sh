@@ -1,10 +1,11 @@
 #!/bin/sh
-# make demo: one daily run of kelbro on a generated sample log, in the scratch
-# folder demo/ of the checkout.  Usage: sh tools/demo.sh [BUILD_DIR]
+# make demo: one night's job on a generated sample log, in the scratch folder
+# demo/ of the checkout, as the installed service runs it: kelbro-backfill
+# enters what the history is owed (on the first run every day of the log),
+# then kelbro writes yesterday's screens.  Usage: sh tools/demo.sh [BUILD_DIR]
 #
 # The log is made afresh on every run, with yesterday as its last day; the
-# history file stays, so a second run on the same day shows the line that
-# says the top-days list was already made today.
+# history file stays, so a second run on the same day enters no day.
 set -u
 
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -41,6 +42,14 @@ show() {
   fi
 }
 
+echo "demo: running kelbro-backfill in $demo"
+echo
+(cd "$demo" && "$backfill" > console.txt)
+code=$?
+show "$demo/console.txt"
+[ $code -eq 0 ] || { echo "demo: kelbro-backfill exited with code $code"; exit $code; }
+
+echo
 echo "demo: running kelbro in $demo"
 echo
 (cd "$demo" && "$kelbro" > console.txt)
