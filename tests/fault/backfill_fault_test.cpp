@@ -6,12 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <string>
-#include <vector>
 
 #include "call_places.h"
 #include "fault_injection.h"
+#include "fault_sweep.h"
 #include "node_files.h"
-#include "support/scratch_dir.h"
 
 namespace {
 
@@ -22,52 +21,44 @@ const std::string reading = " \xFE Reading logfile\n";
 const std::string generating = " \xFE Generating ANSI-file\n";
 const std::string done = " \xFE Done.\n";
 
-bool isOpening(Operation operation) {
-  return operation == Operation::readLink || operation == Operation::inspect ||
-         operation == Operation::createNew;
-}
-
-struct Expected {
-  int code;
-  std::string console;
-  bool historyNew;
-  bool topNew;
-};
-
+// What the run must end with; a backfill never writes the daily screen.
 // `entered` is the line that counts the days entered.
 Expected expectedFor(Place where, Operation operation, const std::string& entered) {
-  const Expected complete{0, banner + reading + entered + generating + done, true, true};
+  const Expected complete{0, banner + reading + entered + generating + done, false, true, true};
+  auto stop = [](int code, const std::string& console, bool historyNew, bool topNew) {
+    return Expected{code, console, false, historyNew, topNew};
+  };
   switch (where.step) {
     case Step::config:
       // Nothing the configuration could hold is lost when its close fails.
       if (operation == Operation::close)
         return complete;
-      return {1, banner + " \xFE Error opening config file. Returning to DOS\n", false, false};
+      return stop(1, banner + " \xFE Error opening config file. Returning to DOS\n", false, false);
     case Step::log:
       if (operation == Operation::openRead)
-        return {1, banner + " \xFE Error opening logfile. Returning to DOS.\n", false, false};
+        return stop(1, banner + " \xFE Error opening logfile. Returning to DOS.\n", false, false);
       if (operation == Operation::read)
-        return {1, banner + reading + " \xFE Error reading logfile. Returning to DOS.\n", false,
-                false};
+        return stop(1, banner + reading + " \xFE Error reading logfile. Returning to DOS.\n", false,
+                    false);
       return complete;  // the whole log was read before its close
     case Step::historyRead:
       // Even an absent history is looked for, and a failure to look must
       // not start a new one over a history that may be there.
-      return {6, banner + reading + " \xFE Error reading topdays datafile. Returning to DOS\n",
-              false, false};
+      return stop(6, banner + reading + " \xFE Error reading topdays datafile. Returning to DOS\n",
+                  false, false);
     case Step::historyWrite:
       if (isOpening(operation))
-        return {6,
-                banner + reading +
-                    " \xFE Error opening topdays datafile for writing. Returning to DOS\n",
-                false, false};
-      return {6, banner + reading + " \xFE Error writing topdays datafile. Returning to DOS\n",
-              where.afterRename, false};
+        return stop(6,
+                    banner + reading +
+                        " \xFE Error opening topdays datafile for writing. Returning to DOS\n",
+                    false, false);
+      return stop(6, banner + reading + " \xFE Error writing topdays datafile. Returning to DOS\n",
+                  where.afterRename, false);
     case Step::topScreen: {
       std::string line = isOpening(operation)
                              ? " \xFE Error opening output file. Returning to DOS.\n"
                              : " \xFE Error writing output file. Returning to DOS.\n";
-      return {5, banner + reading + entered + generating + line, true, where.afterRename};
+      return stop(5, banner + reading + entered + generating + line, true, where.afterRename);
     }
     case Step::dailyScreen:  // a backfill does not write it
     case Step::unknown:
@@ -82,34 +73,6 @@ struct Case {
   nodeFiles::OldOutputs old;
   std::string entered;  // the count line of the run without a fault
 };
-
-struct Reference {
-  nodeFiles::Outputs before;
-  nodeFiles::Outputs after;
-  std::vector<fault::Call> calls;
-};
-
-// The backfill without a fault: what it writes and which calls it makes.
-Reference referenceRun(const Case& c) {
-  ScratchDir dir;
-  nodeFiles::create(c.old);
-  Reference reference;
-  reference.before = nodeFiles::readOutputs();
-  fault::reset();
-  nodeFiles::Result result = nodeFiles::backfill();
-  EXPECT_EQ(result.code, 0);
-  EXPECT_EQ(result.console, banner + reading + c.entered + generating + done);
-  reference.calls = fault::calls();
-  reference.after = nodeFiles::readOutputs();
-  EXPECT_TRUE(reference.after.history && reference.after.top);
-  EXPECT_TRUE(reference.after.daily == reference.before.daily);
-  // Whatever was entered, the history is up to date with yesterday.
-  if (reference.after.history) {
-    const std::string& history = *reference.after.history;
-    EXPECT_EQ(history.substr(3, 3), std::string("\x13\x0C\x7E", 3));
-  }
-  return reference;
-}
 
 TEST(FaultInjection, EveryFailingFileCallOfABackfillStopsCleanly) {
   const Case cases[] = {
@@ -134,42 +97,20 @@ TEST(FaultInjection, EveryFailingFileCallOfABackfillStopsCleanly) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    Reference reference = referenceRun(c);
-    ASSERT_FALSE(::testing::Test::HasFailure());
-    long k = 1;
-    for (;; ++k) {
-      ScratchDir dir;
-      nodeFiles::create(c.old);
-      fault::reset();
-      fault::failCall(k);
-      nodeFiles::Result result = nodeFiles::backfill();
-      if (!fault::faultHit()) {
-        EXPECT_EQ(result.code, 0);
-        break;
-      }
-      ASSERT_LE(static_cast<std::size_t>(k), reference.calls.size())
-          << "more calls than without a fault";
-      const fault::Call& failed = reference.calls[static_cast<std::size_t>(k) - 1];
-      SCOPED_TRACE("call " + std::to_string(k) + ": " + fault::operationName(failed.operation) +
-                   " " + failed.path);
-      // The run is the same as the reference up to the failing call.
-      ASSERT_EQ(fault::calls()[static_cast<std::size_t>(k) - 1].path, failed.path);
-      Expected expected = expectedFor(placeOf(reference.calls, static_cast<std::size_t>(k) - 1),
-                                      failed.operation, c.entered);
-      EXPECT_EQ(result.code, expected.code);
-      EXPECT_EQ(result.console, expected.console);
-      nodeFiles::Outputs now = nodeFiles::readOutputs();
-      const nodeFiles::Outputs& before = reference.before;
-      const nodeFiles::Outputs& after = reference.after;
-      nodeFiles::expectFile("daily screen", now.daily, before.daily);
-      nodeFiles::expectFile("history", now.history,
-                            expected.historyNew ? after.history : before.history);
-      nodeFiles::expectFile("top-days screen", now.top, expected.topNew ? after.top : before.top);
-      EXPECT_EQ(nodeFiles::listing(), nodeFiles::expectedListing(now));
-      EXPECT_EQ(fault::openDescriptors(), 0);
+    auto setUp = [&c] { nodeFiles::create(c.old); };
+    Reference reference = referenceRun(setUp, nodeFiles::backfill);
+    EXPECT_EQ(reference.result.code, 0);
+    EXPECT_EQ(reference.result.console, banner + reading + c.entered + generating + done);
+    EXPECT_TRUE(reference.after.history && reference.after.top);
+    EXPECT_TRUE(reference.after.daily == reference.before.daily);
+    // Whatever was entered, the history is up to date with yesterday.
+    if (reference.after.history) {
+      EXPECT_EQ(reference.after.history->substr(3, 3), std::string("\x13\x0C\x7E", 3));
     }
-    // Every call of the run has failed once.
-    EXPECT_EQ(static_cast<std::size_t>(k), reference.calls.size() + 1);
+    ASSERT_FALSE(::testing::Test::HasFailure());
+    sweepEveryCall(reference, setUp, nodeFiles::backfill, [&c](Place where, Operation operation) {
+      return expectedFor(where, operation, c.entered);
+    });
   }
 }
 
