@@ -130,6 +130,12 @@ struct FixedCase {
 
 const std::string connect = "10:00 CONNECT 2400\r\n";
 std::string dateLine(const char* date) { return "10:00 " + std::string(date) + "\r\n"; }
+std::string repeated(const std::string& text, int times) {
+  std::string out;
+  for (int i = 0; i < times; ++i)
+    out += text;
+  return out;
+}
 const char d18[] = "18th December, 2026";
 const char d19[] = "19th December, 2026";
 const char d20[] = "20th December, 2026";
@@ -192,6 +198,23 @@ TEST(BackfillDifferential, FixedLogsGiveEachDayItsMinutes) {
       {"nothing after a byte 26 counts",
        connect + dateLine(d19) + "11:00 Login: A\r\n\x1a" + "11:20 Logout: A\r\n",
        {{d19, 0, true}}},
+      {"without lines of dashes every block stays open",
+       connect + dateLine(d18) + "10:00 Login: A\r\n10:10 Logout: A\r\n" + connect + dateLine(d19) +
+           "11:00 Login: B\r\n11:30 Logout: B\r\n" + connect + dateLine(d20) +
+           "12:00 Logout: C\r\n12:00 Login: C\r\n13:00 Logout: C\r\n",
+       {{d18, 160, true}, {d19, 150, true}, {d20, 60, true}}},
+      {"open days saturate together",
+       connect + dateLine(d18) + connect + dateLine(d19) +
+           repeated("00:00 Login: A\r\n23:59 Logout: A\r\n", 30),
+       {{d18, 32767, true}, {d19, 32767, true}}},
+      {"a day's minutes stop at the bottom and climb back from there",
+       connect + dateLine(d18) + repeated("10:59 Login: A\r\n10:00 Logout: A\r\n", 600) +
+           repeated("00:00 Login: A\r\n23:59 Logout: A\r\n", 10),
+       {{d18, -32768 + 14390, true}}},
+      {"a day that joins later saturates on its own count",
+       connect + dateLine(d18) + repeated("10:59 Login: A\r\n10:00 Logout: A\r\n", 600) + connect +
+           dateLine(d19) + repeated("00:00 Login: A\r\n23:59 Logout: A\r\n", 10),
+       {{d18, -32768 + 14390, true}, {d19, 14390, true}}},
       {"LF alone, and a logout past midnight",
        "10:00 CONNECT 2400\n10:00 20th December, 2026\n23:50 Login: A\n00:10 Logout: A\n",
        {{d20, 20, true}}},

@@ -276,5 +276,6 @@ ScanStatus scanAllDays(int fd, DayBlocks& blocks, const ScanProgress* progress) 
     if (progress != nullptr)
       progress->report(progress->context, reader.base + reader.end);
   }
+  finishDayBlocks(blocks);
   return reader.failed ? ScanStatus::readError : ScanStatus::ok;
 }

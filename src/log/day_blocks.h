@@ -19,11 +19,31 @@ struct DayRecord {
   bool hasBlock;  // at least one block of the day was opened
 };
 
+// The minutes a group of days is still owed, as one function of a day's
+// total: min(high, max(low, total + shift)).  Saturating additions compose
+// into a function of this form, so one logout costs the same however many
+// days it counts for.
+struct OwedMinutes {
+  std::int64_t shift;
+  std::int64_t low;
+  std::int64_t high;
+};
+
 // Indexed by day number.  Large, so kept in static storage by its owner.
+//
+// The open blocks are the login group, the days open when the last
+// "Login:" line came (they share its time and the minutes owed since), and
+// after it the days opened since then, each kept up to date by itself.  A
+// log whose blocks stay open for long (lines of dashes missing) would
+// otherwise cost every login and logout once for each open day.
 struct DayBlocks {
   DayRecord days[calendarDayCount];
-  std::int32_t open[calendarDayCount];  // day numbers of the open blocks
+  std::int32_t open[calendarDayCount];  // day numbers: the login group first
   int openCount;
+  int groupCount;  // open[0 .. groupCount) is the login group
+  ClockTime groupLogin;
+  // Owed by every day of the group since its records were brought up to date.
+  OwedMinutes owed;
   bool lastWasConnect;  // the previous read has "CONNECT" at column 6
   int lowestDay;        // the range of days with a block; lowestDay > highestDay when none
   int highestDay;
@@ -35,6 +55,10 @@ struct DayBlocks {
 
 // Empties `blocks` for a new scan, touching only what the last scan used.
 void resetDayBlocks(DayBlocks& blocks);
+
+// Brings the records of the days still open up to date, at the end of the
+// log.  Until then a record of the login group may lag behind.
+void finishDayBlocks(DayBlocks& blocks);
 
 // Applies the block rules and the login and logout rows to one read of the
 // log: `text` holds its `length` characters (up to any byte 0).  The last
