@@ -58,7 +58,7 @@ bool connectBefore(const WalkState& walk, std::size_t start) {
   std::size_t length = lineFeed + 1 - begin;
   if (length > 1 && data[lineFeed - 1] == '\r')
     --length;
-  return length >= 13 && std::memcmp(data + begin + 6, "CONNECT", 7) == 0;
+  return isConnectRead(data + begin, length);
 }
 
 // Hands the ordinary line [start, lineFeed] to the rules.

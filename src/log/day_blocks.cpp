@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "log/day_statistics.h"
+#include "log/line_tests.h"
 
 namespace {
 
@@ -11,7 +12,7 @@ constexpr std::size_t eventColumn = 6;
 
 template <std::size_t N>
 bool hasAt(const char* text, std::size_t length, const char (&pattern)[N]) {
-  return length >= eventColumn + N - 1 && std::memcmp(text + eventColumn, pattern, N - 1) == 0;
+  return textAt(text, length, pattern, N - 1, eventColumn);
 }
 
 // The day whose date text begins at column 6, or -1.
@@ -120,6 +121,8 @@ void resetDayBlocks(DayBlocks& blocks) {
 
 void finishDayBlocks(DayBlocks& blocks) { settleGroup(blocks); }
 
+bool isConnectRead(const char* text, std::size_t length) { return hasAt(text, length, "CONNECT"); }
+
 // Every rule that can change a day's minutes looks at column 6, and each
 // wants a different first character there, so one test of that character
 // settles most reads.
@@ -128,7 +131,7 @@ void examineDayRead(DayBlocks& blocks, const char* text, std::size_t length) {
   if (length > eventColumn) {
     char c = text[eventColumn];
     if (c == 'C') {
-      connect = hasAt(text, length, "CONNECT");
+      connect = isConnectRead(text, length);
     } else if (c == '-') {
       if (blocks.openCount > 0 && hasAt(text, length, "----------------"))
         closeBlocks(blocks);

@@ -60,6 +60,10 @@ void resetDayBlocks(DayBlocks& blocks);
 // log.  Until then a record of the login group may lag behind.
 void finishDayBlocks(DayBlocks& blocks);
 
+// Whether a read has "CONNECT" at column 6: the read a date line must follow
+// to open a block.
+bool isConnectRead(const char* text, std::size_t length);
+
 // Applies the block rules and the login and logout rows to one read of the
 // log: `text` holds its `length` characters (up to any byte 0).  The last
 // character may be the carriage return of a CR LF line end taken raw, in
