@@ -5,16 +5,13 @@
 
 #include <string>
 
+#include "support/node_config.h"
 #include "support/run_binary.h"
 #include "support/scratch_dir.h"
 
 namespace {
 
 const CalendarDate today{20, 12, 126};  // yesterday: 19th December, 2026
-
-std::string configText(const std::string& openHours, const std::string& logName = "NODE.LOG") {
-  return "1\r\n\r\n\r\n" + logName + "\r\nDAILY.ANS\r\nTOP.ANS\r\n\r\n" + openHours + "\r\n\r\n";
-}
 
 struct Outcome {
   int code;
@@ -64,13 +61,13 @@ TEST(BackfillRun, EarlyStopsPrintTheirLineAndCode) {
   const Case cases[] = {
       {"missing config", "", nullptr, "", 1,
        banner + " \xFE Error opening config file. Returning to DOS\n"},
-      {"zero open hours", configText("0"), "", "", 7,
+      {"zero open hours", nodeConfig("0"), "", "", 7,
        banner + " \xFE Check your open hours in configuration file. Returning to dos.\n"},
-      {"missing log", configText("24"), nullptr, "", 1,
+      {"missing log", nodeConfig("24"), nullptr, "", 1,
        banner + " \xFE Error opening logfile. Returning to DOS.\n"},
-      {"log is a directory", configText("24", "."), nullptr, "", 1,
+      {"log is a directory", nodeConfig("24", "."), nullptr, "", 1,
        banner + reading + " \xFE Error reading logfile. Returning to DOS.\n"},
-      {"damaged history", configText("24"), "", std::string(40, 'x'), 6,
+      {"damaged history", nodeConfig("24"), "", std::string(40, 'x'), 6,
        banner + reading + " \xFE Topdays datafile is damaged. Returning to DOS\n"},
   };
   for (const Case& c : cases) {
@@ -116,7 +113,7 @@ TEST(BackfillRun, ChoosesTheDaysByTheHistory) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     ScratchDir dir;
-    writeFile("KELBRO.CFG", configText("24"));
+    writeFile("KELBRO.CFG", nodeConfig("24"));
     writeFile("NODE.LOG", c.log);
     if (!c.history.empty())
       writeFile("TOPDAY01.KEL", c.history);
@@ -132,7 +129,7 @@ TEST(BackfillRun, ChoosesTheDaysByTheHistory) {
 
 TEST(BackfillRun, EntriesRankAsDailyRunsWouldRankThem) {
   ScratchDir dir;
-  writeFile("KELBRO.CFG", configText("24"));
+  writeFile("KELBRO.CFG", nodeConfig("24"));
   writeFile("NODE.LOG", sampleLog);
   writeFile("TOPDAY01.KEL", historyAfterThe16th());
   ASSERT_EQ(run().code, 0);
@@ -148,7 +145,7 @@ TEST(BackfillRun, EntriesRankAsDailyRunsWouldRankThem) {
 
 TEST(BackfillRun, UpToDateHistoryIsKeptAndItsScreenWritten) {
   ScratchDir dir;
-  writeFile("KELBRO.CFG", configText("24"));
+  writeFile("KELBRO.CFG", nodeConfig("24"));
   writeFile("NODE.LOG", sampleLog);
   ASSERT_EQ(run().code, 0);
   std::string history = readFile("TOPDAY01.KEL");
@@ -166,7 +163,7 @@ TEST(BackfillRun, OutputFailuresGiveTheDailyRunsCodes) {
   {
     SCOPED_TRACE("top-days screen cannot be made");
     ScratchDir dir;
-    writeFile("KELBRO.CFG", configText("24"));
+    writeFile("KELBRO.CFG", nodeConfig("24"));
     writeFile("NODE.LOG", sampleLog);
     ASSERT_EQ(mkdir("TOP.ANS", 0755), 0);
     Outcome outcome = run();
@@ -178,7 +175,7 @@ TEST(BackfillRun, OutputFailuresGiveTheDailyRunsCodes) {
   {
     SCOPED_TRACE("history cannot be made");
     ScratchDir dir;
-    writeFile("KELBRO.CFG", configText("24"));
+    writeFile("KELBRO.CFG", nodeConfig("24"));
     writeFile("NODE.LOG", sampleLog);
     ASSERT_EQ(symlink("no-such-dir/TOPDAY01.KEL", "TOPDAY01.KEL"), 0);
     Outcome outcome = run();
@@ -192,7 +189,7 @@ TEST(BackfillRun, OutputFailuresGiveTheDailyRunsCodes) {
 
 TEST(BackfillRun, ProgressRewritesTheReadingLine) {
   ScratchDir dir;
-  writeFile("KELBRO.CFG", configText("24"));
+  writeFile("KELBRO.CFG", nodeConfig("24"));
   // Large enough for several refills of the read buffer.
   std::string log;
   while (log.size() < (3u << 20))
@@ -215,7 +212,7 @@ TEST(BackfillRun, ProgressRewritesTheReadingLine) {
 TEST(BackfillBinary, RunsAndAnswersHelp) {
   {
     ScratchDir dir;
-    writeFile("NODE1.CFG", configText("24"));
+    writeFile("NODE1.CFG", nodeConfig("24"));
     writeFile("NODE.LOG", "10:00 CONNECT 2400\r\n10:00 1st January, 2000\r\n");
     Process p = runBackfillBinary("NODE1.CFG");
     EXPECT_EQ(p.code, 0);

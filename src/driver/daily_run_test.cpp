@@ -5,16 +5,13 @@
 #include <cstdio>
 #include <string>
 
+#include "support/node_config.h"
 #include "support/run_binary.h"
 #include "support/scratch_dir.h"
 
 namespace {
 
 const CalendarDate today{20, 12, 126};  // yesterday: 19th December, 2026
-
-std::string configText(const std::string& openHours, const std::string& logName = "NODE.LOG") {
-  return "1\r\n\r\n\r\n" + logName + "\r\nDAILY.ANS\r\nTOP.ANS\r\n\r\n" + openHours + "\r\n\r\n";
-}
 
 struct Outcome {
   int code;
@@ -41,17 +38,17 @@ TEST(DailyRun, EarlyStopsPrintTheirLineAndCode) {
   const Case cases[] = {
       {"missing config", "", false, nullptr, 1,
        banner + " \xFE Error opening config file. Returning to DOS\n"},
-      {"zero open hours, no log", configText("0"), false, nullptr, 7,
+      {"zero open hours, no log", nodeConfig("0"), false, nullptr, 7,
        banner + " \xFE Check your open hours in configuration file. Returning to dos.\n"},
-      {"256 open hours", configText("256"), false, nullptr, 7,
+      {"256 open hours", nodeConfig("256"), false, nullptr, 7,
        banner + " \xFE Check your open hours in configuration file. Returning to dos.\n"},
-      {"non-numeric open hours", configText("all day"), false, nullptr, 7,
+      {"non-numeric open hours", nodeConfig("all day"), false, nullptr, 7,
        banner + " \xFE Check your open hours in configuration file. Returning to dos.\n"},
-      {"missing log", configText("24"), false, nullptr, 1,
+      {"missing log", nodeConfig("24"), false, nullptr, 1,
        banner + " \xFE Error opening logfile. Returning to DOS.\n"},
-      {"empty argument means KELBRO.CFG", configText("0"), false, "", 7,
+      {"empty argument means KELBRO.CFG", nodeConfig("0"), false, "", 7,
        banner + " \xFE Check your open hours in configuration file. Returning to dos.\n"},
-      {"log is a directory", configText("24", "."), false, nullptr, 1,
+      {"log is a directory", nodeConfig("24", "."), false, nullptr, 1,
        banner + " \xFE Reading logfile\n \xFE Error reading logfile. Returning to DOS.\n"},
   };
   for (const Case& c : cases) {
@@ -92,7 +89,7 @@ TEST(KelbroBinary, ExitCodesAndConsoleLines) {
   }
   {
     ScratchDir dir;
-    writeFile("NODE1.CFG", configText("0"));
+    writeFile("NODE1.CFG", nodeConfig("0"));
     Process p = runBinary("NODE1.CFG ignored-second-argument");
     EXPECT_EQ(p.code, 7);
     EXPECT_EQ(p.output,
@@ -100,7 +97,7 @@ TEST(KelbroBinary, ExitCodesAndConsoleLines) {
   }
   {
     ScratchDir dir;
-    writeFile("KELBRO.CFG", configText("24"));
+    writeFile("KELBRO.CFG", nodeConfig("24"));
     Process p = runBinary("");
     EXPECT_EQ(p.code, 1);
     EXPECT_EQ(p.output, banner + " \xFE Error opening logfile. Returning to DOS.\n");
@@ -122,7 +119,7 @@ const std::string sampleLog =
 struct CompleteRun : ::testing::Test {
   ScratchDir dir;
   void SetUp() override {
-    writeFile("KELBRO.CFG", configText("24"));
+    writeFile("KELBRO.CFG", nodeConfig("24"));
     writeFile("NODE.LOG", sampleLog);
   }
 };

@@ -1,0 +1,5 @@
+#include "support/node_config.h"
+
+std::string nodeConfig(const std::string& openHours, const std::string& logName) {
+  return "1\r\n\r\n\r\n" + logName + "\r\nDAILY.ANS\r\nTOP.ANS\r\n\r\n" + openHours + "\r\n\r\n";
+}
