@@ -20,9 +20,10 @@
 #include <cstring>
 #include <string>
 
+#include "driver/node_paths.h"
 #include "fuzz_support.h"
+#include "history/top_days.h"
 #include "screens/daily_screen.h"
-#include "screens/top_days.h"
 #include "screens/top_days_screen.h"
 
 namespace {
@@ -32,14 +33,14 @@ const char trailer[] = "\033[0m\033[255D";
 constexpr std::size_t trailerSize = sizeof trailer - 1;
 
 std::string scratch;  // absolute, ends in "/"
-std::string launchDir;
 
 struct Input {
   DayStatistics stats;
   CalendarDate yesterday;
   bool noHistory;
   bool sortFirst;
-  Configuration config;
+  std::int8_t openHours;
+  std::int16_t nodeNumber;
   std::string history;
 };
 
@@ -75,8 +76,8 @@ Input decode(const std::uint8_t* data, std::size_t size) {
                               static_cast<std::uint8_t>(1 + header[5] % 12), header[6]};
   in.noHistory = (header[7] & 1) != 0;
   in.sortFirst = (header[7] & 2) != 0;
-  in.config.openHours = static_cast<std::int8_t>(header[8]);
-  in.config.nodeNumber = int16At(header + 9);
+  in.openHours = static_cast<std::int8_t>(header[8]);
+  in.nodeNumber = int16At(header + 9);
   std::int16_t* counters[] = {
       &in.stats.downloads,   &in.stats.uploads,    &in.stats.newFileChecks,   &in.stats.logins,
       &in.stats.sysopPages,  &in.stats.sysopChats, &in.stats.messagesEntered, &in.stats.newUsers,
@@ -96,9 +97,6 @@ Input decode(const std::uint8_t* data, std::size_t size) {
   if (rest > nameBytes)
     in.history.assign(reinterpret_cast<const char*>(data + headerSize + nameBytes),
                       rest - nameBytes);
-  std::snprintf(in.config.outputDir, sizeof in.config.outputDir, "%s", scratch.c_str());
-  std::snprintf(in.config.dailyScreenName, sizeof in.config.dailyScreenName, "DAILY.ANS");
-  std::snprintf(in.config.topDaysScreenName, sizeof in.config.topDaysScreenName, "TOP.ANS");
   return in;
 }
 
@@ -174,18 +172,29 @@ void checkEntered(const TopDaysFile& before, const TopDaysFile& after, const Inp
     require(sameEntry(before, i - 1, after, i), "the later entries move down by one");
 }
 
-// Runs the update in the scratch folder, where the history file lies.
-HistoryStatus update(const Input& in, TopDaysFile& topDays) {
-  require(chdir(scratch.c_str()) == 0, "chdir to the scratch folder");
-  HistoryStatus status = updateTopDays(in.config, in.yesterday, in.stats, topDays);
-  require(chdir(launchDir.c_str()) == 0, "chdir back");
-  return status;
+// The node's history, in the scratch folder.
+std::string historyPath(const Input& in) {
+  char name[historyNameSize];
+  topDaysFileName(in.nodeNumber, name);
+  return scratch + name;
+}
+
+// What the update came to, as the run tells it.
+enum class Outcome { updated, alreadyGenerated, damaged, readFailed, notWritten };
+
+Outcome update(const Input& in, TopDaysFile& topDays) {
+  TopDaysUpdate result = updateTopDays(historyPath(in).c_str(), in.yesterday, in.stats, topDays);
+  if (result.read == HistoryRead::damaged)
+    return Outcome::damaged;
+  if (result.read == HistoryRead::failed)
+    return Outcome::readFailed;
+  if (result.alreadyGenerated)
+    return Outcome::alreadyGenerated;
+  return result.written == ReplaceStatus::ok ? Outcome::updated : Outcome::notWritten;
 }
 
 TopDaysFile checkHistory(const Input& in) {
-  char name[32];
-  topDaysFileName(in.config.nodeNumber, name);
-  std::string path = scratch + name;
+  std::string path = historyPath(in);
   std::remove(path.c_str());
   std::string original = in.history;
   TopDaysFile before{};
@@ -205,23 +214,23 @@ TopDaysFile checkHistory(const Input& in) {
   }
 
   TopDaysFile topDays;
-  HistoryStatus status = update(in, topDays);
+  Outcome status = update(in, topDays);
   if (in.noHistory) {
-    require(status == HistoryStatus::updated, "a missing history starts a new one");
+    require(status == Outcome::updated, "a missing history starts a new one");
     require(sameDate(topDays.firstDate, in.yesterday), "a new history begins yesterday");
     before = TopDaysFile{};
     before.firstDate = in.yesterday;
   } else if (original.size() < topDaysFileSize) {
-    require(status == HistoryStatus::damaged, "a short history is refused");
+    require(status == Outcome::damaged, "a short history is refused");
     require(readWhole(path) == original, "a refused history stays as it was");
     return topDays;
   } else if (sameDate(before.lastRunDate, in.yesterday)) {
-    require(status == HistoryStatus::alreadyGenerated, "yesterday is entered once");
+    require(status == Outcome::alreadyGenerated, "yesterday is entered once");
     require(readWhole(path) == original, "a history that holds yesterday stays as it was");
     require(std::memcmp(&topDays, &before, sizeof topDays) == 0, "the record is as read");
     return topDays;
   }
-  require(status == HistoryStatus::updated, "the history is rewritten");
+  require(status == Outcome::updated, "the history is rewritten");
   std::string written = readWhole(path);
   require(written.size() == topDaysFileSize, "a rewritten history is 76 bytes");
   unsigned char record[topDaysFileSize];
@@ -247,8 +256,10 @@ void checkScreenText(const std::string& screen) {
 }
 
 void checkTopDaysScreen(const Input& in, const TopDaysFile& topDays) {
-  require(writeTopDaysScreen(in.config, topDays) == ScreenStatus::ok, "the top-days screen");
-  std::string screen = readWhole(scratch + "TOP.ANS");
+  std::string path = scratch + "TOP.ANS";
+  require(writeTopDaysScreen(path.c_str(), in.nodeNumber, topDays) == ReplaceStatus::ok,
+          "the top-days screen");
+  std::string screen = readWhole(path);
   checkScreenText(screen);
   int filled = 0;
   for (int i = 0; i < topDaysCount; ++i)
@@ -263,15 +274,19 @@ void checkTopDaysScreen(const Input& in, const TopDaysFile& topDays) {
 // the same screen with harmless names of the same lengths differs only
 // where a name has a byte that is no control byte.
 void checkDailyScreen(const Input& in) {
-  require(writeDailyScreen(in.config, in.stats) == ScreenStatus::ok, "the daily screen");
-  std::string screen = readWhole(scratch + "DAILY.ANS");
+  std::string path = scratch + "DAILY.ANS";
+  require(
+      writeDailyScreen(path.c_str(), in.nodeNumber, in.openHours, in.stats) == ReplaceStatus::ok,
+      "the daily screen");
+  std::string screen = readWhole(path);
   checkScreenText(screen);
   DayStatistics plain = in.stats;
   for (auto& name : plain.newUserNames)
     for (char* p = name; *p != '\0'; ++p)
       *p = 'x';
-  require(writeDailyScreen(in.config, plain) == ScreenStatus::ok, "the daily screen again");
-  std::string plainScreen = readWhole(scratch + "DAILY.ANS");
+  require(writeDailyScreen(path.c_str(), in.nodeNumber, in.openHours, plain) == ReplaceStatus::ok,
+          "the daily screen again");
+  std::string plainScreen = readWhole(path);
   require(plainScreen.size() == screen.size(), "names are shown whole, one byte for one");
   for (std::size_t i = 0; i < screen.size(); ++i) {
     unsigned char byte = static_cast<unsigned char>(screen[i]);
@@ -290,9 +305,6 @@ void removeScratch() {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  char cwd[4096];
-  require(getcwd(cwd, sizeof cwd) != nullptr, "getcwd");
-  launchDir = cwd;
   // Memory-backed when it can be: every rewrite is synced.
   struct stat st;
   std::string base =

@@ -7,15 +7,13 @@
 
 #include <cstring>
 
-#include "driver/calendar.h"
+#include <string>
 #include "fuzz_support.h"
 #include "log/all_days_scanner.h"
+#include "log/date_text.h"
 #include "log/log_scanner.h"
-#ifdef KELBRO_HAVE_SCAN_MODEL
-#include <string>
 
 #include "support/scan_model.h"
-#endif
 
 namespace {
 
@@ -137,11 +135,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   require(std::memcmp(&vector, &plain, sizeof vector) == 0, "vector and plain search agree");
   require(std::memcmp(&narrow, &plain, sizeof narrow) == 0, "both vector widths agree");
   checkInvariants(vector);
-#ifdef KELBRO_HAVE_SCAN_MODEL
   DayStatistics model =
       modelScan(std::string(reinterpret_cast<const char*>(data), size), yesterday);
   require(std::memcmp(&vector, &model, sizeof vector) == 0, "the scan matches its model");
-#endif
   checkEveryDay(data, size, vector);
   return 0;
 }

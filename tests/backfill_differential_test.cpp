@@ -7,15 +7,13 @@
 #include <string>
 #include <vector>
 
-#include "driver/calendar.h"
 #include "log/all_days_scanner.h"
+#include "log/date_text.h"
+#include "loggen/log_generator.h"
 #include "support/memory_file.h"
 #include "support/scan_model.h"
 #include "support/scan_report.h"
 #include "support/tricky_log.h"
-#ifdef KELBRO_HAVE_LOGGEN
-#include "loggen/log_generator.h"
-#endif
 
 namespace {
 
@@ -260,7 +258,6 @@ TEST(BackfillDifferential, BlocksAcrossBufferBoundariesAgree) {
   }
 }
 
-#ifdef KELBRO_HAVE_LOGGEN
 TEST(BackfillDifferential, GeneratedLogsAgreeOnEveryDay) {
   for (std::uint64_t seed : {7u, 8u}) {
     LogGeneratorOptions options;
@@ -274,6 +271,5 @@ TEST(BackfillDifferential, GeneratedLogsAgreeOnEveryDay) {
     agrees(log, days, "generated log seed " + std::to_string(seed));
   }
 }
-#endif
 
 }  // namespace

@@ -8,16 +8,12 @@
 #include <string>
 
 #include "driver/backfill_run.h"
-#include "driver/calendar.h"
 #include "driver/daily_run.h"
-#include "support/scratch_dir.h"
-#ifdef KELBRO_HAVE_LOGGEN
+#include "log/date_text.h"
 #include "loggen/log_generator.h"
-#endif
+#include "support/scratch_dir.h"
 
 namespace {
-
-#ifdef KELBRO_HAVE_LOGGEN
 
 const std::string config = "1\r\n\r\n\r\nNODE.LOG\r\nDAILY.ANS\r\nTOP.ANS\r\n\r\n18\r\n\r\n";
 
@@ -150,7 +146,5 @@ TEST(BackfillHistory, EqualsDailyRunsOnEveryNight) {
     ASSERT_EQ(chdir(dir.path().c_str()), 0);
   }
 }
-
-#endif
 
 }  // namespace

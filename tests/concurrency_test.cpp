@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "driver/calendar.h"
+#include "log/date_text.h"
 #include "support/scratch_dir.h"
 
 namespace {

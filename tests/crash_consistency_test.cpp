@@ -15,7 +15,7 @@
 #include <thread>
 #include <vector>
 
-#include "driver/calendar.h"
+#include "log/date_text.h"
 #include "support/scratch_dir.h"
 
 namespace {

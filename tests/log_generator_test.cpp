@@ -1,5 +1,4 @@
 // The log generator that the tests, the demo and the benchmark rely on.
-#ifdef KELBRO_HAVE_LOGGEN
 
 #include <gtest/gtest.h>
 
@@ -7,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "driver/calendar.h"
+#include "log/date_text.h"
 #include "loggen/log_generator.h"
 
 namespace {
@@ -92,5 +91,3 @@ TEST(LogGenerator, DaysRunInCalendarOrderUpToTheLastDay) {
 }
 
 }  // namespace
-
-#endif

@@ -6,15 +6,13 @@
 #include <string>
 #include <vector>
 
+#include "log/date_text.h"
 #include "log/log_scanner.h"
+#include "loggen/log_generator.h"
 #include "support/memory_file.h"
 #include "support/scan_model.h"
 #include "support/scan_report.h"
 #include "support/tricky_log.h"
-#ifdef KELBRO_HAVE_LOGGEN
-#include "driver/calendar.h"
-#include "loggen/log_generator.h"
-#endif
 
 namespace {
 
@@ -206,8 +204,6 @@ TEST(ScanDifferential, BlocksAcrossBufferBoundariesAgree) {
   }
 }
 
-#ifdef KELBRO_HAVE_LOGGEN
-
 std::string dateTextOf(CalendarDate date) {
   char text[dateTextSize];
   formatDateText(date, text);
@@ -247,7 +243,5 @@ TEST(ScanDifferential, GeneratedLogsAgreeAndHoldTheirLastDay) {
     }
   }
 }
-
-#endif
 
 }  // namespace

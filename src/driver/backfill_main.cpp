@@ -1,7 +1,7 @@
 // The entry point of kelbro-backfill: the command line, the console and the
 // system date, then the backfill.
+#include "core/calendar.h"
 #include "driver/backfill_run.h"
-#include "driver/calendar.h"
 #include "driver/command_line.h"
 #include "platform/console.h"
 

@@ -4,22 +4,24 @@
 
 #include "driver/configuration.h"
 #include "driver/console_lines.h"
+#include "driver/node_paths.h"
 #include "driver/run_steps.h"
+#include "history/history_file.h"
+#include "history/missed_days.h"
 #include "log/all_days_scanner.h"
+#include "log/date_text.h"
 #include "log/day_blocks.h"
 #include "platform/file_system.h"
-#include "platform/paths.h"
-#include "screens/missed_days.h"
-#include "screens/top_days.h"
 #include "screens/top_days_screen.h"
 
 namespace {
 
+// The run's records, made empty as a whole and filled step by step.
 struct BackfillRun {
   char configPath[pathBufferSize];
   Configuration config;
-  char logPath[pathBufferSize];
-  DayBlocks blocks;
+  NodePaths paths;
+  DayBlocks* blocks;
   TopDaysFile topDays;
   bool historyExists;
   MissedDays missed;
@@ -51,21 +53,21 @@ ScanStatus scanWithProgress(int fd, BackfillRun& run, Console& console,
   ProgressLine line{&console, 0, 0};
   ScanProgress progress{reportProgress, &line};
   FileInfo info;
-  if (progressFrom == noProgress || fsInspect(run.logPath, info) != 0 || info.size < progressFrom ||
-      info.size == 0) {
+  if (progressFrom == noProgress || fsInspect(run.paths.log, info) != 0 ||
+      info.size < progressFrom || info.size == 0) {
     consoleWrite(console, consoleLine::readingLog);
-    return scanAllDays(fd, run.blocks, nullptr);
+    return scanAllDays(fd, *run.blocks, nullptr);
   }
   line.size = info.size;
   showPercent(line, 0);
-  ScanStatus status = scanAllDays(fd, run.blocks, &progress);
+  ScanStatus status = scanAllDays(fd, *run.blocks, &progress);
   // Leave the line as it reads without a percentage.
   consoleWrite(console, "\r \xFE Reading logfile\033[K\n");
   return status;
 }
 
 int scanEveryDay(BackfillRun& run, Console& console, unsigned long long progressFrom) {
-  int fd = openNodeLog(run.config, run.logPath, console);
+  int fd = openNodeLog(run.paths.log, console);
   if (fd < 0)
     return exitCode::cannotOpenInput;
   ScanStatus status = scanWithProgress(fd, run, console, progressFrom);
@@ -96,13 +98,15 @@ void reportDaysEntered(const MissedDays& missed, Console& console) {
 // The history is read only once the log is scanned, so that a daily run
 // that finished in the meantime is not overwritten with older figures.
 int enterDays(BackfillRun& run, CalendarDate today, Console& console) {
-  int code = reportHistory(readTopDays(run.config, run.topDays, run.historyExists), console);
+  HistoryRead read = readTopDays(run.paths.history, run.topDays);
+  int code = reportHistoryRead(read, console);
   if (code != exitCode::done)
     return code;
+  run.historyExists = read == HistoryRead::read;
   run.missed =
-      enterMissedDays(run.topDays, run.historyExists, run.blocks, today, run.config.openHours);
+      enterMissedDays(run.topDays, run.historyExists, *run.blocks, today, run.config.openHours);
   if (run.missed.count > 0) {
-    code = reportHistory(writeTopDays(run.config, run.topDays), console);
+    code = reportHistoryWrite(writeTopDays(run.paths.history, run.topDays), console);
     if (code != exitCode::done)
       return code;
   }
@@ -114,16 +118,19 @@ int enterDays(BackfillRun& run, CalendarDate today, Console& console) {
 
 int runBackfill(CalendarDate today, const char* configArgument, Console& console,
                 unsigned long long progressFrom) {
-  static BackfillRun run;  // large; kept off the stack
-  run.config = Configuration{};
-  run.topDays = TopDaysFile{};
-  run.historyExists = false;
-  run.missed = MissedDays{};
+  // The day records are large and emptied by the scan itself, which touches
+  // only the days the last scan used: a reset of them all would cost the
+  // memory of every day since 1900.
+  static DayBlocks blocks;
+  static BackfillRun run;  // kept off the stack
+  run = BackfillRun{};
+  run.blocks = &blocks;
   consoleWrite(console, consoleLine::banner);
 
   int code = readNodeConfiguration(configArgument, run.configPath, run.config, console);
   if (code != exitCode::done)
     return code;
+  buildNodePaths(run.config, run.paths);
   code = scanEveryDay(run, console, progressFrom);
   if (code != exitCode::done)
     return code;
@@ -133,7 +140,8 @@ int runBackfill(CalendarDate today, const char* configArgument, Console& console
   // Without a history there is no list to show.
   if (run.historyExists || run.missed.count > 0) {
     consoleWrite(console, consoleLine::generating);
-    code = reportScreen(writeTopDaysScreen(run.config, run.topDays), console);
+    code = reportScreen(
+        writeTopDaysScreen(run.paths.topDaysScreen, run.config.nodeNumber, run.topDays), console);
     if (code != exitCode::done)
       return code;
   }

@@ -2,7 +2,7 @@
 // the log in one pass and entered as the daily runs would have entered them.
 #pragma once
 
-#include "driver/calendar.h"
+#include "core/calendar.h"
 #include "driver/exit_codes.h"
 #include "platform/console.h"
 

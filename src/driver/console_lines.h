@@ -3,8 +3,10 @@
 // sysops' scripts may match them.
 #pragma once
 
+#include "core/version.h"
+
 namespace consoleLine {
-constexpr const char* banner = "\nKELBRO 1.5 for BBBS\n";
+constexpr const char* banner = "\nKELBRO " KELBRO_VERSION " for BBBS\n";
 constexpr const char* configError = " \xFE Error opening config file. Returning to DOS\n";
 constexpr const char* openHours =
     " \xFE Check your open hours in configuration file. Returning to dos.\n";

@@ -1,33 +1,33 @@
 #include "driver/daily_run.h"
 
-#include <cstring>
-
 #include "driver/configuration.h"
 #include "driver/console_lines.h"
+#include "driver/node_paths.h"
 #include "driver/run_steps.h"
+#include "history/top_days.h"
+#include "log/date_text.h"
 #include "log/day_statistics.h"
 #include "log/log_scanner.h"
 #include "log/session_time.h"
 #include "platform/file_system.h"
-#include "platform/paths.h"
 #include "screens/daily_screen.h"
-#include "screens/top_days.h"
 #include "screens/top_days_screen.h"
 
 namespace {
 
-// The run's records, made empty and filled step by step.
+// The run's records, made empty as a whole and filled step by step.
 struct DailyRun {
   CalendarDate yesterday;
   char dateText[dateTextSize];
   char configPath[pathBufferSize];
   Configuration config;
-  char logPath[pathBufferSize];
+  NodePaths paths;
   DayStatistics stats;
+  TopDaysFile topDays;
 };
 
 int scanYesterday(DailyRun& run, Console& console) {
-  int fd = openNodeLog(run.config, run.logPath, console);
+  int fd = openNodeLog(run.paths.log, console);
   if (fd < 0)
     return exitCode::cannotOpenInput;
   consoleWrite(console, consoleLine::readingLog);
@@ -46,14 +46,18 @@ int scanYesterday(DailyRun& run, Console& console) {
 // top-days screen: each stop leaves the later files as they were.
 int writeOutputs(DailyRun& run, Console& console) {
   consoleWrite(console, consoleLine::generating);
-  int code = reportScreen(writeDailyScreen(run.config, run.stats), console);
+  const Configuration& config = run.config;
+  int code = reportScreen(
+      writeDailyScreen(run.paths.dailyScreen, config.nodeNumber, config.openHours, run.stats),
+      console);
   if (code != exitCode::done)
     return code;
-  static TopDaysFile topDays;
-  code = reportHistory(updateTopDays(run.config, run.yesterday, run.stats, topDays), console);
+  code = reportTopDaysUpdate(
+      updateTopDays(run.paths.history, run.yesterday, run.stats, run.topDays), console);
   if (code != exitCode::done)
     return code;
-  code = reportScreen(writeTopDaysScreen(run.config, topDays), console);
+  code = reportScreen(writeTopDaysScreen(run.paths.topDaysScreen, config.nodeNumber, run.topDays),
+                      console);
   if (code != exitCode::done)
     return code;
   consoleWrite(console, consoleLine::done);
@@ -73,6 +77,7 @@ int runDaily(CalendarDate today, const char* configArgument, Console& console) {
   int code = readNodeConfiguration(configArgument, run.configPath, run.config, console);
   if (code != exitCode::done)
     return code;
+  buildNodePaths(run.config, run.paths);
   code = scanYesterday(run, console);
   if (code != exitCode::done)
     return code;

@@ -1,7 +1,7 @@
 // One whole daily run for one node, from the banner to the exit code.
 #pragma once
 
-#include "driver/calendar.h"
+#include "core/calendar.h"
 #include "driver/exit_codes.h"
 #include "platform/console.h"
 

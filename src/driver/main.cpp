@@ -1,6 +1,6 @@
 // The entry point: the command line, the console and the system date, then
 // the run.
-#include "driver/calendar.h"
+#include "core/calendar.h"
 #include "driver/command_line.h"
 #include "driver/daily_run.h"
 #include "platform/console.h"

@@ -2,18 +2,8 @@
 
 #include "driver/console_lines.h"
 #include "driver/exit_codes.h"
+#include "driver/node_paths.h"
 #include "platform/file_system.h"
-
-namespace {
-
-// Fails only when the argument is longer than any path this system opens.
-bool chooseConfigPath(const char* argument, char (&path)[pathBufferSize]) {
-  if (argument == nullptr || argument[0] == '\0')
-    argument = "KELBRO.CFG";
-  return nativePath("", argument, path);
-}
-
-}  // namespace
 
 int readNodeConfiguration(const char* configArgument, char (&configPath)[pathBufferSize],
                           Configuration& config, Console& console) {
@@ -30,50 +20,63 @@ int readNodeConfiguration(const char* configArgument, char (&configPath)[pathBuf
   return exitCode::done;
 }
 
-int openNodeLog(const Configuration& config, char (&logPath)[pathBufferSize], Console& console) {
-  int fd = -1;
-  if (nativePath(config.logDir, config.logFileName, logPath))
-    fd = fsOpenRead(logPath);
+int openNodeLog(const char* logPath, Console& console) {
+  int fd = fsOpenRead(logPath);
   if (fd < 0)
     consoleWrite(console, consoleLine::logOpenError);
   return fd;
 }
 
-int reportScreen(ScreenStatus status, Console& console) {
+int reportScreen(ReplaceStatus status, Console& console) {
   switch (status) {
-    case ScreenStatus::ok:
+    case ReplaceStatus::ok:
       return exitCode::done;
-    case ScreenStatus::cannotCreate:
+    case ReplaceStatus::cannotCreate:
       consoleWrite(console, consoleLine::outputOpenError);
       return exitCode::screenFile;
-    case ScreenStatus::writeFailed:
-      consoleWrite(console, consoleLine::outputWriteError);
-      return exitCode::screenFile;
+    case ReplaceStatus::writeFailed:
+      break;
   }
+  consoleWrite(console, consoleLine::outputWriteError);
   return exitCode::screenFile;
 }
 
-int reportHistory(HistoryStatus status, Console& console) {
-  const char* line = nullptr;
-  switch (status) {
-    case HistoryStatus::updated:
+int reportHistoryRead(HistoryRead read, Console& console) {
+  switch (read) {
+    case HistoryRead::absent:
+    case HistoryRead::read:
       return exitCode::done;
-    case HistoryStatus::alreadyGenerated:
-      consoleWrite(console, consoleLine::alreadyGenerated);
-      return exitCode::done;
-    case HistoryStatus::cannotCreate:
-      line = consoleLine::historyOpenError;
-      break;
-    case HistoryStatus::writeFailed:
-      line = consoleLine::historyWriteError;
-      break;
-    case HistoryStatus::damaged:
-      line = consoleLine::historyDamaged;
-      break;
-    case HistoryStatus::readFailed:
-      line = consoleLine::historyReadError;
+    case HistoryRead::damaged:
+      consoleWrite(console, consoleLine::historyDamaged);
+      return exitCode::history;
+    case HistoryRead::failed:
       break;
   }
-  consoleWrite(console, line);
+  consoleWrite(console, consoleLine::historyReadError);
   return exitCode::history;
+}
+
+int reportHistoryWrite(ReplaceStatus status, Console& console) {
+  switch (status) {
+    case ReplaceStatus::ok:
+      return exitCode::done;
+    case ReplaceStatus::cannotCreate:
+      consoleWrite(console, consoleLine::historyOpenError);
+      return exitCode::history;
+    case ReplaceStatus::writeFailed:
+      break;
+  }
+  consoleWrite(console, consoleLine::historyWriteError);
+  return exitCode::history;
+}
+
+int reportTopDaysUpdate(const TopDaysUpdate& update, Console& console) {
+  int code = reportHistoryRead(update.read, console);
+  if (code != exitCode::done)
+    return code;
+  if (update.alreadyGenerated) {
+    consoleWrite(console, consoleLine::alreadyGenerated);
+    return exitCode::done;
+  }
+  return reportHistoryWrite(update.written, console);
 }

@@ -3,22 +3,28 @@
 #pragma once
 
 #include "driver/configuration.h"
+#include "history/top_days.h"
+#include "platform/atomic_file.h"
 #include "platform/console.h"
 #include "platform/paths.h"
-#include "screens/screen_status.h"
-#include "screens/top_days.h"
 
 // Reads the configuration named by the first argument (KELBRO.CFG when there
 // is none) and checks its open hours.  exitCode::done when both are good.
 int readNodeConfiguration(const char* configArgument, char (&configPath)[pathBufferSize],
                           Configuration& config, Console& console);
 
-// Opens the configured log; the descriptor, or -1 once the failure is told.
-int openNodeLog(const Configuration& config, char (&logPath)[pathBufferSize], Console& console);
+// Opens the node's log; the descriptor, or -1 once the failure is told.
+int openNodeLog(const char* logPath, Console& console);
 
 // Exit code 5 for either screen file.
-int reportScreen(ScreenStatus status, Console& console);
+int reportScreen(ReplaceStatus status, Console& console);
 
-// Exit code 6 for every failure of the history; the already-generated case
-// is no failure and the run goes on.
-int reportHistory(HistoryStatus status, Console& console);
+// Exit code 6 for a history that is there but cannot be used.
+int reportHistoryRead(HistoryRead read, Console& console);
+
+// Exit code 6 for a history that cannot be replaced.
+int reportHistoryWrite(ReplaceStatus status, Console& console);
+
+// The daily update: its read, the already-generated case (no failure; the
+// run goes on) and its write.
+int reportTopDaysUpdate(const TopDaysUpdate& update, Console& console);

@@ -8,7 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "driver/calendar.h"
+#include "log/date_text.h"
 #include "log/session_time.h"
 
 struct DayRecord {

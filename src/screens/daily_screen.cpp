@@ -44,7 +44,7 @@ void writeNewUserName(ScreenFile& screen, const char (&name)[newUserNameSize]) {
   screenPrintf(screen, "  %s\n", shown);
 }
 
-void writeLogins(ScreenFile& screen, const Configuration& config, const DayStatistics& stats) {
+void writeLogins(ScreenFile& screen, std::int8_t openHours, const DayStatistics& stats) {
   screenPrintf(screen, "Logins & time usage\n%s\n", boldCyan);
   screenPrintf(screen, " Logins yesterday........ %d\n", stats.logins);
   // Logins at an unrecognised speed (index 0) count in the total only.
@@ -60,7 +60,7 @@ void writeLogins(ScreenFile& screen, const Configuration& config, const DayStati
                stats.onlineMinutes, stats.onlineMinutes / stats.logins);
   // Computed afresh rather than read from the day record, so the screen
   // shows the figure whole however the record holds it.
-  long openMinutes = 60L * config.openHours;
+  long openMinutes = 60L * openHours;
   long busy = openMinutes == 0 ? 0 : 100L * stats.onlineMinutes / openMinutes;
   screenPrintf(screen, " Node was busy........... %-2ld %%  of open hours\n\n", busy);
 }
@@ -98,17 +98,18 @@ void writeOtherActivities(ScreenFile& screen, const DayStatistics& stats) {
 
 }  // namespace
 
-ScreenStatus writeDailyScreen(const Configuration& config, const DayStatistics& stats) {
-  ScreenFile screen;
-  ScreenStatus status = openScreenFile(screen, config, config.dailyScreenName);
-  if (status != ScreenStatus::ok)
+ReplaceStatus writeDailyScreen(const char* path, std::int16_t nodeNumber, std::int8_t openHours,
+                               const DayStatistics& stats) {
+  static ScreenFile screen;  // large; kept off the stack
+  ReplaceStatus status = openScreenFile(screen, path);
+  if (status != ReplaceStatus::ok)
     return status;
-  writeScreenHeading(screen, config.nodeNumber);
+  writeScreenHeading(screen, nodeNumber);
   // Without logins there is nothing to divide by, so no figure at all.
   if (stats.logins == 0) {
     screenPrintf(screen, "No logins yesterday\n%s\n", boldCyan);
   } else {
-    writeLogins(screen, config, stats);
+    writeLogins(screen, openHours, stats);
     writeMessagesAndFiles(screen, stats);
     writeOtherActivities(screen, stats);
   }

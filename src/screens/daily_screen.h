@@ -1,9 +1,12 @@
 // The daily statistics screen file: yesterday's figures for the callers.
 #pragma once
 
-#include "driver/configuration.h"
-#include "log/day_statistics.h"
-#include "screens/screen_status.h"
+#include <cstdint>
 
-// Writes outputDir + dailyScreenName, replacing any older file whole.
-ScreenStatus writeDailyScreen(const Configuration& config, const DayStatistics& stats);
+#include "log/day_statistics.h"
+#include "platform/atomic_file.h"
+
+// Writes the screen of `stats` for node `nodeNumber`, open `openHours` a
+// day, to `path`, replacing any older file whole.
+ReplaceStatus writeDailyScreen(const char* path, std::int16_t nodeNumber, std::int8_t openHours,
+                               const DayStatistics& stats);

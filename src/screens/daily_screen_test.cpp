@@ -6,7 +6,7 @@
 #include <cstring>
 #include <string>
 
-#include "screens/screen_test_support.h"
+#include "support/golden.h"
 
 namespace {
 
@@ -18,12 +18,14 @@ class DailyScreen : public ::testing::Test {
   DailyScreen() {
     config.nodeNumber = 3;
     config.openHours = 24;
-    setText(config.outputDir, dir.path() + "/");
-    setText(config.dailyScreenName, "DAILY.ANS");
+  }
+
+  ReplaceStatus writeTo(const std::string& path) {
+    return writeDailyScreen(path.c_str(), config.nodeNumber, config.openHours, stats);
   }
 
   std::string write() {
-    EXPECT_EQ(writeDailyScreen(config, stats), ScreenStatus::ok);
+    EXPECT_EQ(writeTo(dir.file("DAILY.ANS")), ReplaceStatus::ok);
     return readFile(dir.file("DAILY.ANS"));
   }
 
@@ -39,7 +41,11 @@ class DailyScreen : public ::testing::Test {
   }
 
   ScratchDir dir{false};
-  Configuration config{};
+  // What the screen takes from the node's configuration.
+  struct {
+    std::int16_t nodeNumber;
+    std::int8_t openHours;
+  } config{};
   DayStatistics stats{};
 };
 
@@ -272,19 +278,10 @@ TEST_F(DailyScreen, RunningAgainGivesTheSameFile) {
 }
 
 TEST_F(DailyScreen, OutputThatCannotBeCreatedIsReported) {
-  setText(config.outputDir, dir.path() + "\\missing\\");
-  EXPECT_EQ(writeDailyScreen(config, stats), ScreenStatus::cannotCreate);
-  setText(config.outputDir, dir.path() + "/");
+  EXPECT_EQ(writeTo(dir.file("missing/DAILY.ANS")), ReplaceStatus::cannotCreate);
   ASSERT_EQ(mkdir(dir.file("DAILY.ANS").c_str(), 0755), 0);
-  EXPECT_EQ(writeDailyScreen(config, stats), ScreenStatus::cannotCreate);
+  EXPECT_EQ(writeTo(dir.file("DAILY.ANS")), ReplaceStatus::cannotCreate);
   EXPECT_EQ(listDirectory(dir.path()), "DAILY.ANS");
-}
-
-TEST_F(DailyScreen, BackslashesInTheOutputDirectoryAreDirectorySeparators) {
-  ASSERT_EQ(mkdir(dir.file("out").c_str(), 0755), 0);
-  setText(config.outputDir, dir.path() + "\\out\\");
-  ASSERT_EQ(writeDailyScreen(config, stats), ScreenStatus::ok);
-  EXPECT_EQ(listDirectory(dir.file("out")), "DAILY.ANS");
 }
 
 }  // namespace

@@ -3,8 +3,7 @@
 #include <cstdarg>
 #include <cstdio>
 
-#include "driver/version.h"
-#include "platform/paths.h"
+#include "core/version.h"
 
 namespace {
 
@@ -32,16 +31,10 @@ void appendText(ScreenFile& screen, const char* text, std::size_t length) {
 
 }  // namespace
 
-ScreenStatus openScreenFile(ScreenFile& screen, const Configuration& config,
-                            const char* screenName) {
+ReplaceStatus openScreenFile(ScreenFile& screen, const char* path) {
   screen.length = 0;
   screen.overflowed = false;
-  char path[pathBufferSize];
-  if (!nativePath(config.outputDir, screenName, path))
-    return ScreenStatus::cannotCreate;
-  if (beginReplace(screen.replacement, path) != ReplaceStatus::ok)
-    return ScreenStatus::cannotCreate;
-  return ScreenStatus::ok;
+  return beginReplace(screen.replacement, path);
 }
 
 void screenPrintf(ScreenFile& screen, const char* format, ...) {
@@ -65,14 +58,12 @@ void writeScreenHeading(ScreenFile& screen, std::int16_t nodeNumber) {
   screenPrintf(screen, "Statistic of node %d\n\n", nodeNumber);
 }
 
-ScreenStatus writeScreenTrailer(ScreenFile& screen) {
+ReplaceStatus writeScreenTrailer(ScreenFile& screen) {
   screenPrintf(screen, "\033[0m\033[255D");
   if (screen.overflowed) {
     // A cut-off screen must not replace a whole one.
     abandonReplace(screen.replacement);
-    return ScreenStatus::writeFailed;
+    return ReplaceStatus::writeFailed;
   }
-  if (finishReplace(screen.replacement, screen.text, screen.length) != ReplaceStatus::ok)
-    return ScreenStatus::writeFailed;
-  return ScreenStatus::ok;
+  return finishReplace(screen.replacement, screen.text, screen.length);
 }

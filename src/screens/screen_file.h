@@ -5,9 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "driver/configuration.h"
 #include "platform/atomic_file.h"
-#include "screens/screen_status.h"
 
 // Far more than the longest screen (about 8 KiB with every row and a hundred
 // new users).
@@ -20,10 +18,9 @@ struct ScreenFile {
   bool overflowed;  // text was lost for want of room; the file is not written
 };
 
-// Makes sure outputDir + screenName can be created and starts its
-// replacement.  Only on ok must writeScreenTrailer follow.
-ScreenStatus openScreenFile(ScreenFile& screen, const Configuration& config,
-                            const char* screenName);
+// Makes sure the file at `path` can be created and starts its replacement.
+// Only on ok must writeScreenTrailer follow.
+ReplaceStatus openScreenFile(ScreenFile& screen, const char* path);
 
 // Adds printf-style text; each "\n" becomes CR LF.
 [[gnu::format(printf, 2, 3)]] void screenPrintf(ScreenFile& screen, const char* format, ...);
@@ -32,4 +29,4 @@ ScreenStatus openScreenFile(ScreenFile& screen, const Configuration& config,
 void writeScreenHeading(ScreenFile& screen, std::int16_t nodeNumber);
 
 // Ends the text and puts the file in place of any older one.
-ScreenStatus writeScreenTrailer(ScreenFile& screen);
+ReplaceStatus writeScreenTrailer(ScreenFile& screen);

@@ -2,12 +2,13 @@
 
 #include "screens/screen_file.h"
 
-ScreenStatus writeTopDaysScreen(const Configuration& config, const TopDaysFile& topDays) {
-  ScreenFile screen;
-  ScreenStatus status = openScreenFile(screen, config, config.topDaysScreenName);
-  if (status != ScreenStatus::ok)
+ReplaceStatus writeTopDaysScreen(const char* path, std::int16_t nodeNumber,
+                                 const TopDaysFile& topDays) {
+  static ScreenFile screen;  // large; kept off the stack
+  ReplaceStatus status = openScreenFile(screen, path);
+  if (status != ReplaceStatus::ok)
     return status;
-  writeScreenHeading(screen, config.nodeNumber);
+  writeScreenHeading(screen, nodeNumber);
   const CalendarDate& first = topDays.firstDate;
   screenPrintf(screen, "The most active days since %02d.%02d.%02d are:\n\033[1m\033[36m\n",
                first.day, first.month, first.year);

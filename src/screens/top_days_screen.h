@@ -1,9 +1,12 @@
 // The top-days screen file: the busiest days since the history began.
 #pragma once
 
-#include "driver/configuration.h"
-#include "screens/screen_status.h"
-#include "screens/top_days.h"
+#include <cstdint>
 
-// Writes outputDir + topDaysScreenName, replacing any older file whole.
-ScreenStatus writeTopDaysScreen(const Configuration& config, const TopDaysFile& topDays);
+#include "history/top_days_file.h"
+#include "platform/atomic_file.h"
+
+// Writes the list of `topDays` for node `nodeNumber` to `path`, replacing
+// any older file whole.
+ReplaceStatus writeTopDaysScreen(const char* path, std::int16_t nodeNumber,
+                                 const TopDaysFile& topDays);

@@ -5,22 +5,23 @@
 
 #include <string>
 
-#include "screens/screen_test_support.h"
+#include "support/golden.h"
 
 namespace {
 
 class TopDaysScreen : public ::testing::Test {
  protected:
   TopDaysScreen() {
-    config.nodeNumber = 12;
-    setText(config.outputDir, dir.path() + "/");
-    setText(config.topDaysScreenName, "TOPDAYS.ANS");
     topDays.firstDate = {1, 7, 95};
     topDays.lastRunDate = {14, 7, 95};
   }
 
+  ReplaceStatus writeTo(const std::string& path) {
+    return writeTopDaysScreen(path.c_str(), nodeNumber, topDays);
+  }
+
   std::string write() {
-    EXPECT_EQ(writeTopDaysScreen(config, topDays), ScreenStatus::ok);
+    EXPECT_EQ(writeTo(dir.file("TOPDAYS.ANS")), ReplaceStatus::ok);
     return readFile(dir.file("TOPDAYS.ANS"));
   }
 
@@ -41,7 +42,7 @@ class TopDaysScreen : public ::testing::Test {
   }
 
   ScratchDir dir{false};
-  Configuration config{};
+  std::int16_t nodeNumber = 12;
   TopDaysFile topDays{};
 };
 
@@ -116,9 +117,8 @@ TEST_F(TopDaysScreen, EndsWithTheTrailerAndNoLineEnd) {
 
 TEST_F(TopDaysScreen, OutputThatCannotBeCreatedKeepsTheOldFile) {
   ASSERT_EQ(mkdir(dir.file("TOPDAYS.ANS").c_str(), 0755), 0);
-  EXPECT_EQ(writeTopDaysScreen(config, topDays), ScreenStatus::cannotCreate);
-  setText(config.outputDir, dir.path() + "/missing/");
-  EXPECT_EQ(writeTopDaysScreen(config, topDays), ScreenStatus::cannotCreate);
+  EXPECT_EQ(writeTo(dir.file("TOPDAYS.ANS")), ReplaceStatus::cannotCreate);
+  EXPECT_EQ(writeTo(dir.file("missing/TOPDAYS.ANS")), ReplaceStatus::cannotCreate);
   EXPECT_EQ(listDirectory(dir.path()), "TOPDAYS.ANS");
 }
 

@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "driver/calendar.h"
+#include "core/calendar.h"
 
 namespace nodeFiles {
 

@@ -3,7 +3,7 @@
 #include <string_view>
 #include <vector>
 
-#include "driver/calendar.h"
+#include "log/date_text.h"
 #include "log/day_statistics.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include <cstdio>
 #include <string>
 
-#include "driver/calendar.h"
+#include "log/date_text.h"
 
 struct LogGeneratorOptions {
   std::uint64_t seed = 1;

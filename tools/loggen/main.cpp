@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "driver/calendar.h"
+#include "core/calendar.h"
 #include "loggen/log_generator.h"
 
 namespace {

@@ -4,9 +4,9 @@
 
 #include <cstdint>
 
-#include "driver/calendar.h"
+#include "core/calendar.h"
+#include "history/top_days.h"
 #include "log/day_blocks.h"
-#include "screens/top_days.h"
 
 struct MissedDays {
   int count;  // days entered

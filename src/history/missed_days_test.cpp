@@ -1,4 +1,4 @@
-#include "screens/missed_days.h"
+#include "history/missed_days.h"
 
 #include <gtest/gtest.h>
 

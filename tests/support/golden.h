@@ -8,8 +8,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
-#include "driver/configuration.h"
 #include "support/scratch_dir.h"
 
 // ESC as \e, CR as \r, every LF as \n followed by a real line break, other
@@ -45,10 +45,6 @@ inline void expectGolden(const std::string& name, const std::string& actual) {
     writeFile(path, actual);
   ASSERT_TRUE(fileExists(path)) << path;
   EXPECT_EQ(readableBytes(readFile(path)), readableBytes(actual)) << "golden file " << name;
-}
-
-inline void setText(char (&field)[configTextSize], const std::string& text) {
-  std::snprintf(field, sizeof field, "%s", text.c_str());
 }
 
 // The lines of a screen file without their CR LF.

@@ -1,8 +1,6 @@
-// Calendar arithmetic: today's date, the day before, and the text by which
-// the BBBS log heads a day's sessions.
+// Calendar arithmetic: today's date, the day before, and day numbers.
 #pragma once
 
-#include <cstddef>
 #include <cstdint>
 
 // A date as the history file stores it: three unsigned bytes, day (1..31),
@@ -12,9 +10,6 @@ struct CalendarDate {
   std::uint8_t month;
   std::uint8_t year;
 };
-
-// Longest text is 20 characters ("30th September, 1999"); room to spare.
-constexpr std::size_t dateTextSize = 30;
 
 bool sameDate(CalendarDate a, CalendarDate b);
 
@@ -28,8 +23,9 @@ CalendarDate todayFromSystemDate();
 // The day before `date`.
 CalendarDate previousDay(CalendarDate date);
 
-// Writes `date` the way the BBBS log writes it, as in "14th July, 1995".
-void formatDateText(CalendarDate date, char (&text)[dateTextSize]);
+// The number of days in `month` (1..12) of 1900 + `year`; 31 for a month out
+// of range, so that no caller reads a table out of bounds.
+int lastDayOfMonth(int month, std::uint8_t year);
 
 // Day numbers count the days from 1st January, 1900 (number 0) to 31st
 // December, 2155, every date a history can hold.
@@ -49,7 +45,3 @@ CalendarDate dateOfDayNumber(int number);
 // order of year, month and day whether or not `date` is a real one; or
 // calendarDayCount when there is none.
 int dayNumberAfter(CalendarDate date);
-
-// Finds the real date whose text, as formatDateText writes it, begins the
-// `length` bytes at `text`.
-bool readDateText(const char* text, std::size_t length, CalendarDate& date);

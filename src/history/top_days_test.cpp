@@ -1,4 +1,4 @@
-#include "screens/top_days.h"
+#include "history/top_days.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -30,57 +30,6 @@ std::string exampleBytes() {
   bytes[7] = 0x01;
   bytes[26] = 0x15;
   return bytes;
-}
-
-TEST(TopDaysFileName, HasTheNodeNumberInAtLeastTwoDigits) {
-  struct Case {
-    std::int16_t node;
-    const char* name;
-  } cases[] = {
-      {0, "TOPDAY00.KEL"}, {7, "TOPDAY07.KEL"}, {12, "TOPDAY12.KEL"}, {123, "TOPDAY123.KEL"}};
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.node);
-    char name[32];
-    topDaysFileName(c.node, name);
-    EXPECT_STREQ(name, c.name);
-  }
-}
-
-TEST(TopDaysRecord, EncodesTheExampleHistory) {
-  TopDaysFile topDays{};
-  topDays.firstDate = yesterday;
-  topDays.lastRunDate = yesterday;
-  topDays.minutes[0] = 312;
-  topDays.busyPercent[0] = 21;
-  topDays.dates[0] = yesterday;
-  EXPECT_EQ(bytesOf(topDays), exampleBytes());
-}
-
-TEST(TopDaysRecord, PutsEachFieldAtItsOffsetLittleEndian) {
-  TopDaysFile topDays{};
-  topDays.firstDate = {1, 1, 100};
-  topDays.minutes[9] = -2;
-  topDays.busyPercent[3] = 333;
-  topDays.dates[9] = {31, 12, 255};
-  std::string bytes = bytesOf(topDays);
-  EXPECT_EQ(static_cast<unsigned char>(bytes[2]), 0x64);  // year 2000
-  EXPECT_EQ(static_cast<unsigned char>(bytes[24]), 0xFE);
-  EXPECT_EQ(static_cast<unsigned char>(bytes[25]), 0xFF);
-  EXPECT_EQ(static_cast<unsigned char>(bytes[32]), 0x4D);
-  EXPECT_EQ(static_cast<unsigned char>(bytes[33]), 0x01);
-  EXPECT_EQ(static_cast<unsigned char>(bytes[73]), 31);
-  EXPECT_EQ(static_cast<unsigned char>(bytes[74]), 12);
-  EXPECT_EQ(static_cast<unsigned char>(bytes[75]), 255);
-}
-
-TEST(TopDaysRecord, DecodesWhatItEncodes) {
-  unsigned char bytes[topDaysFileSize];
-  for (std::size_t i = 0; i < sizeof bytes; ++i)
-    bytes[i] = static_cast<unsigned char>(i * 37 + 11);
-  unsigned char again[topDaysFileSize];
-  encodeTopDays(decodeTopDays(bytes), again);
-  EXPECT_EQ(std::string(reinterpret_cast<char*>(bytes), sizeof bytes),
-            std::string(reinterpret_cast<char*>(again), sizeof again));
 }
 
 // The walk, on lists described by their minutes.  Entry k of a list starts
@@ -193,30 +142,38 @@ TEST(EnterDay, WalksTheListByMinutesAndDates) {
 // Runs in a fresh current directory, where the history file lies.
 class UpdateTopDays : public ::testing::Test {
  protected:
-  UpdateTopDays() { config.nodeNumber = 7; }
+  // What the run makes of the update: the file entered, left as it was, or
+  // refused for how it was found.
+  enum class Outcome { updated, alreadyGenerated, damaged, readFailed, notWritten };
 
-  HistoryStatus update(std::int16_t onlineMinutes, std::int16_t busyPercent) {
+  Outcome update(std::int16_t onlineMinutes, std::int16_t busyPercent) {
     stats.onlineMinutes = onlineMinutes;
     stats.busyPercent = busyPercent;
-    return updateTopDays(config, yesterday, stats, topDays);
+    TopDaysUpdate result = updateTopDays(fileName.c_str(), yesterday, stats, topDays);
+    if (result.read == HistoryRead::damaged)
+      return Outcome::damaged;
+    if (result.read == HistoryRead::failed)
+      return Outcome::readFailed;
+    if (result.alreadyGenerated)
+      return Outcome::alreadyGenerated;
+    return result.written == ReplaceStatus::ok ? Outcome::updated : Outcome::notWritten;
   }
 
   ScratchDir dir;
-  Configuration config{};
   DayStatistics stats{};
   TopDaysFile topDays{};
   const std::string fileName = "TOPDAY07.KEL";
 };
 
 TEST_F(UpdateTopDays, StartsANewHistoryWhenThereIsNoFile) {
-  ASSERT_EQ(update(312, 21), HistoryStatus::updated);
+  ASSERT_EQ(update(312, 21), Outcome::updated);
   EXPECT_EQ(readFile(fileName), exampleBytes());
   EXPECT_EQ(bytesOf(topDays), exampleBytes());
   EXPECT_EQ(listDirectory(dir.path()), fileName);
 }
 
 TEST_F(UpdateTopDays, NewHistoryOfADayWithoutMinutesHasNoEntries) {
-  ASSERT_EQ(update(0, 0), HistoryStatus::updated);
+  ASSERT_EQ(update(0, 0), Outcome::updated);
   std::string expected(topDaysFileSize, '\0');
   expected.replace(0, 6, "\x0E\x07\x5F\x0E\x07\x5F");
   EXPECT_EQ(readFile(fileName), expected);
@@ -230,7 +187,7 @@ TEST_F(UpdateTopDays, EntersYesterdayIntoAnExistingHistory) {
   old.busyPercent[0] = 7;
   old.dates[0] = {13, 7, 95};
   writeFile(fileName, bytesOf(old));
-  ASSERT_EQ(update(312, 21), HistoryStatus::updated);
+  ASSERT_EQ(update(312, 21), Outcome::updated);
   TopDaysFile expected = old;
   enterDay(expected, yesterday, 312, 21);
   EXPECT_EQ(readFile(fileName), bytesOf(expected));
@@ -241,7 +198,7 @@ TEST_F(UpdateTopDays, SecondRunForTheSameDayLeavesTheFileByteForByte) {
   // Bytes beyond the record are not the history's, and stay too.
   std::string before = exampleBytes() + "trailing bytes";
   writeFile(fileName, before);
-  ASSERT_EQ(update(500, 40), HistoryStatus::alreadyGenerated);
+  ASSERT_EQ(update(500, 40), Outcome::alreadyGenerated);
   EXPECT_EQ(readFile(fileName), before);
   EXPECT_EQ(bytesOf(topDays), exampleBytes());
 }
@@ -251,7 +208,7 @@ TEST_F(UpdateTopDays, LongerFileIsReadForItsFirstRecordAndRewrittenToOne) {
   old.firstDate = {1, 7, 95};
   old.lastRunDate = {13, 7, 95};
   writeFile(fileName, bytesOf(old) + std::string(50, '\x7F'));
-  ASSERT_EQ(update(312, 21), HistoryStatus::updated);
+  ASSERT_EQ(update(312, 21), Outcome::updated);
   std::string after = readFile(fileName);
   ASSERT_EQ(after.size(), topDaysFileSize);
   EXPECT_EQ(after.substr(0, 3), std::string("\x01\x07\x5F"));
@@ -263,7 +220,7 @@ TEST_F(UpdateTopDays, ShorterFileIsDamagedAndLeftAsItIs) {
     SCOPED_TRACE(size);
     std::string before = exampleBytes().substr(0, size);
     writeFile(fileName, before);
-    EXPECT_EQ(update(312, 21), HistoryStatus::damaged);
+    EXPECT_EQ(update(312, 21), Outcome::damaged);
     EXPECT_EQ(readFile(fileName), before);
     EXPECT_EQ(listDirectory(dir.path()), fileName);
   }
@@ -271,13 +228,13 @@ TEST_F(UpdateTopDays, ShorterFileIsDamagedAndLeftAsItIs) {
 
 TEST_F(UpdateTopDays, FileThatCannotBeReadIsNotReplacedByANewHistory) {
   ASSERT_EQ(mkdir(fileName.c_str(), 0755), 0);
-  EXPECT_EQ(update(312, 21), HistoryStatus::readFailed);
+  EXPECT_EQ(update(312, 21), Outcome::readFailed);
   EXPECT_EQ(listDirectory(dir.path()), fileName);
   EXPECT_EQ(listDirectory(dir.file(fileName)), "");
 }
 
 TEST_F(UpdateTopDays, BusyPercentBeyondEightBitsReachesTheFileWhole) {
-  ASSERT_EQ(update(312, 333), HistoryStatus::updated);
+  ASSERT_EQ(update(312, 333), Outcome::updated);
   std::string bytes = readFile(fileName);
   EXPECT_EQ(static_cast<unsigned char>(bytes[26]), 0x4D);
   EXPECT_EQ(static_cast<unsigned char>(bytes[27]), 0x01);

@@ -1,4 +1,0 @@
-#pragma once
-
-// Shown in the console banner and in the heading of both screen files.
-constexpr const char* versionText = "1.5";

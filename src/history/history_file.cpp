@@ -1,0 +1,53 @@
+#include "history/history_file.h"
+
+#include "platform/file_system.h"
+
+namespace {
+
+// Reads until the record is full or the file ends: a read may return fewer
+// bytes than asked for without being at the end.
+HistoryRead readRecord(const char* path, unsigned char (&bytes)[topDaysFileSize]) {
+  FileInfo info;
+  if (fsInspect(path, info) != 0)
+    return HistoryRead::failed;
+  if (!info.exists)
+    return HistoryRead::absent;
+  if (info.isDirectory)
+    return HistoryRead::failed;
+  int fd = fsOpenRead(path);
+  if (fd < 0)
+    return HistoryRead::failed;
+  std::size_t got = 0;
+  bool failed = false;
+  while (got < topDaysFileSize) {
+    long n = fsRead(fd, bytes + got, topDaysFileSize - got);
+    if (n < 0)
+      failed = true;
+    if (n <= 0)
+      break;
+    got += static_cast<std::size_t>(n);
+  }
+  if (fsClose(fd) != 0)
+    failed = true;
+  if (failed)
+    return HistoryRead::failed;
+  // Starting afresh over a file that is there would throw its history away.
+  return got < topDaysFileSize ? HistoryRead::damaged : HistoryRead::read;
+}
+
+}  // namespace
+
+HistoryRead readTopDays(const char* path, TopDaysFile& topDays) {
+  unsigned char bytes[topDaysFileSize];
+  topDays = TopDaysFile{};
+  HistoryRead result = readRecord(path, bytes);
+  if (result == HistoryRead::read)
+    topDays = decodeTopDays(bytes);
+  return result;
+}
+
+ReplaceStatus writeTopDays(const char* path, const TopDaysFile& topDays) {
+  unsigned char bytes[topDaysFileSize];
+  encodeTopDays(topDays, bytes);
+  return replaceFile(path, bytes, sizeof bytes);
+}

@@ -1,0 +1,17 @@
+// Reading and replacing a node's history file, given its path.
+#pragma once
+
+#include "history/top_days_file.h"
+#include "platform/atomic_file.h"
+
+enum class HistoryRead {
+  absent,   // there is no history yet; `topDays` is all zero
+  read,     // `topDays` holds the file's first record
+  damaged,  // the file is shorter than a record; it must be left as it is
+  failed,   // the file is there but could not be read
+};
+
+HistoryRead readTopDays(const char* path, TopDaysFile& topDays);
+
+// Replaces the history whole with `topDays`.
+ReplaceStatus writeTopDays(const char* path, const TopDaysFile& topDays);

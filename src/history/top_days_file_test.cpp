@@ -1,0 +1,67 @@
+#include "history/top_days_file.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+constexpr CalendarDate yesterday{14, 7, 95};
+
+std::string bytesOf(const TopDaysFile& topDays) {
+  unsigned char bytes[topDaysFileSize];
+  encodeTopDays(topDays, bytes);
+  return std::string(reinterpret_cast<const char*>(bytes), sizeof bytes);
+}
+
+// The example history: a first run on 15 July 1995 with 312 minutes, 21 %.
+std::string exampleBytes() {
+  std::string bytes(topDaysFileSize, '\0');
+  const unsigned char date[3] = {0x0E, 0x07, 0x5F};
+  for (std::size_t at : {0u, 3u, 46u})
+    for (std::size_t i = 0; i < 3; ++i)
+      bytes[at + i] = static_cast<char>(date[i]);
+  bytes[6] = 0x38;
+  bytes[7] = 0x01;
+  bytes[26] = 0x15;
+  return bytes;
+}
+
+TEST(TopDaysRecord, EncodesTheExampleHistory) {
+  TopDaysFile topDays{};
+  topDays.firstDate = yesterday;
+  topDays.lastRunDate = yesterday;
+  topDays.minutes[0] = 312;
+  topDays.busyPercent[0] = 21;
+  topDays.dates[0] = yesterday;
+  EXPECT_EQ(bytesOf(topDays), exampleBytes());
+}
+
+TEST(TopDaysRecord, PutsEachFieldAtItsOffsetLittleEndian) {
+  TopDaysFile topDays{};
+  topDays.firstDate = {1, 1, 100};
+  topDays.minutes[9] = -2;
+  topDays.busyPercent[3] = 333;
+  topDays.dates[9] = {31, 12, 255};
+  std::string bytes = bytesOf(topDays);
+  EXPECT_EQ(static_cast<unsigned char>(bytes[2]), 0x64);  // year 2000
+  EXPECT_EQ(static_cast<unsigned char>(bytes[24]), 0xFE);
+  EXPECT_EQ(static_cast<unsigned char>(bytes[25]), 0xFF);
+  EXPECT_EQ(static_cast<unsigned char>(bytes[32]), 0x4D);
+  EXPECT_EQ(static_cast<unsigned char>(bytes[33]), 0x01);
+  EXPECT_EQ(static_cast<unsigned char>(bytes[73]), 31);
+  EXPECT_EQ(static_cast<unsigned char>(bytes[74]), 12);
+  EXPECT_EQ(static_cast<unsigned char>(bytes[75]), 255);
+}
+
+TEST(TopDaysRecord, DecodesWhatItEncodes) {
+  unsigned char bytes[topDaysFileSize];
+  for (std::size_t i = 0; i < sizeof bytes; ++i)
+    bytes[i] = static_cast<unsigned char>(i * 37 + 11);
+  unsigned char again[topDaysFileSize];
+  encodeTopDays(decodeTopDays(bytes), again);
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(bytes), sizeof bytes),
+            std::string(reinterpret_cast<char*>(again), sizeof again));
+}
+
+}  // namespace

@@ -1,0 +1,59 @@
+#!/bin/sh
+# Checks that the layers of src/ include one way down:
+#
+#   driver -> screens -> history -> log -> core -> platform
+#
+# A file may include its own folder and the folders below it, never one
+# above.  Tests beside the sources are held to the same rule, and may use
+# the test helpers of tests/support/ besides.  Prints every
+# include that goes up and exits 1 when there is one.
+#
+#   tools/check-layers.sh [SOURCE_DIR]
+set -eu
+cd "${1:-$(dirname "$0")/..}"
+
+rank() {
+  case $1 in
+    platform) echo 0 ;;
+    core) echo 1 ;;
+    log) echo 2 ;;
+    history) echo 3 ;;
+    screens) echo 4 ;;
+    driver) echo 5 ;;
+    *) echo "" ;;
+  esac
+}
+
+bad=0
+checked=0
+for file in src/*/*.h src/*/*.cpp; do
+  [ -e "$file" ] || continue
+  layer=${file#src/}
+  layer=${layer%%/*}
+  own=$(rank "$layer")
+  if [ -z "$own" ]; then
+    echo "check-layers: $file: the folder $layer is no layer; add it to tools/check-layers.sh" >&2
+    bad=$((bad + 1))
+    continue
+  fi
+  checked=$((checked + 1))
+  # Quoted includes name a folder of src/; system headers are not ours.
+  for included in $(sed -n 's/^[[:space:]]*#[[:space:]]*include[[:space:]]*"\([a-z_]*\)\/.*"/\1/p' "$file"); do
+    theirs=$(rank "$included")
+    # Tests may use the test helpers of tests/support/.
+    case $included:$file in support:*_test.cpp) continue ;; esac
+    if [ -z "$theirs" ]; then
+      echo "check-layers: $file includes from $included/, which is no layer" >&2
+      bad=$((bad + 1))
+    elif [ "$theirs" -gt "$own" ]; then
+      echo "check-layers: $file ($layer) includes from $included/, a layer above it" >&2
+      bad=$((bad + 1))
+    fi
+  done
+done
+
+if [ "$bad" -gt 0 ]; then
+  echo "check-layers: $bad includes break the layers" >&2
+  exit 1
+fi
+echo "check-layers: $checked files include only their own layer and those below"
