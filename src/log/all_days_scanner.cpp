@@ -71,7 +71,7 @@ bool connectBefore(const WalkState& walk, std::size_t start) {
   DayBlocks& blocks = *walk.blocks;
   // Only a date line asks about the read before it.
   blocks.lastWasConnect =
-      length > 6 && text[6] >= '1' && text[6] <= '9' && connectBefore(walk, start);
+      length > eventColumn && mayStartDateText(text[eventColumn]) && connectBefore(walk, start);
   examineDayRead(blocks, text, length);
 }
 
@@ -179,7 +179,7 @@ template <class Masks>
   WalkState walk{data, &blocks, from, blocks.lastWasConnect, from, false};
   if (from + maskReach > end)
     return stopWalk(walk, false, 0);
-  walk.pending = marksLine(data[from + 6]);
+  walk.pending = marksLine(data[from + eventColumn]);
   LineMasks batch[batchSteps];
   std::size_t i = from;
   while (i + maskReach <= end) {

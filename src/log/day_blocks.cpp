@@ -4,16 +4,9 @@
 #include <cstring>
 
 #include "log/day_statistics.h"
-#include "log/line_tests.h"
+#include "log/log_format.h"
 
 namespace {
-
-constexpr std::size_t eventColumn = 6;
-
-template <std::size_t N>
-bool hasAt(const char* text, std::size_t length, const char (&pattern)[N]) {
-  return textAt(text, length, pattern, N - 1, eventColumn);
-}
 
 // The day whose date text begins at column 6, or -1.
 int dayOfDateLine(DayBlocks& blocks, const char* text, std::size_t length) {
@@ -121,7 +114,9 @@ void resetDayBlocks(DayBlocks& blocks) {
 
 void finishDayBlocks(DayBlocks& blocks) { settleGroup(blocks); }
 
-bool isConnectRead(const char* text, std::size_t length) { return hasAt(text, length, "CONNECT"); }
+bool isConnectRead(const char* text, std::size_t length) {
+  return hasText(text, length, connectText);
+}
 
 // Every rule that can change a day's minutes looks at column 6, and each
 // wants a different first character there, so one test of that character
@@ -130,19 +125,20 @@ void examineDayRead(DayBlocks& blocks, const char* text, std::size_t length) {
   bool connect = false;
   if (length > eventColumn) {
     char c = text[eventColumn];
-    if (c == 'C') {
+    static_assert(loginText.text[0] == logoutText.text[0]);
+    if (c == connectText.text[0]) {
       connect = isConnectRead(text, length);
-    } else if (c == '-') {
-      if (blocks.openCount > 0 && hasAt(text, length, "----------------"))
+    } else if (c == blockEndText.text[0]) {
+      if (blocks.openCount > 0 && hasText(text, length, blockEndText))
         closeBlocks(blocks);
-    } else if (c == 'L') {
+    } else if (c == loginText.text[0]) {
       if (blocks.openCount > 0) {
-        if (hasAt(text, length, "Login:"))
+        if (hasText(text, length, loginText))
           takeLogin(blocks, text);
-        else if (hasAt(text, length, "Logout: "))
+        else if (hasText(text, length, logoutText))
           takeLogout(blocks, text);
       }
-    } else if (blocks.lastWasConnect && c >= '1' && c <= '9') {
+    } else if (blocks.lastWasConnect && mayStartDateText(c)) {
       int day = dayOfDateLine(blocks, text, length);
       if (day >= 0)
         openBlock(blocks, day);

@@ -13,6 +13,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "log/log_format.h"
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -23,14 +25,6 @@
 
 constexpr std::size_t maskBytes = 64;
 constexpr std::size_t maskReach = maskBytes + 7;
-
-// Whether a line with this character at column 6 may open or close a block
-// or log a caller in or out: a date, "-----", "Login:" or "Logout: ".  Every
-// line that does passes; a few others too.  (The CONNECT line before a
-// date is looked at from the date line.)
-inline bool marksLine(char column6) {
-  return column6 == '-' || column6 == 'L' || (column6 >= '1' && column6 <= '9');
-}
 
 struct LineMasks {
   std::uint64_t lineFeeds;

@@ -3,17 +3,17 @@
 #include <cstdio>
 #include <cstring>
 
-#include "log/line_tests.h"
+#include "log/log_format.h"
 
 namespace {
 
-constexpr std::size_t eventColumn = 6;
-constexpr std::size_t nameColumn = 13;
+bool lineHas(const ScanState& state, int k, LogText text) {
+  return hasText(windowLine(state.window, k), windowLength(state.window, k), text);
+}
 
 template <std::size_t N>
 bool lineHas(const ScanState& state, int k, const char (&pattern)[N]) {
-  return textAt(windowLine(state.window, k), windowLength(state.window, k), pattern, N - 1,
-                eventColumn);
+  return lineHas(state, k, logText(pattern));
 }
 
 bool contains(const char* line, std::size_t length, const char* pattern, std::size_t n) {
@@ -39,7 +39,7 @@ void countLogin(ScanState& state) {
   DayStatistics& stats = *state.stats;
   // Line 1 is not looked at: the connect line stands at least two reads back.
   for (int k = 2; k < windowLines; ++k) {
-    if (!lineHas(state, k, "CONNECT"))
+    if (!lineHas(state, k, connectText))
       continue;
     const char* connectLine = windowLine(state.window, k);
     std::size_t length = windowLength(state.window, k);
@@ -71,7 +71,7 @@ void countEvents(ScanState& state) {
   DayStatistics& stats = *state.stats;
   const char* line = windowLine(state.window, 0);
   std::size_t length = windowLength(state.window, 0);
-  if (lineHas(state, 0, "Login:"))
+  if (lineHas(state, 0, loginText))
     countLogin(state);
   if (lineHas(state, 0, "Chat request"))
     countOne(stats.sysopPages);
@@ -96,7 +96,7 @@ void countEvents(ScanState& state) {
     countOne(stats.messagesEntered);
   if (lineHas(state, 0, "New user,"))
     storeNewUser(state);
-  if (lineHas(state, 0, "Logout: ") && state.haveLogin)
+  if (lineHas(state, 0, logoutText) && state.haveLogin)
     addMinutes(stats.onlineMinutes,
                minutesBetween(state.loginTime, parseClock(windowLine(state.window, 0))));
 }
@@ -120,11 +120,11 @@ void initScanState(ScanState& state, const char* dateText, DayStatistics& stats)
 }
 
 void examineLine(ScanState& state) {
-  if (lineHas(state, 0, "----------------"))
+  if (lineHas(state, 0, blockEndText))
     state.inBlock = false;
   if (textAt(windowLine(state.window, 0), windowLength(state.window, 0), state.dateText,
              state.dateLength, eventColumn) &&
-      lineHas(state, 1, "CONNECT"))
+      lineHas(state, 1, connectText))
     state.inBlock = true;
   if (state.inBlock)
     countEvents(state);

@@ -1,4 +1,4 @@
-#include "log/line_tests.h"
+#include "log/log_format.h"
 
 #include <cstring>
 
