@@ -9,6 +9,8 @@
 #include <string>
 
 #include "driver/daily_run.h"
+#include "support/console_texts.h"
+#include "support/history_bytes.h"
 #include "support/scratch_dir.h"
 
 namespace {
@@ -29,14 +31,7 @@ std::string configText(const std::string& outputDir = "", const std::string& log
 
 // firstDate 1.12.126, lastRunDate `lastRun`, one entry of 200 minutes.
 std::string historyBytes(CalendarDate lastRun) {
-  std::string bytes(76, '\0');
-  bytes[0] = 1, bytes[1] = 12, bytes[2] = 126;
-  bytes[3] = static_cast<char>(lastRun.day), bytes[4] = static_cast<char>(lastRun.month);
-  bytes[5] = static_cast<char>(lastRun.year);
-  bytes[6] = static_cast<char>(200);
-  bytes[26] = 18;
-  bytes[46] = 2, bytes[47] = 12, bytes[48] = 126;
-  return bytes;
+  return historyBytes({1, 12, 126}, lastRun, {{200, 18, {2, 12, 126}}});
 }
 
 const std::string oldHistory = historyBytes({10, 12, 126});
@@ -75,9 +70,9 @@ struct Case {
   bool (*sound)();  // further checks of the result, or null
 };
 
-const std::string done = " \xFE Done.\n";
-const std::string outputOpenError = " \xFE Error opening output file. Returning to DOS.\n";
-const std::string historyDamaged = " \xFE Topdays datafile is damaged. Returning to DOS\n";
+using expectedLine::done;
+using expectedLine::historyDamaged;
+using expectedLine::outputOpenError;
 
 const Case cases[] = {
     // The log
@@ -96,15 +91,13 @@ const Case cases[] = {
      Kept::rewritten, Kept::rewritten, Kept::rewritten,
      [] { return daily().find(" Logins yesterday........ 1\r\n") != std::string::npos; }},
     {"no log name", [] { writeFile("KELBRO.CFG", configText("", "", "")); }, nullptr, 1,
-     " \xFE Error opening logfile. Returning to DOS.\n", Kept::same, Kept::same, Kept::same,
-     nullptr},
+     expectedLine::logOpenError, Kept::same, Kept::same, Kept::same, nullptr},
     {"a log that is a folder",
      [] {
        std::remove("NODE.LOG");
        std::filesystem::create_directory("NODE.LOG");
      },
-     nullptr, 1, " \xFE Error reading logfile. Returning to DOS.\n", Kept::same, Kept::same,
-     Kept::same, nullptr},
+     nullptr, 1, expectedLine::logReadError, Kept::same, Kept::same, Kept::same, nullptr},
 
     // The configuration
     {"a configuration that is a folder",
@@ -112,15 +105,12 @@ const Case cases[] = {
        std::remove("KELBRO.CFG");
        std::filesystem::create_directory("KELBRO.CFG");
      },
-     nullptr, 1, " \xFE Error opening config file. Returning to DOS\n", Kept::same, Kept::same,
-     Kept::same, nullptr},
+     nullptr, 1, expectedLine::configError, Kept::same, Kept::same, Kept::same, nullptr},
     {"an empty configuration", [] { writeFile("KELBRO.CFG", ""); }, nullptr, 7,
-     " \xFE Check your open hours in configuration file. Returning to dos.\n", Kept::same,
-     Kept::same, Kept::same, nullptr},
+     expectedLine::openHours, Kept::same, Kept::same, Kept::same, nullptr},
     {"a configuration of six lines",
      [] { writeFile("KELBRO.CFG", "1\r\n\r\n\r\nNODE.LOG\r\nDAILY.ANS\r\nTOP.ANS\r\n"); }, nullptr,
-     7, " \xFE Check your open hours in configuration file. Returning to dos.\n", Kept::same,
-     Kept::same, Kept::same, nullptr},
+     7, expectedLine::openHours, Kept::same, Kept::same, Kept::same, nullptr},
     {"a configuration of eight lines, the last without its line end",
      [] { writeFile("KELBRO.CFG", "1\r\n\r\n\r\nNODE.LOG\r\nDAILY.ANS\r\nTOP.ANS\r\n\r\n18"); },
      nullptr, 0, done, Kept::rewritten, Kept::rewritten, Kept::rewritten, nullptr},
@@ -131,8 +121,7 @@ const Case cases[] = {
        std::remove("TOPDAY01.KEL");
        std::filesystem::create_directory("TOPDAY01.KEL");
      },
-     nullptr, 6, " \xFE Error reading topdays datafile. Returning to DOS\n", Kept::rewritten,
-     Kept::same, Kept::same, nullptr},
+     nullptr, 6, expectedLine::historyReadError, Kept::rewritten, Kept::same, Kept::same, nullptr},
     {"an empty history", [] { writeFile("TOPDAY01.KEL", ""); }, nullptr, 6, historyDamaged,
      Kept::rewritten, Kept::same, Kept::same, nullptr},
     {"a history of 75 bytes", [] { writeFile("TOPDAY01.KEL", oldHistory.substr(0, 75)); }, nullptr,
@@ -199,9 +188,8 @@ const Case cases[] = {
      [] { return deepFolder(15, 'a') + "NODE.CFG"; }, 0, done, Kept::rewritten, Kept::rewritten,
      Kept::rewritten, nullptr},
     {"a configuration name longer than a file name may be", [] {},
-     [] { return std::string(300, 'c') + ".CFG"; }, 1,
-     " \xFE Error opening config file. Returning to DOS\n", Kept::same, Kept::same, Kept::same,
-     nullptr},
+     [] { return std::string(300, 'c') + ".CFG"; }, 1, expectedLine::configError, Kept::same,
+     Kept::same, Kept::same, nullptr},
 };
 
 // Every console line ends in a line end; the last one is what a run ends with.

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "log/date_text.h"
+#include "support/history_bytes.h"
 #include "support/scratch_dir.h"
 
 namespace {
@@ -37,12 +38,7 @@ void createNode(int node, const char* yesterday) {
 
 // A history from long ago, different for each node.
 std::string oldHistory(int node) {
-  std::string bytes(76, '\0');
-  bytes[0] = 1, bytes[1] = 1, bytes[2] = 100;
-  bytes[3] = 2, bytes[4] = 1, bytes[5] = 100;
-  bytes[6] = static_cast<char>(100 + node);
-  bytes[46] = 1, bytes[47] = 1, bytes[48] = 100;
-  return bytes;
+  return historyBytes({1, 1, 100}, {2, 1, 100}, {{100 + node, 0, {1, 1, 100}}});
 }
 
 // Children wait on `gate` until the parent closes its end, so all of them

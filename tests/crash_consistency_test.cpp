@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "log/date_text.h"
+#include "support/history_bytes.h"
 #include "support/scratch_dir.h"
 
 namespace {
@@ -42,14 +43,7 @@ void createNode() {
 }
 
 // firstDate 1.1.100, lastRunDate 2.1.100, one entry of 90 minutes.
-std::string oldHistory() {
-  std::string bytes(76, '\0');
-  const char head[] = {1, 1, 100, 2, 1, 100, 90};
-  std::copy(head, head + sizeof head, bytes.begin());
-  bytes[26] = 8;
-  bytes[46] = 1, bytes[47] = 1, bytes[48] = 100;
-  return bytes;
-}
+std::string oldHistory() { return historyBytes({1, 1, 100}, {2, 1, 100}, {{90, 8, {1, 1, 100}}}); }
 
 struct Contents {
   std::string files[3];

@@ -5,6 +5,8 @@
 
 #include <string>
 
+#include "support/console_texts.h"
+#include "support/history_bytes.h"
 #include "support/node_config.h"
 #include "support/run_binary.h"
 #include "support/scratch_dir.h"
@@ -24,9 +26,9 @@ Outcome run(const char* argument = nullptr, unsigned long long progressFrom = no
   return {code, std::string(console.captured, console.capturedLength)};
 }
 
-const std::string banner = "\nKELBRO 1.5 for BBBS\n";
-const std::string reading = " \xFE Reading logfile\n";
-const std::string tail = " \xFE Generating ANSI-file\n \xFE Done.\n";
+using expectedLine::banner;
+using expectedLine::reading;
+const std::string tail = expectedLine::generating + expectedLine::done;
 
 std::string session(const char* date, const char* login, const char* logout) {
   return std::string("10:00 CONNECT 2400\r\n10:00 ") + date + "\r\n" + login + " Login: A\r\n" +
@@ -40,13 +42,7 @@ const std::string sampleLog = session("16th December, 2026", "10:00", "10:30") +
 
 // A history with lastRunDate 16th December, 2026 and one entry.
 std::string historyAfterThe16th() {
-  std::string bytes(76, '\0');
-  bytes[0] = 1, bytes[1] = 12, bytes[2] = 126;      // firstDate
-  bytes[3] = 16, bytes[4] = 12, bytes[5] = 126;     // lastRunDate
-  bytes[6] = 30;                                    // 30 minutes ...
-  bytes[26] = 2;                                    // ... 2 % busy ...
-  bytes[46] = 16, bytes[47] = 12, bytes[48] = 126;  // ... on the 16th
-  return bytes;
+  return historyBytes({1, 12, 126}, {16, 12, 126}, {{30, 2, {16, 12, 126}}});
 }
 
 TEST(BackfillRun, EarlyStopsPrintTheirLineAndCode) {
@@ -59,16 +55,13 @@ TEST(BackfillRun, EarlyStopsPrintTheirLineAndCode) {
     std::string console;
   };
   const Case cases[] = {
-      {"missing config", "", nullptr, "", 1,
-       banner + " \xFE Error opening config file. Returning to DOS\n"},
-      {"zero open hours", nodeConfig("0"), "", "", 7,
-       banner + " \xFE Check your open hours in configuration file. Returning to dos.\n"},
-      {"missing log", nodeConfig("24"), nullptr, "", 1,
-       banner + " \xFE Error opening logfile. Returning to DOS.\n"},
+      {"missing config", "", nullptr, "", 1, banner + expectedLine::configError},
+      {"zero open hours", nodeConfig("0"), "", "", 7, banner + expectedLine::openHours},
+      {"missing log", nodeConfig("24"), nullptr, "", 1, banner + expectedLine::logOpenError},
       {"log is a directory", nodeConfig("24", "."), nullptr, "", 1,
-       banner + reading + " \xFE Error reading logfile. Returning to DOS.\n"},
+       banner + reading + expectedLine::logReadError},
       {"damaged history", nodeConfig("24"), "", std::string(40, 'x'), 6,
-       banner + reading + " \xFE Topdays datafile is damaged. Returning to DOS\n"},
+       banner + reading + expectedLine::historyDamaged},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -120,7 +113,7 @@ TEST(BackfillRun, ChoosesTheDaysByTheHistory) {
     Outcome outcome = run();
     EXPECT_EQ(outcome.code, 0);
     EXPECT_EQ(outcome.console,
-              banner + reading + c.line + (c.writesScreen ? tail : " \xFE Done.\n"));
+              banner + reading + c.line + (c.writesScreen ? tail : expectedLine::done));
     EXPECT_EQ(fileExists("TOPDAY01.KEL"), c.writesHistory || !c.history.empty());
     EXPECT_EQ(fileExists("TOP.ANS"), c.writesScreen);
     EXPECT_FALSE(fileExists("DAILY.ANS"));
@@ -168,8 +161,7 @@ TEST(BackfillRun, OutputFailuresGiveTheDailyRunsCodes) {
     ASSERT_EQ(mkdir("TOP.ANS", 0755), 0);
     Outcome outcome = run();
     EXPECT_EQ(outcome.code, 5);
-    EXPECT_NE(outcome.console.find(" \xFE Error opening output file. Returning to DOS.\n"),
-              std::string::npos);
+    EXPECT_NE(outcome.console.find(expectedLine::outputOpenError), std::string::npos);
     EXPECT_TRUE(fileExists("TOPDAY01.KEL"));
   }
   {
@@ -180,9 +172,7 @@ TEST(BackfillRun, OutputFailuresGiveTheDailyRunsCodes) {
     ASSERT_EQ(symlink("no-such-dir/TOPDAY01.KEL", "TOPDAY01.KEL"), 0);
     Outcome outcome = run();
     EXPECT_EQ(outcome.code, 6);
-    EXPECT_EQ(
-        outcome.console,
-        banner + reading + " \xFE Error opening topdays datafile for writing. Returning to DOS\n");
+    EXPECT_EQ(outcome.console, banner + reading + expectedLine::historyOpenError);
     EXPECT_FALSE(fileExists("TOP.ANS"));
   }
 }
@@ -226,7 +216,7 @@ TEST(BackfillBinary, RunsAndAnswersHelp) {
   EXPECT_EQ(help.output.rfind("usage: kelbro-backfill [CONFIG]\n", 0), 0u);
   Process version = runBackfillBinary("-V");
   EXPECT_EQ(version.code, 0);
-  EXPECT_EQ(version.output, "KELBRO 1.5 for BBBS\n");
+  EXPECT_EQ(version.output, expectedLine::version);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "support/console_texts.h"
 #include "support/run_binary.h"
 #include "support/scratch_dir.h"
 
@@ -60,8 +61,8 @@ TEST(KelbroBinary, HelpAndVersionExitZeroWithoutRunning) {
   const Case cases[] = {
       {"--help", usageText},
       {"-h", usageText},
-      {"--version", "KELBRO 1.5 for BBBS\n"},
-      {"-V", "KELBRO 1.5 for BBBS\n"},
+      {"--version", expectedLine::version},
+      {"-V", expectedLine::version},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.arguments);
@@ -85,7 +86,7 @@ TEST(KelbroBinary, AnOptionLikeArgumentIsAConfigurationPath) {
   ScratchDir dir;
   Process p = runBinary("-v");
   EXPECT_EQ(p.code, 1);
-  EXPECT_EQ(p.output, "\nKELBRO 1.5 for BBBS\n \xFE Error opening config file. Returning to DOS\n");
+  EXPECT_EQ(p.output, expectedLine::banner + expectedLine::configError);
 }
 
 }  // namespace

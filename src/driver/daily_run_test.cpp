@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <string>
 
+#include "support/console_texts.h"
 #include "support/node_config.h"
 #include "support/run_binary.h"
 #include "support/scratch_dir.h"
@@ -24,7 +25,7 @@ Outcome run(const char* argument) {
   return {code, std::string(console.captured, console.capturedLength)};
 }
 
-const std::string banner = "\nKELBRO 1.5 for BBBS\n";
+using expectedLine::banner;
 
 TEST(DailyRun, EarlyStopsPrintTheirLineAndCode) {
   struct Case {
@@ -36,20 +37,17 @@ TEST(DailyRun, EarlyStopsPrintTheirLineAndCode) {
     std::string console;
   };
   const Case cases[] = {
-      {"missing config", "", false, nullptr, 1,
-       banner + " \xFE Error opening config file. Returning to DOS\n"},
+      {"missing config", "", false, nullptr, 1, banner + expectedLine::configError},
       {"zero open hours, no log", nodeConfig("0"), false, nullptr, 7,
-       banner + " \xFE Check your open hours in configuration file. Returning to dos.\n"},
-      {"256 open hours", nodeConfig("256"), false, nullptr, 7,
-       banner + " \xFE Check your open hours in configuration file. Returning to dos.\n"},
+       banner + expectedLine::openHours},
+      {"256 open hours", nodeConfig("256"), false, nullptr, 7, banner + expectedLine::openHours},
       {"non-numeric open hours", nodeConfig("all day"), false, nullptr, 7,
-       banner + " \xFE Check your open hours in configuration file. Returning to dos.\n"},
-      {"missing log", nodeConfig("24"), false, nullptr, 1,
-       banner + " \xFE Error opening logfile. Returning to DOS.\n"},
+       banner + expectedLine::openHours},
+      {"missing log", nodeConfig("24"), false, nullptr, 1, banner + expectedLine::logOpenError},
       {"empty argument means KELBRO.CFG", nodeConfig("0"), false, "", 7,
-       banner + " \xFE Check your open hours in configuration file. Returning to dos.\n"},
+       banner + expectedLine::openHours},
       {"log is a directory", nodeConfig("24", "."), false, nullptr, 1,
-       banner + " \xFE Reading logfile\n \xFE Error reading logfile. Returning to DOS.\n"},
+       banner + expectedLine::reading + expectedLine::logReadError},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -68,7 +66,7 @@ TEST(DailyRun, ConfigPathLongerThanAnyPathIsRefused) {
   std::string huge(5000, 'a');
   Outcome outcome = run(huge.c_str());
   EXPECT_EQ(outcome.code, 1);
-  EXPECT_EQ(outcome.console, banner + " \xFE Error opening config file. Returning to DOS\n");
+  EXPECT_EQ(outcome.console, banner + expectedLine::configError);
 }
 
 TEST(DailyRun, DosStylePathsWork) {
@@ -85,22 +83,21 @@ TEST(KelbroBinary, ExitCodesAndConsoleLines) {
     ScratchDir dir;
     Process p = runBinary("");
     EXPECT_EQ(p.code, 1);
-    EXPECT_EQ(p.output, banner + " \xFE Error opening config file. Returning to DOS\n");
+    EXPECT_EQ(p.output, banner + expectedLine::configError);
   }
   {
     ScratchDir dir;
     writeFile("NODE1.CFG", nodeConfig("0"));
     Process p = runBinary("NODE1.CFG ignored-second-argument");
     EXPECT_EQ(p.code, 7);
-    EXPECT_EQ(p.output,
-              banner + " \xFE Check your open hours in configuration file. Returning to dos.\n");
+    EXPECT_EQ(p.output, banner + expectedLine::openHours);
   }
   {
     ScratchDir dir;
     writeFile("KELBRO.CFG", nodeConfig("24"));
     Process p = runBinary("");
     EXPECT_EQ(p.code, 1);
-    EXPECT_EQ(p.output, banner + " \xFE Error opening logfile. Returning to DOS.\n");
+    EXPECT_EQ(p.output, banner + expectedLine::logOpenError);
     EXPECT_EQ(listDirectory("."), "KELBRO.CFG");
   }
 }
@@ -127,9 +124,8 @@ struct CompleteRun : ::testing::Test {
 TEST_F(CompleteRun, WritesBothScreensAndTheHistory) {
   Outcome first = run(nullptr);
   EXPECT_EQ(first.code, 0);
-  EXPECT_EQ(first.console, banner +
-                               " \xFE Reading logfile\n \xFE Generating ANSI-file\n"
-                               " \xFE Done.\n");
+  EXPECT_EQ(first.console,
+            banner + expectedLine::reading + expectedLine::generating + expectedLine::done);
   EXPECT_EQ(listDirectory("."), "DAILY.ANS KELBRO.CFG NODE.LOG TOP.ANS TOPDAY01.KEL");
   std::string history = readFile("TOPDAY01.KEL");
   ASSERT_EQ(history.size(), 76u);
@@ -147,10 +143,8 @@ TEST_F(CompleteRun, WritesBothScreensAndTheHistory) {
   std::string top = readFile("TOP.ANS");
   Outcome second = run(nullptr);
   EXPECT_EQ(second.code, 0);
-  EXPECT_EQ(second.console, banner +
-                                " \xFE Reading logfile\n \xFE Generating ANSI-file\n"
-                                " \xFE Topdays list already generated today.\n"
-                                " \xFE Done.\n");
+  EXPECT_EQ(second.console, banner + expectedLine::reading + expectedLine::generating +
+                                expectedLine::alreadyGenerated + expectedLine::done);
   EXPECT_EQ(readFile("TOPDAY01.KEL"), history);
   EXPECT_EQ(readFile("TOP.ANS"), top);
   EXPECT_EQ(readFile("DAILY.ANS"), daily);
@@ -180,8 +174,7 @@ TEST_F(CompleteRun, EachStopLeavesTheLaterFilesAsTheyWere) {
     Console console = capturingConsole();
     EXPECT_EQ(runDaily(CalendarDate{21, 12, 126}, nullptr, console), 5);
     std::string out(console.captured, console.capturedLength);
-    EXPECT_EQ(out.substr(out.rfind(" \xFE")),
-              " \xFE Error opening output file. Returning to DOS.\n");
+    EXPECT_EQ(out.substr(out.rfind(" \xFE")), expectedLine::outputOpenError);
     EXPECT_EQ(readFile("TOPDAY01.KEL") != history, c.historyWritten);
     ASSERT_EQ(system((std::string("rmdir ") + c.blocked).c_str()), 0);
   }
@@ -191,9 +184,8 @@ TEST_F(CompleteRun, DamagedHistoryIsRefusedAndKept) {
   writeFile("TOPDAY01.KEL", std::string(75, '\x01'));
   Outcome outcome = run(nullptr);
   EXPECT_EQ(outcome.code, 6);
-  EXPECT_EQ(outcome.console, banner +
-                                 " \xFE Reading logfile\n \xFE Generating ANSI-file\n"
-                                 " \xFE Topdays datafile is damaged. Returning to DOS\n");
+  EXPECT_EQ(outcome.console, banner + expectedLine::reading + expectedLine::generating +
+                                 expectedLine::historyDamaged);
   EXPECT_EQ(readFile("TOPDAY01.KEL"), std::string(75, '\x01'));
   EXPECT_TRUE(fileExists("DAILY.ANS"));
   EXPECT_FALSE(fileExists("TOP.ANS"));
@@ -203,8 +195,7 @@ TEST_F(CompleteRun, HistoryThatCannotBeReadIsNotReplaced) {
   ASSERT_EQ(system("mkdir TOPDAY01.KEL"), 0);
   Outcome outcome = run(nullptr);
   EXPECT_EQ(outcome.code, 6);
-  EXPECT_EQ(outcome.console.substr(outcome.console.rfind(" \xFE")),
-            " \xFE Error reading topdays datafile. Returning to DOS\n");
+  EXPECT_EQ(outcome.console.substr(outcome.console.rfind(" \xFE")), expectedLine::historyReadError);
   EXPECT_FALSE(fileExists("TOP.ANS"));
 }
 

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "support/history_bytes.h"
+
 namespace {
 
 const CalendarDate today{20, 12, 126};
@@ -78,11 +80,7 @@ TEST(MissedDays, NothingToEnterLeavesTheRecord) {
     TopDaysFile topDays = c.exists ? history(c.lastRunDate) : TopDaysFile{};
     TopDaysFile before = topDays;
     EXPECT_EQ(enterMissedDays(topDays, c.exists, blocks, today, 24).count, 0);
-    unsigned char a[topDaysFileSize];
-    unsigned char b[topDaysFileSize];
-    encodeTopDays(topDays, a);
-    encodeTopDays(before, b);
-    EXPECT_EQ(std::string(a, a + sizeof a), std::string(b, b + sizeof b));
+    EXPECT_EQ(encodedBytes(topDays), encodedBytes(before));
   }
 }
 

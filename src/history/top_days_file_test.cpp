@@ -4,28 +4,16 @@
 
 #include <string>
 
+#include "support/history_bytes.h"
+
 namespace {
 
 constexpr CalendarDate yesterday{14, 7, 95};
 
-std::string bytesOf(const TopDaysFile& topDays) {
-  unsigned char bytes[topDaysFileSize];
-  encodeTopDays(topDays, bytes);
-  return std::string(reinterpret_cast<const char*>(bytes), sizeof bytes);
-}
+std::string bytesOf(const TopDaysFile& topDays) { return encodedBytes(topDays); }
 
 // The example history: a first run on 15 July 1995 with 312 minutes, 21 %.
-std::string exampleBytes() {
-  std::string bytes(topDaysFileSize, '\0');
-  const unsigned char date[3] = {0x0E, 0x07, 0x5F};
-  for (std::size_t at : {0u, 3u, 46u})
-    for (std::size_t i = 0; i < 3; ++i)
-      bytes[at + i] = static_cast<char>(date[i]);
-  bytes[6] = 0x38;
-  bytes[7] = 0x01;
-  bytes[26] = 0x15;
-  return bytes;
-}
+std::string exampleBytes() { return historyBytes(yesterday, yesterday, {{312, 21, yesterday}}); }
 
 TEST(TopDaysRecord, EncodesTheExampleHistory) {
   TopDaysFile topDays{};

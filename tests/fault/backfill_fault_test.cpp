@@ -11,15 +11,16 @@
 #include "fault_injection.h"
 #include "fault_sweep.h"
 #include "node_files.h"
+#include "support/console_texts.h"
 
 namespace {
 
 using fault::Operation;
 
-const std::string banner = "\nKELBRO 1.5 for BBBS\n";
-const std::string reading = " \xFE Reading logfile\n";
-const std::string generating = " \xFE Generating ANSI-file\n";
-const std::string done = " \xFE Done.\n";
+using expectedLine::banner;
+using expectedLine::done;
+using expectedLine::generating;
+using expectedLine::reading;
 
 // What the run must end with; a backfill never writes the daily screen.
 // `entered` is the line that counts the days entered.
@@ -33,31 +34,24 @@ Expected expectedFor(Place where, Operation operation, const std::string& entere
       // Nothing the configuration could hold is lost when its close fails.
       if (operation == Operation::close)
         return complete;
-      return stop(1, banner + " \xFE Error opening config file. Returning to DOS\n", false, false);
+      return stop(1, banner + expectedLine::configError, false, false);
     case Step::log:
       if (operation == Operation::openRead)
-        return stop(1, banner + " \xFE Error opening logfile. Returning to DOS.\n", false, false);
+        return stop(1, banner + expectedLine::logOpenError, false, false);
       if (operation == Operation::read)
-        return stop(1, banner + reading + " \xFE Error reading logfile. Returning to DOS.\n", false,
-                    false);
+        return stop(1, banner + reading + expectedLine::logReadError, false, false);
       return complete;  // the whole log was read before its close
     case Step::historyRead:
       // Even an absent history is looked for, and a failure to look must
       // not start a new one over a history that may be there.
-      return stop(6, banner + reading + " \xFE Error reading topdays datafile. Returning to DOS\n",
-                  false, false);
+      return stop(6, banner + reading + expectedLine::historyReadError, false, false);
     case Step::historyWrite:
       if (isOpening(operation))
-        return stop(6,
-                    banner + reading +
-                        " \xFE Error opening topdays datafile for writing. Returning to DOS\n",
-                    false, false);
-      return stop(6, banner + reading + " \xFE Error writing topdays datafile. Returning to DOS\n",
-                  where.afterRename, false);
+        return stop(6, banner + reading + expectedLine::historyOpenError, false, false);
+      return stop(6, banner + reading + expectedLine::historyWriteError, where.afterRename, false);
     case Step::topScreen: {
-      std::string line = isOpening(operation)
-                             ? " \xFE Error opening output file. Returning to DOS.\n"
-                             : " \xFE Error writing output file. Returning to DOS.\n";
+      std::string line =
+          isOpening(operation) ? expectedLine::outputOpenError : expectedLine::outputWriteError;
       return stop(5, banner + reading + entered + generating + line, true, where.afterRename);
     }
     case Step::dailyScreen:  // a backfill does not write it

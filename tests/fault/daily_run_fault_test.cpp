@@ -10,15 +10,16 @@
 #include "fault_injection.h"
 #include "fault_sweep.h"
 #include "node_files.h"
+#include "support/console_texts.h"
 
 namespace {
 
 using fault::Operation;
 
-const std::string banner = "\nKELBRO 1.5 for BBBS\n";
-const std::string reading = " \xFE Reading logfile\n";
-const std::string generating = " \xFE Generating ANSI-file\n";
-const std::string completeRun = banner + reading + generating + " \xFE Done.\n";
+using expectedLine::banner;
+using expectedLine::generating;
+using expectedLine::reading;
+const std::string completeRun = banner + reading + generating + expectedLine::done;
 
 const Expected complete{0, completeRun, true, true, true};
 
@@ -26,8 +27,8 @@ const Expected complete{0, completeRun, true, true, true};
 // created; after that the writing failed.  Only the directory sync comes
 // after the new file is in place.
 Expected screenFailure(Place where, Operation operation, bool dailyNew, bool historyNew) {
-  std::string line = isOpening(operation) ? " \xFE Error opening output file. Returning to DOS.\n"
-                                          : " \xFE Error writing output file. Returning to DOS.\n";
+  std::string line =
+      isOpening(operation) ? expectedLine::outputOpenError : expectedLine::outputWriteError;
   bool isDaily = where.step == Step::dailyScreen;
   return {5, banner + reading + generating + line, isDaily ? where.afterRename : dailyNew,
           historyNew, !isDaily && where.afterRename};
@@ -40,27 +41,21 @@ Expected expectedFor(Place where, Operation operation) {
       // Nothing the configuration could hold is lost when its close fails.
       if (operation == Operation::close)
         return complete;
-      return {1, banner + " \xFE Error opening config file. Returning to DOS\n", false, false,
-              false};
+      return {1, banner + expectedLine::configError, false, false, false};
     case Step::log:
       if (operation == Operation::openRead)
-        return {1, banner + " \xFE Error opening logfile. Returning to DOS.\n", false, false,
-                false};
+        return {1, banner + expectedLine::logOpenError, false, false, false};
       if (operation == Operation::read)
-        return {1, banner + reading + " \xFE Error reading logfile. Returning to DOS.\n", false,
-                false, false};
+        return {1, banner + reading + expectedLine::logReadError, false, false, false};
       return complete;  // the whole log was read before its close
     case Step::dailyScreen:
       return screenFailure(where, operation, false, false);
     case Step::historyRead:
-      return {6, output + " \xFE Error reading topdays datafile. Returning to DOS\n", true, false,
-              false};
+      return {6, output + expectedLine::historyReadError, true, false, false};
     case Step::historyWrite:
       if (isOpening(operation))
-        return {6, output + " \xFE Error opening topdays datafile for writing. Returning to DOS\n",
-                true, false, false};
-      return {6, output + " \xFE Error writing topdays datafile. Returning to DOS\n", true,
-              where.afterRename, false};
+        return {6, output + expectedLine::historyOpenError, true, false, false};
+      return {6, output + expectedLine::historyWriteError, true, where.afterRename, false};
     case Step::topScreen:
       return screenFailure(where, operation, true, true);
     case Step::unknown:

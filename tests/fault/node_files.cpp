@@ -13,6 +13,7 @@
 #include "driver/daily_run.h"
 #include "loggen/log_generator.h"
 #include "platform/console.h"
+#include "support/history_bytes.h"
 #include "support/scratch_dir.h"
 
 namespace nodeFiles {
@@ -36,19 +37,8 @@ const std::string& log() {
 
 // firstDate 1.1.120, three entries of 500, 300 and 40 minutes.
 std::string oldHistory(CalendarDate lastRunDate) {
-  unsigned char bytes[76] = {1, 1, 120, lastRunDate.day, lastRunDate.month, lastRunDate.year};
-  const int minutes[] = {500, 300, 40};
-  const int busy[] = {46, 27, 3};
-  const CalendarDate dates[] = {{3, 3, 121}, {1, 7, 123}, {9, 12, 126}};
-  for (int k = 0; k < 3; ++k) {
-    bytes[6 + 2 * k] = static_cast<unsigned char>(minutes[k] & 0xFF);
-    bytes[7 + 2 * k] = static_cast<unsigned char>(minutes[k] >> 8);
-    bytes[26 + 2 * k] = static_cast<unsigned char>(busy[k]);
-    bytes[46 + 3 * k] = dates[k].day;
-    bytes[47 + 3 * k] = dates[k].month;
-    bytes[48 + 3 * k] = dates[k].year;
-  }
-  return std::string(reinterpret_cast<const char*>(bytes), sizeof bytes);
+  return historyBytes({1, 1, 120}, lastRunDate,
+                      {{500, 46, {3, 3, 121}}, {300, 27, {1, 7, 123}}, {40, 3, {9, 12, 126}}});
 }
 
 std::optional<std::string> readIfThere(const char* path) {

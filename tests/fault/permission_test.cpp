@@ -9,14 +9,15 @@
 
 #include "fault_injection.h"
 #include "node_files.h"
+#include "support/console_texts.h"
 #include "support/scratch_dir.h"
 
 namespace {
 
 using fault::Operation;
 
-const std::string banner = "\nKELBRO 1.5 for BBBS\n";
-const std::string output = banner + " \xFE Reading logfile\n \xFE Generating ANSI-file\n";
+using expectedLine::banner;
+const std::string output = banner + expectedLine::reading + expectedLine::generating;
 
 // The three outputs of a complete run for the node, from a run that may
 // write everything.
@@ -39,9 +40,8 @@ TEST(Permissions, RefusedFilesStopTheRunAndStayAsTheyWere) {
     std::string console;
     bool dailyNew, historyNew, topNew;
   };
-  const std::string outputOpen = output + " \xFE Error opening output file. Returning to DOS.\n";
-  const std::string historyOpen =
-      output + " \xFE Error opening topdays datafile for writing. Returning to DOS\n";
+  const std::string outputOpen = output + expectedLine::outputOpenError;
+  const std::string historyOpen = output + expectedLine::historyOpenError;
   const Case cases[] = {
       {"read-only daily screen", true, nodeFiles::dailyPath, Operation::openRead, nullptr, 5,
        outputOpen, false, false, false},
@@ -58,12 +58,12 @@ TEST(Permissions, RefusedFilesStopTheRunAndStayAsTheyWere) {
       {"current folder not writable, no history yet", false, nullptr, Operation::createNew,
        nodeFiles::historyPath, 6, historyOpen, true, false, false},
       {"unreadable configuration", true, nullptr, Operation::openRead, nodeFiles::configPath, 1,
-       banner + " \xFE Error opening config file. Returning to DOS\n", false, false, false},
+       banner + expectedLine::configError, false, false, false},
       {"unreadable log", true, nullptr, Operation::openRead, nodeFiles::logPath, 1,
-       banner + " \xFE Error opening logfile. Returning to DOS.\n", false, false, false},
+       banner + expectedLine::logOpenError, false, false, false},
       // Starting a new history over one that cannot be read would lose it.
       {"unreadable history", true, nullptr, Operation::openRead, nodeFiles::historyPath, 6,
-       output + " \xFE Error reading topdays datafile. Returning to DOS\n", true, false, false},
+       output + expectedLine::historyReadError, true, false, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
