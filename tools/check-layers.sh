@@ -1,8 +1,10 @@
 #!/bin/sh
 # Checks that the layers of src/ include one way down:
 #
-#   driver -> screens -> history -> log -> core -> platform
+#   report -> driver -> screens -> history -> log -> core -> platform
 #
+# (kelbro-report sits on top: it reads the nodes' configurations as the
+# daily run does.)
 # A file may include its own folder and the folders below it, never one
 # above.  Tests beside the sources are held to the same rule, and may use
 # the test helpers of tests/support/ besides.  Prints every
@@ -20,6 +22,7 @@ rank() {
     history) echo 3 ;;
     screens) echo 4 ;;
     driver) echo 5 ;;
+    report) echo 6 ;;
     *) echo "" ;;
   esac
 }
