@@ -41,11 +41,12 @@ fuzz-smoke:
 	sh tools/fuzz.sh --replay
 	sh tools/fuzz.sh 20
 
-# The Debian package (kelbro_1.5_<arch>.deb in the build directory), and the
-# README's pictures of the demo's two screens (docs/*.png, with ansilove).
+# The Debian package (kelbro_1.5_<arch>.deb in the build directory), built
+# by dpkg-buildpackage and debhelper from debian/ on a copy of the tree, and
+# the README's pictures of the demo's two screens (docs/*.png, with ansilove).
 .PHONY: deb screenshots
-deb: build
-	cd $(BUILD) && cpack -G DEB
+deb:
+	sh packaging/build-deb.sh $(BUILD)
 
 screenshots: demo
 	sh tools/screenshots.sh

@@ -1,55 +1,112 @@
 #!/bin/sh
-# CPack builds the Debian package; unpacked with dpkg-deb into a scratch
-# folder, its kelbro does a whole daily run on a sample log, and its
-# kelbro-backfill seeds a new history from the same log.
-# Usage: check_deb.sh BUILD_DIR SCRATCH_DIR [LOG_GENERATOR]
+# The Debian package: its fields, maintainer scripts, complete file list,
+# copyright, changelog and /etc/kelbro README; then, unpacked with dpkg-deb
+# into a scratch folder, its kelbro does a whole daily run on a sample log,
+# and its kelbro-backfill seeds a new history from the same log.  Checks
+# the given .deb, or builds one as `make deb` does.
+# Usage: check_deb.sh BUILD_DIR SCRATCH_DIR [LOG_GENERATOR [DEB]]
 set -u
 . "$(dirname "$0")/common.sh"
 build=$1
 scratch=$2
 loggen=${3:-}
-need cpack cmake
+deb=${4:-}
 need dpkg-deb dpkg
-need dpkg-shlibdeps dpkg-dev
 need file file
 
 fresh "$scratch"
-cpack -G DEB --config "$build/CPackConfig.cmake" -B "$scratch/out" >"$scratch/cpack.log" 2>&1 ||
-  { cat "$scratch/cpack.log" >&2; fail "cpack -G DEB failed"; }
-set -- "$scratch"/out/kelbro_*.deb
-[ $# -eq 1 ] && [ -f "$1" ] || fail "cpack made no single kelbro_*.deb in $scratch/out"
-deb=$1
+if [ -z "$deb" ]; then
+  sh "$packaging/build-deb.sh" "$scratch/out" >"$scratch/build-deb.log" 2>&1 ||
+    { cat "$scratch/build-deb.log" >&2; fail "the package build failed"; }
+  set -- "$scratch"/out/kelbro_*.deb
+  [ $# -eq 1 ] && [ -f "$1" ] || fail "the package build made no single kelbro_*.deb in $scratch/out"
+  deb=$1
+fi
+[ -f "$deb" ] || fail "there is no package $deb"
 
+# The version that the programs print is the package's, as debian/changelog
+# gives it.
+version=$("$build/kelbro" --version | sed -n 's/^KELBRO \([^ ]*\) for BBBS$/\1/p')
+[ -n "$version" ] || fail "$build/kelbro --version names no version"
 field() { dpkg-deb -f "$deb" "$1"; }
 [ "$(field Package)" = kelbro ] || fail "the package is called '$(field Package)'"
-[ "$(field Version)" = 1.5 ] || fail "the package's version is '$(field Version)'"
+[ "$(field Version)" = "$version" ] ||
+  fail "the package's version is '$(field Version)', the programs' $version (debian/changelog)"
 [ -n "$(field Maintainer)" ] || fail "the package has no maintainer"
+# postinst makes the kelbro user with systemd-sysusers.
+case $(field Depends) in
+  *systemd*sysusers*) ;;
+  *) fail "the package depends on '$(field Depends)', nothing that gives systemd-sysusers" ;;
+esac
 
 dpkg-deb -e "$deb" "$scratch/control"
-[ -x "$scratch/control/postinst" ] || fail "the package has no executable postinst"
+for script in postinst prerm postrm; do
+  [ -x "$scratch/control/$script" ] || fail "the package has no executable $script"
+  sh -n "$scratch/control/$script" || fail "the package's $script is no valid shell script"
+done
+grep -q 'systemd-sysusers.* kelbro\.conf' "$scratch/control/postinst" ||
+  fail "the package's postinst does not make the kelbro user"
+[ "$(cat "$scratch/control/conffiles")" = /etc/kelbro/README ] ||
+  fail "the package's conffiles are '$(cat "$scratch/control/conffiles")', not /etc/kelbro/README"
+
+# Every file the package holds, and nothing else.
+expected=$({
+  for program in $(programs); do
+    echo "/usr/bin/$program"
+    echo "/usr/share/man/man1/$program.1.gz"
+  done
+  printf '%s\n' \
+    /etc/kelbro/README \
+    /usr/lib/systemd/system/kelbro@.service \
+    /usr/lib/systemd/system/kelbro@.timer \
+    /usr/lib/sysusers.d/kelbro.conf \
+    /usr/share/doc/kelbro/README.md.gz \
+    /usr/share/doc/kelbro/changelog.gz \
+    /usr/share/doc/kelbro/copyright \
+    /usr/share/doc/kelbro/kelbro.cfg.example
+} | LC_ALL=C sort)
+actual=$(dpkg-deb --fsys-tarfile "$deb" | tar -tf - | sed -n 's|^\./\(.*[^/]\)$|/\1|p' | LC_ALL=C sort)
+if [ "$actual" != "$expected" ]; then
+  printf 'expected:\n%s\npackaged:\n%s\n' "$expected" "$actual" >&2
+  fail "the package's files differ from the expected list"
+fi
+
 root=$scratch/root
 dpkg-deb -x "$deb" "$root"
-program=$root/usr/bin/kelbro
-backfill=$root/usr/bin/kelbro-backfill
-for each in "$program" "$backfill"; do
-  [ -x "$each" ] || fail "the package holds no usr/bin/$(basename "$each")"
+doc=$root/usr/share/doc/kelbro
+gzip -dc "$doc/changelog.gz" | head -n 1 | grep -q "^kelbro ($version) " ||
+  fail "changelog.gz does not begin with version $version"
+# Machine-readable, and its licence text is word for word LICENSE's.
+head -n 1 "$doc/copyright" |
+  grep -qx 'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' ||
+  fail "the copyright file is not in the machine-readable format"
+grep -qx 'License: Expat' "$doc/copyright" || fail "the copyright file names no Expat (MIT) licence"
+licence=$(awk '/^License: Expat$/ { text = ""; body = 1; next }
+  body && /^ / { sub(/^ \.?/, ""); text = text $0 "\n"; next }
+  { body = 0 }
+  END { printf "%s", text }' "$doc/copyright")
+[ "$licence" = "$(sed -n '/^Permission is hereby granted/,$p' "$packaging/../LICENSE")" ] ||
+  fail "the copyright file's licence text differs from LICENSE"
+example=/usr/share/doc/kelbro/kelbro.cfg.example
+grep -q "$example" "$root/etc/kelbro/README" || fail "/etc/kelbro/README does not point to $example"
+for program in $(programs); do
+  [ -x "$root/usr/bin/$program" ] || fail "the package holds no executable usr/bin/$program"
+  [ "$("$root/usr/bin/$program" --version)" = "KELBRO $version for BBBS" ] ||
+    fail "the packaged $program --version says something else than KELBRO $version for BBBS"
   # A static program needs nothing; a dynamic one must name its libraries.
-  case $(file -b "$each") in
+  case $(file -b "$root/usr/bin/$program") in
     *"dynamically linked"*)
       case $(field Depends) in
         *libc6*) ;;
-        *) fail "the dynamic $(basename "$each")'s package depends on '$(field Depends)', not on libc6" ;;
+        *) fail "the dynamic $program's package depends on '$(field Depends)', not on libc6" ;;
       esac
       ;;
   esac
 done
+program=$root/usr/bin/kelbro
+backfill=$root/usr/bin/kelbro-backfill
 grep -qx 'ExecStart=/usr/bin/kelbro /etc/kelbro/node%i.cfg' "$root/usr/lib/systemd/system/kelbro@.service" ||
   fail "the packaged service does not run /usr/bin/kelbro"
-for file in usr/share/man/man1/kelbro.1 usr/share/man/man1/kelbro-backfill.1 \
-  usr/share/doc/kelbro/kelbro.cfg.example \
-  usr/lib/systemd/system/kelbro@.timer usr/lib/sysusers.d/kelbro.conf; do
-  [ -f "$root/$file" ] || fail "the package holds no $file"
-done
 
 # A node's directory with a log whose last day is yesterday.
 node=$scratch/node
@@ -136,4 +193,4 @@ console=$(od -An -c "$scratch/kelbro-after.out")
 expected=$(printf '\nKELBRO 1.5 for BBBS\n \376 Reading logfile\n \376 Generating ANSI-file\n \376 Topdays list already generated today.\n \376 Done.\n' |
   od -An -c)
 [ "$console" = "$expected" ] || fail "after the backfill, the packaged kelbro printed$console"
-echo "ok: $(basename "$deb") builds, unpacks, runs kelbro and seeds a history with kelbro-backfill"
+echo "ok: $(basename "$deb") holds what it should, runs kelbro and seeds a history with kelbro-backfill"

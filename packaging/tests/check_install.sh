@@ -16,22 +16,24 @@ check_prefix() {
   DESTDIR=$root cmake --install "$build" --prefix "$prefix" >"$scratch/install.log" 2>&1 ||
     { cat "$scratch/install.log" >&2; fail "cmake --install --prefix $prefix failed"; }
 
-  expected=$(printf '%s\n' \
-    "$prefix/bin/kelbro" \
-    "$prefix/bin/kelbro-backfill" \
-    "$prefix/lib/systemd/system/kelbro@.service" \
-    "$prefix/lib/systemd/system/kelbro@.timer" \
-    "$prefix/lib/sysusers.d/kelbro.conf" \
-    "$prefix/share/doc/kelbro/kelbro.cfg.example" \
-    "$prefix/share/man/man1/kelbro.1" \
-    "$prefix/share/man/man1/kelbro-backfill.1" | LC_ALL=C sort)
+  expected=$({
+    for program in $(programs); do
+      echo "$prefix/bin/$program"
+      echo "$prefix/share/man/man1/$program.1"
+    done
+    printf '%s\n' \
+      "$prefix/lib/systemd/system/kelbro@.service" \
+      "$prefix/lib/systemd/system/kelbro@.timer" \
+      "$prefix/lib/sysusers.d/kelbro.conf" \
+      "$prefix/share/doc/kelbro/kelbro.cfg.example"
+  } | LC_ALL=C sort)
   actual=$(cd "$root" && find . -type f | sed 's|^\.||' | LC_ALL=C sort)
   if [ "$actual" != "$expected" ]; then
     printf 'expected:\n%s\ninstalled:\n%s\n' "$expected" "$actual" >&2
     fail "the installed files under prefix $prefix differ from the expected list"
   fi
 
-  for program in kelbro kelbro-backfill; do
+  for program in $(programs); do
     [ -x "$root$prefix/bin/$program" ] || fail "$prefix/bin/$program is not executable"
     version=$("$root$prefix/bin/$program" --version) ||
       fail "the installed $program --version failed"

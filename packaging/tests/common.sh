@@ -16,3 +16,9 @@ fresh() {
   rm -rf "$1"
   mkdir -p "$1"
 }
+
+# The packaging folder, and the programs it ships, one a line (programs.txt).
+packaging=$(cd "$(dirname "$0")/.." && pwd)
+programs() {
+  grep -v '^#' "$packaging/programs.txt"
+}
