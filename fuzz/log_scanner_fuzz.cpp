@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <iterator>
 
 #include <string>
 #include "fuzz_support.h"
@@ -26,14 +27,14 @@ constexpr CalendarDate yesterdayDate{19, 12, 126};
 constexpr int otherDaysChecked = 8;
 
 // One per method of the scan of every day; large, so kept static.
-DayBlocks blocksByMethod[3];
+constexpr std::size_t methodCount = std::size(allScanMethods);
+DayBlocks blocksByMethod[methodCount];
 
-DayStatistics scanWith(const std::uint8_t* data, std::size_t size, SkipMethod method,
+DayStatistics scanWith(const std::uint8_t* data, std::size_t size, ScanMethod method,
                        const char* dateText) {
   int fd = memoryFile(data, size);
-  useSkipMethod(method);
   DayStatistics stats{};
-  require(scanLog(fd, dateText, stats) == ScanStatus::ok, "a memory file reads to its end");
+  require(scanLog(fd, dateText, stats, method) == ScanStatus::ok, "a memory file reads to its end");
   close(fd);
   return stats;
 }
@@ -56,11 +57,11 @@ void checkInvariants(const DayStatistics& stats) {
   require(stats.busyPercent == 0, "the scan leaves busyPercent alone");
 }
 
-void scanEveryDay(const std::uint8_t* data, std::size_t size, SkipMethod method,
+void scanEveryDay(const std::uint8_t* data, std::size_t size, ScanMethod method,
                   DayBlocks& blocks) {
   int fd = memoryFile(data, size);
-  useAllDaysMethod(method);
-  require(scanAllDays(fd, blocks, nullptr) == ScanStatus::ok, "a memory file reads to its end");
+  require(scanAllDays(fd, blocks, nullptr, method) == ScanStatus::ok,
+          "a memory file reads to its end");
   close(fd);
 }
 
@@ -105,13 +106,13 @@ void checkAgainstDaily(const DayRecord& record, const DayStatistics& daily) {
 }
 
 void checkEveryDay(const std::uint8_t* data, std::size_t size, const DayStatistics& daily) {
-  for (std::size_t m = 0; m < 3; ++m) {
-    scanEveryDay(data, size, allSkipMethods[m], blocksByMethod[m]);
+  for (std::size_t m = 0; m < methodCount; ++m) {
+    scanEveryDay(data, size, allScanMethods[m], blocksByMethod[m]);
     checkDayRange(blocksByMethod[m]);
   }
   const DayBlocks& plain = blocksByMethod[0];
-  checkMethodsAgree(plain, blocksByMethod[1]);
-  checkMethodsAgree(plain, blocksByMethod[2]);
+  for (std::size_t m = 1; m < methodCount; ++m)
+    checkMethodsAgree(plain, blocksByMethod[m]);
 
   int yesterdayNumber = dayNumber(yesterdayDate);
   checkAgainstDaily(plain.days[yesterdayNumber], daily);
@@ -121,7 +122,7 @@ void checkEveryDay(const std::uint8_t* data, std::size_t size, const DayStatisti
       continue;
     char dateText[dateTextSize];
     formatDateText(dateOfDayNumber(day), dateText);
-    checkAgainstDaily(plain.days[day], scanWith(data, size, SkipMethod::vector32, dateText));
+    checkAgainstDaily(plain.days[day], scanWith(data, size, fastestScanMethod(), dateText));
     ++others;
   }
 }
@@ -129,15 +130,17 @@ void checkEveryDay(const std::uint8_t* data, std::size_t size, const DayStatisti
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  DayStatistics vector = scanWith(data, size, SkipMethod::vector32, yesterday);
-  DayStatistics narrow = scanWith(data, size, SkipMethod::vector16, yesterday);
-  DayStatistics plain = scanWith(data, size, SkipMethod::plain, yesterday);
-  require(std::memcmp(&vector, &plain, sizeof vector) == 0, "vector and plain search agree");
-  require(std::memcmp(&narrow, &plain, sizeof narrow) == 0, "both vector widths agree");
-  checkInvariants(vector);
+  DayStatistics plain = scanWith(data, size, ScanMethod::plain, yesterday);
+  for (ScanMethod method : allScanMethods) {
+    if (method == ScanMethod::plain)
+      continue;
+    DayStatistics vector = scanWith(data, size, method, yesterday);
+    require(std::memcmp(&vector, &plain, sizeof vector) == 0, "every method agrees with plain");
+  }
+  checkInvariants(plain);
   DayStatistics model =
       modelScan(std::string(reinterpret_cast<const char*>(data), size), yesterday);
-  require(std::memcmp(&vector, &model, sizeof vector) == 0, "the scan matches its model");
-  checkEveryDay(data, size, vector);
+  require(std::memcmp(&plain, &model, sizeof plain) == 0, "the scan matches its model");
+  checkEveryDay(data, size, plain);
   return 0;
 }

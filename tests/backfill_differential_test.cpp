@@ -61,12 +61,9 @@ std::set<int> datesInLog(const std::string& bytes) {
   return days;
 }
 
-ScanStatus scanEveryDay(const std::string& bytes, SkipMethod method) {
-  useAllDaysMethod(method);
+ScanStatus scanEveryDay(const std::string& bytes, ScanMethod method) {
   MemoryFile log(bytes);
-  ScanStatus status = scanAllDays(log.fd(), blocks, nullptr);
-  useAllDaysMethod(SkipMethod::vector32);
-  return status;
+  return scanAllDays(log.fd(), blocks, nullptr, method);
 }
 
 // Empty when, with every method, each day's minutes are the model's and
@@ -74,9 +71,9 @@ ScanStatus scanEveryDay(const std::string& bytes, SkipMethod method) {
 std::string mismatch(const std::string& bytes, std::set<int> days) {
   std::string differences;
   std::vector<std::vector<std::int16_t>> minutesByMethod;
-  for (SkipMethod method : allSkipMethods) {
+  for (ScanMethod method : allScanMethods) {
     if (scanEveryDay(bytes, method) != ScanStatus::ok)
-      return std::string(methodName(method)) + ": scanAllDays returned readError\n";
+      return std::string(scanMethodName(method)) + ": scanAllDays returned readError\n";
     for (int day = blocks.lowestDay; day <= blocks.highestDay; ++day) {
       if (blocks.days[day].hasBlock)
         days.insert(day);
@@ -95,7 +92,7 @@ std::string mismatch(const std::string& bytes, std::set<int> days) {
         continue;
       std::int16_t got = minutesByMethod[m][index];
       if (got != expected)
-        differences += std::string(methodName(allSkipMethods[m])) + ", " + textOf(day) +
+        differences += std::string(scanMethodName(allScanMethods[m])) + ", " + textOf(day) +
                        ": expected " + std::to_string(expected) + " minutes, got " +
                        std::to_string(got) + "\n";
     }
@@ -221,7 +218,7 @@ TEST(BackfillDifferential, FixedLogsGiveEachDayItsMinutes) {
     SCOPED_TRACE(c.name);
     std::set<int> days = datesInLog(c.log);
     agrees(c.log, days, c.name);
-    ASSERT_EQ(scanEveryDay(c.log, SkipMethod::vector32), ScanStatus::ok);
+    ASSERT_EQ(scanEveryDay(c.log, fastestScanMethod()), ScanStatus::ok);
     int withBlock = 0;
     for (int day = blocks.lowestDay; day <= blocks.highestDay; ++day)
       withBlock += blocks.days[day].hasBlock ? 1 : 0;

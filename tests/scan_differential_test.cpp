@@ -31,12 +31,10 @@ struct RealScan {
   DayStatistics stats;
 };
 
-RealScan realScan(const std::string& bytes, const std::string& dateText, SkipMethod method) {
-  useSkipMethod(method);
+RealScan realScan(const std::string& bytes, const std::string& dateText, ScanMethod method) {
   MemoryFile log(bytes);
   RealScan scan{ScanStatus::ok, DayStatistics{}};
-  scan.status = scanLog(log.fd(), dateText.c_str(), scan.stats);
-  useSkipMethod(SkipMethod::vector32);
+  scan.status = scanLog(log.fd(), dateText.c_str(), scan.stats, method);
   return scan;
 }
 
@@ -44,13 +42,13 @@ RealScan realScan(const std::string& bytes, const std::string& dateText, SkipMet
 // gives.
 std::string mismatch(const std::string& bytes, const std::string& dateText) {
   DayStatistics expected = modelScan(bytes, dateText);
-  for (SkipMethod method : allSkipMethods) {
+  for (ScanMethod method : allScanMethods) {
     RealScan scan = realScan(bytes, dateText, method);
     std::string differences = statisticsDifferences(expected, scan.stats);
     if (scan.status != ScanStatus::ok)
       differences += "scanLog returned readError\n";
     if (!differences.empty())
-      return std::string(methodName(method)) + ":\n" + differences;
+      return std::string(scanMethodName(method)) + ":\n" + differences;
   }
   return "";
 }

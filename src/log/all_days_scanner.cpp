@@ -24,7 +24,6 @@ constexpr std::size_t scanBufferSize = 256 * 1024;
 constexpr std::size_t batchSteps = 64;
 
 char scanBuffer[scanBufferSize];
-SkipMethod lineMethod = SkipMethod::vector32;
 
 // Where a walk over the buffer stopped: always at a line start.
 struct Walk {
@@ -221,18 +220,18 @@ __attribute__((target("avx2"), noinline, flatten)) Walk walk32(const char* data,
 }
 #endif
 
-Walk walk(const DosTextReader& reader, DayBlocks& blocks) {
-  switch (lineMethod) {
-    case SkipMethod::plain:
+// `method` is one the processor runs.
+Walk walk(const DosTextReader& reader, DayBlocks& blocks, ScanMethod method) {
+  switch (method) {
+    case ScanMethod::plain:
       return walkPlain(reader.buffer, reader.begin, reader.end, blocks);
-    case SkipMethod::vector16:
+    case ScanMethod::vector16:
       return walk16(reader.buffer, reader.begin, reader.end, blocks);
-    case SkipMethod::vector32:
+    case ScanMethod::vector32:
 #ifdef KELBRO_HAVE_AVX2_MASKS
-      if (skipMethodAvailable(SkipMethod::vector32))
-        return walk32(reader.buffer, reader.begin, reader.end, blocks);
+      return walk32(reader.buffer, reader.begin, reader.end, blocks);
 #endif
-      return walk16(reader.buffer, reader.begin, reader.end, blocks);
+      break;
   }
   return walkPlain(reader.buffer, reader.begin, reader.end, blocks);
 }
@@ -253,14 +252,17 @@ bool readExactly(DosTextReader& reader, DayBlocks& blocks, unsigned long long pa
 
 }  // namespace
 
-void useAllDaysMethod(SkipMethod method) { lineMethod = method; }
-
 ScanStatus scanAllDays(int fd, DayBlocks& blocks, const ScanProgress* progress) {
+  return scanAllDays(fd, blocks, progress, fastestScanMethod());
+}
+
+ScanStatus scanAllDays(int fd, DayBlocks& blocks, const ScanProgress* progress, ScanMethod method) {
+  method = runnableScanMethod(method);
   resetDayBlocks(blocks);
   DosTextReader reader;
   dosReaderInit(reader, fd, scanBuffer, scanBufferSize);
   for (;;) {
-    Walk stop = walk(reader, blocks);
+    Walk stop = walk(reader, blocks, method);
     reader.begin = stop.lineStart;
     if (stop.trouble) {
       if (!readExactly(reader, blocks, reader.base + stop.troubleAt))

@@ -3,7 +3,7 @@
 
 #include "log/day_blocks.h"
 #include "log/log_scanner.h"
-#include "log/skip_search.h"
+#include "log/scan_method.h"
 
 // Told after each read from the file how far it has been read, as a file
 // offset.
@@ -16,9 +16,7 @@ struct ScanProgress {
 // a time as the daily scan takes them, and fills `blocks` (emptied first)
 // with every day's minutes.  `progress` may be null.  Returns readError when
 // the file cannot be read to its end; `blocks` then must not be used.
+// `method` says how it finds the line ends; the first form takes the
+// fastest the processor runs.
 ScanStatus scanAllDays(int fd, DayBlocks& blocks, const ScanProgress* progress);
-
-// Chooses how the scan finds line ends (the fastest the processor runs,
-// unless told otherwise).  Every method gives identical results, and tests
-// check that they do.
-void useAllDaysMethod(SkipMethod method);
+ScanStatus scanAllDays(int fd, DayBlocks& blocks, const ScanProgress* progress, ScanMethod method);

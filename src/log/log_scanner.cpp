@@ -21,12 +21,12 @@ constexpr std::size_t keepBytes = 4096;
 
 char scanBuffer[scanBufferSize];
 ScanState scanState;
-SkipMethod skipMethod = SkipMethod::vector32;
 
 struct Scan {
   DosTextReader reader;
   ScanState* state;
   SkipSearch search;
+  ScanMethod method;
   std::uint64_t exactUntil;  // file offset up to which reads are taken one by one
 };
 
@@ -71,7 +71,7 @@ void skipAhead(Scan& scan) {
   for (;;) {
     std::size_t limit = reader.end > scan.search.length ? reader.end - scan.search.length : 0;
     if (pos < limit) {
-      stop = findSkipStop(reader.buffer, pos, limit, lineStart, scan.search, skipMethod);
+      stop = findSkipStop(reader.buffer, pos, limit, lineStart, scan.search, scan.method);
       if (stop < limit)
         break;
       pos = limit;
@@ -111,10 +111,13 @@ bool endsLine(const char (&line)[dosLineSize], const DosRead& read) {
 
 }  // namespace
 
-void useSkipMethod(SkipMethod method) { skipMethod = method; }
-
 ScanStatus scanLog(int fd, const char* dateText, DayStatistics& stats) {
+  return scanLog(fd, dateText, stats, fastestScanMethod());
+}
+
+ScanStatus scanLog(int fd, const char* dateText, DayStatistics& stats, ScanMethod method) {
   Scan scan;
+  scan.method = runnableScanMethod(method);
   dosReaderInit(scan.reader, fd, scanBuffer, scanBufferSize);
   scan.state = &scanState;
   initScanState(scanState, dateText, stats);

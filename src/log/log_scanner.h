@@ -2,7 +2,7 @@
 #pragma once
 
 #include "log/day_statistics.h"
-#include "log/skip_search.h"
+#include "log/scan_method.h"
 
 enum class ScanStatus { ok, readError };
 
@@ -11,9 +11,7 @@ enum class ScanStatus { ok, readError };
 // (as made by formatDateText).  `stats` must start zeroed.  Returns readError
 // when the file cannot be read to its end; `stats` then holds a partial count
 // that must not be used.  The caller closes `fd`.
+// `method` says how it searches between blocks; the first form takes the
+// fastest the processor runs.
 ScanStatus scanLog(int fd, const char* dateText, DayStatistics& stats);
-
-// Chooses how the scan searches between blocks (the fastest the processor
-// runs, unless told otherwise).  Every method gives identical results, and
-// tests check that they do.
-void useSkipMethod(SkipMethod method);
+ScanStatus scanLog(int fd, const char* dateText, DayStatistics& stats, ScanMethod method);

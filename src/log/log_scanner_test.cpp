@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <iterator>
 #include <string>
 
 namespace {
@@ -14,24 +15,23 @@ const char* const yesterday = "19th December, 2026";
 
 // Scans `log` with every search method; all must agree.
 DayStatistics scan(const std::string& log, ScanStatus* status = nullptr) {
-  DayStatistics results[3];
-  for (int method = 0; method < 3; ++method) {
+  constexpr std::size_t methods = std::size(allScanMethods);
+  DayStatistics results[methods];
+  for (std::size_t m = 0; m < methods; ++m) {
     int fd = memfd_create("log", 0);
     EXPECT_GE(fd, 0);
     EXPECT_EQ(write(fd, log.data(), log.size()), static_cast<ssize_t>(log.size()));
     lseek(fd, 0, SEEK_SET);
-    useSkipMethod(allSkipMethods[method]);
-    results[method] = DayStatistics{};
-    ScanStatus s = scanLog(fd, yesterday, results[method]);
+    results[m] = DayStatistics{};
+    ScanStatus s = scanLog(fd, yesterday, results[m], allScanMethods[m]);
     if (status != nullptr)
       *status = s;
     close(fd);
   }
-  useSkipMethod(SkipMethod::vector32);
-  for (int method = 1; method < 3; ++method)
-    EXPECT_EQ(std::memcmp(&results[0], &results[method], sizeof results[0]), 0)
-        << "search method " << method << " disagrees with the plain search";
-  return results[2];
+  for (std::size_t m = 1; m < methods; ++m)
+    EXPECT_EQ(std::memcmp(&results[0], &results[m], sizeof results[0]), 0)
+        << scanMethodName(allScanMethods[m]) << " disagrees with the plain search";
+  return results[methods - 1];
 }
 
 std::string line(const std::string& text, const char* time = "12:00") {

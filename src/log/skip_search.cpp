@@ -168,10 +168,6 @@ __attribute__((target("avx2"), noinline)) std::size_t quietSteps32(const char* d
   return i;
 }
 
-bool cpuHasAvx2() {
-  static const bool has = __builtin_cpu_supports("avx2");
-  return has;
-}
 #endif
 
 std::size_t exactLineStart(const char* data, LineFloor floor) {
@@ -223,21 +219,11 @@ SkipSearch makeSkipSearch(const char* needle, std::size_t length) {
   return search;
 }
 
-bool skipMethodAvailable(SkipMethod method) {
-#ifdef KELBRO_HAVE_AVX2_PATH
-  if (method == SkipMethod::vector32)
-    return cpuHasAvx2();
-#else
-  if (method == SkipMethod::vector32)
-    return false;
-#endif
-  return true;
-}
-
 std::size_t findSkipStop(const char* data, std::size_t from, std::size_t limit,
-                         std::size_t& lineStart, const SkipSearch& search, SkipMethod method) {
-  if (method == SkipMethod::plain)
+                         std::size_t& lineStart, const SkipSearch& search, ScanMethod method) {
+  method = runnableScanMethod(method);
+  if (method == ScanMethod::plain)
     return findPlain(data, from, limit, lineStart, search);
-  bool wide = method == SkipMethod::vector32 && skipMethodAvailable(method);
+  bool wide = method == ScanMethod::vector32;
   return findVector(data, from, limit, lineStart, search, wide);
 }

@@ -9,6 +9,11 @@
 
 #include <cstddef>
 
+#include "log/scan_method.h"
+
+// The older name of ScanMethod, which the scan tests' report still uses.
+using SkipMethod = ScanMethod;
+
 // Lines of this many bytes or more stop the search.  Any shorter line is one
 // read, whatever its line end.
 constexpr std::size_t skipLongLine = 250;
@@ -31,15 +36,5 @@ SkipSearch makeSkipSearch(const char* needle, std::size_t length);
 // data[limit .. limit + length) must be readable.  Every method gives the
 // same result; they differ in speed.  A method the processor lacks gives
 // way to the fastest it has.
-enum class SkipMethod {
-  plain,     // a byte at a time, on any processor
-  vector16,  // 16-byte vectors, on any processor the compiler vectorizes for
-  vector32,  // 32-byte vectors, where the processor has AVX2
-};
 std::size_t findSkipStop(const char* data, std::size_t from, std::size_t limit,
-                         std::size_t& lineStart, const SkipSearch& search, SkipMethod method);
-
-bool skipMethodAvailable(SkipMethod method);
-
-constexpr SkipMethod allSkipMethods[] = {SkipMethod::plain, SkipMethod::vector16,
-                                         SkipMethod::vector32};
+                         std::size_t& lineStart, const SkipSearch& search, ScanMethod method);

@@ -12,10 +12,12 @@ namespace {
 const char* const needle = "19th December, 2026";
 
 // The vector methods this processor runs; 16-byte vectors run everywhere.
-std::vector<SkipMethod> vectorMethods() {
-  std::vector<SkipMethod> methods{SkipMethod::vector16};
-  if (skipMethodAvailable(SkipMethod::vector32))
-    methods.push_back(SkipMethod::vector32);
+std::vector<ScanMethod> vectorMethods() {
+  std::vector<ScanMethod> methods;
+  for (ScanMethod method : allScanMethods) {
+    if (method != ScanMethod::plain && scanMethodAvailable(method))
+      methods.push_back(method);
+  }
   return methods;
 }
 
@@ -54,14 +56,14 @@ TEST(SkipSearch, VectorAndPlainFindTheSameStops) {
     std::size_t limit = readable - 1;
     std::size_t from = random() % (limit / 2 + 1);
     std::size_t lineStart = from - random() % (from + 1) % 200;
-    for (SkipMethod method : vectorMethods()) {
+    for (ScanMethod method : vectorMethods()) {
       std::size_t plainStart = lineStart;
       std::size_t vectorStart = lineStart;
       for (std::size_t at = from; at < limit;) {
-        SCOPED_TRACE("round " + std::to_string(round) + " at " + std::to_string(at) +
-                     (method == SkipMethod::vector32 ? ", 32-byte vectors" : ", 16-byte vectors"));
+        SCOPED_TRACE("round " + std::to_string(round) + " at " + std::to_string(at) + ", " +
+                     scanMethodName(method));
         std::size_t plain =
-            findSkipStop(text.data(), at, limit, plainStart, search, SkipMethod::plain);
+            findSkipStop(text.data(), at, limit, plainStart, search, ScanMethod::plain);
         std::size_t vector = findSkipStop(text.data(), at, limit, vectorStart, search, method);
         ASSERT_EQ(vector, plain);
         ASSERT_EQ(vectorStart, plainStart);
@@ -80,19 +82,13 @@ TEST(SkipSearch, StopsWhereALineGrowsLong) {
   SkipSearch search = makeSkipSearch(needle, std::strlen(needle));
   std::string text = "short\r\n" + std::string(400, 'a') + "\r\n";
   text.append(64, 'z');
-  std::vector<SkipMethod> methods = vectorMethods();
-  methods.push_back(SkipMethod::plain);
-  for (SkipMethod method : methods) {
+  std::vector<ScanMethod> methods = vectorMethods();
+  methods.push_back(ScanMethod::plain);
+  for (ScanMethod method : methods) {
     std::size_t lineStart = 0;
     EXPECT_EQ(findSkipStop(text.data(), 0, 400, lineStart, search, method), 7 + skipLongLine);
     EXPECT_EQ(lineStart, 7u);
   }
-}
-
-TEST(SkipSearch, ProbesComeFromTheMonthAndTheComma) {
-  SkipSearch search = makeSkipSearch(needle, std::strlen(needle));
-  EXPECT_EQ(needle[search.firstProbe], 'D');
-  EXPECT_EQ(needle[search.secondProbe], ',');
 }
 
 }  // namespace

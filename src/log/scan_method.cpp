@@ -1,0 +1,34 @@
+#include "log/scan_method.h"
+
+#include "platform/cpu_features.h"
+
+bool scanMethodAvailable(ScanMethod method) {
+  switch (method) {
+    case ScanMethod::plain:
+    case ScanMethod::vector16:
+      return true;
+    case ScanMethod::vector32:
+      return cpuHasAvx2();
+  }
+  return false;
+}
+
+ScanMethod runnableScanMethod(ScanMethod method) {
+  return scanMethodAvailable(method) ? method : fastestScanMethod();
+}
+
+ScanMethod fastestScanMethod() {
+  return cpuHasAvx2() ? ScanMethod::vector32 : ScanMethod::vector16;
+}
+
+const char* scanMethodName(ScanMethod method) {
+  switch (method) {
+    case ScanMethod::plain:
+      return "plain";
+    case ScanMethod::vector16:
+      return "16-byte vectors";
+    case ScanMethod::vector32:
+      return "32-byte vectors";
+  }
+  return "?";
+}

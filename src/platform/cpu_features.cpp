@@ -1,0 +1,10 @@
+#include "platform/cpu_features.h"
+
+bool cpuHasAvx2() {
+#if defined(__x86_64__)
+  static const bool has = __builtin_cpu_supports("avx2");
+  return has;
+#else
+  return false;
+#endif
+}
