@@ -97,17 +97,16 @@ ConfigStatus readConfiguration(const char* path, Configuration& config) {
   if (fd < 0)
     return ConfigStatus::cannotOpen;
   char buffer[4096];
-  DosTextReader reader;
-  dosReaderInit(reader, fd, buffer, sizeof buffer);
+  DosTextReader reader(fd, buffer, sizeof buffer);
   char line[dosLineSize];
   for (int number = 1; number <= configLineCount; ++number) {
-    DosRead read = dosReadLine(reader, line);
+    DosRead read = reader.readLine(line);
     // A file that ends early leaves the later fields as they started.
     if (read.length == 0 && read.metEnd)
       break;
     parseLine(number, line, config);
   }
-  bool failed = reader.failed;
+  bool failed = reader.failed();
   fsClose(fd);
   return failed ? ConfigStatus::cannotOpen : ConfigStatus::ok;
 }

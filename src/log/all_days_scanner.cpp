@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "log/line_masks.h"
+#include "log/line_starts.h"
 #include "platform/dos_text_reader.h"
 
 // Every day's blocks count here, so the scan cannot jump from one date text
@@ -48,25 +49,16 @@ struct WalkState {
 bool connectBefore(const WalkState& walk, std::size_t start) {
   if (start == walk.from)
     return walk.connectBeforeFrom;
-  const char* data = walk.data;
   std::size_t lineFeed = start - 1;
-  const void* before = memrchr(data + walk.from, '\n', lineFeed - walk.from);
-  std::size_t begin = before != nullptr
-                          ? static_cast<std::size_t>(static_cast<const char*>(before) - data) + 1
-                          : walk.from;
-  std::size_t length = lineFeed + 1 - begin;
-  if (length > 1 && data[lineFeed - 1] == '\r')
-    --length;
-  return isConnectRead(data + begin, length);
+  std::size_t begin = lineStartBefore(walk.data, lineFeed, walk.from);
+  return isConnectRead(walk.data + begin, rawReadLength(walk.data, begin, lineFeed));
 }
 
 // Hands the ordinary line [start, lineFeed] to the rules.
 [[gnu::always_inline]] inline void examineLine(WalkState& walk, std::size_t start,
                                                std::size_t lineFeed) {
   const char* text = walk.data + start;
-  std::size_t length = lineFeed + 1 - start;
-  if (length > 1 && walk.data[lineFeed - 1] == '\r')
-    --length;  // the carriage return of CR LF is dropped
+  std::size_t length = rawReadLength(walk.data, start, lineFeed);
   DayBlocks& blocks = *walk.blocks;
   // Only a date line asks about the read before it.
   blocks.lastWasConnect =
@@ -220,20 +212,21 @@ __attribute__((target("avx2"), noinline, flatten)) Walk walk32(const char* data,
 }
 #endif
 
-// `method` is one the processor runs.
+// From the start of the reader's view; `method` is one the processor runs.
 Walk walk(const DosTextReader& reader, DayBlocks& blocks, ScanMethod method) {
+  DosView view = reader.view();
   switch (method) {
     case ScanMethod::plain:
-      return walkPlain(reader.buffer, reader.begin, reader.end, blocks);
+      return walkPlain(view.data, 0, view.size, blocks);
     case ScanMethod::vector16:
-      return walk16(reader.buffer, reader.begin, reader.end, blocks);
+      return walk16(view.data, 0, view.size, blocks);
     case ScanMethod::vector32:
 #ifdef KELBRO_HAVE_AVX2_MASKS
-      return walk32(reader.buffer, reader.begin, reader.end, blocks);
+      return walk32(view.data, 0, view.size, blocks);
 #endif
       break;
   }
-  return walkPlain(reader.buffer, reader.begin, reader.end, blocks);
+  return walkPlain(view.data, 0, view.size, blocks);
 }
 
 // Takes reads one by one from a line start until a read that ends a line
@@ -241,11 +234,11 @@ Walk walk(const DosTextReader& reader, DayBlocks& blocks, ScanMethod method) {
 bool readExactly(DosTextReader& reader, DayBlocks& blocks, unsigned long long past) {
   char line[dosLineSize];
   for (;;) {
-    DosRead read = dosReadLine(reader, line);
+    DosRead read = reader.readLine(line);
     if (read.metEnd)
       return false;  // a read that meets the end is not examined
     examineDayRead(blocks, line, read.textLength);
-    if (line[read.length - 1] == '\n' && reader.base + reader.begin > past)
+    if (line[read.length - 1] == '\n' && reader.view().offset > past)
       return true;
   }
 }
@@ -259,25 +252,26 @@ ScanStatus scanAllDays(int fd, DayBlocks& blocks, const ScanProgress* progress) 
 ScanStatus scanAllDays(int fd, DayBlocks& blocks, const ScanProgress* progress, ScanMethod method) {
   method = runnableScanMethod(method);
   resetDayBlocks(blocks);
-  DosTextReader reader;
-  dosReaderInit(reader, fd, scanBuffer, scanBufferSize);
+  DosTextReader reader(fd, scanBuffer, scanBufferSize);
   for (;;) {
     Walk stop = walk(reader, blocks, method);
-    reader.begin = stop.lineStart;
+    unsigned long long troubleAt = reader.view().offset + stop.troubleAt;
+    reader.skip(stop.lineStart);
     if (stop.trouble) {
-      if (!readExactly(reader, blocks, reader.base + stop.troubleAt))
+      if (!readExactly(reader, blocks, troubleAt))
         break;
       continue;
     }
-    std::size_t shift;
-    if (!dosRefill(reader, reader.begin, shift)) {
+    if (!reader.refill(0)) {
       // The end of the file, or a read error: the last bytes one by one.
       readExactly(reader, blocks, UINT64_MAX);
       break;
     }
-    if (progress != nullptr)
-      progress->report(progress->context, reader.base + reader.end);
+    if (progress != nullptr) {
+      DosView view = reader.view();
+      progress->report(progress->context, view.offset + view.size);
+    }
   }
   finishDayBlocks(blocks);
-  return reader.failed ? ScanStatus::readError : ScanStatus::ok;
+  return reader.failed() ? ScanStatus::readError : ScanStatus::ok;
 }

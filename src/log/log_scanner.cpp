@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "log/line_starts.h"
 #include "log/session_events.h"
 #include "log/skip_search.h"
 #include "platform/dos_text_reader.h"
@@ -18,6 +19,7 @@ constexpr std::size_t scanBufferSize = 256 * 1024;
 // Bytes kept before the search position when the buffer is refilled: more
 // than ten lines of the short lines the search lets pass.
 constexpr std::size_t keepBytes = 4096;
+static_assert(keepBytes > windowLines * skipLongLine);
 
 char scanBuffer[scanBufferSize];
 ScanState scanState;
@@ -30,79 +32,85 @@ struct Scan {
   std::uint64_t exactUntil;  // file offset up to which reads are taken one by one
 };
 
-std::uint64_t offsetOf(const DosTextReader& reader, std::size_t index) {
-  return reader.base + index;
+// A jump in progress, as indices into the reader's view; a refill moves
+// them all.
+struct Skip {
+  std::size_t pos;        // where the search goes on
+  std::size_t lineStart;  // the start of the line holding `pos`
+  std::size_t known;      // where the window is exact: the view's start when the jump began
+  bool knownKept;         // ... and the buffer still holds the bytes from there on
+};
+
+// Finds the next place from skip.pos on where reads must be taken one by
+// one again, among the bytes the view holds.  False when there is none
+// there; skip.pos is then as far as the search could look.
+bool findNextStop(const Scan& scan, Skip& skip, std::size_t& stop) {
+  DosView view = scan.reader.view();
+  std::size_t limit = view.size > scan.search.length ? view.size - scan.search.length : 0;
+  if (skip.pos >= limit)
+    return false;
+  stop = findSkipStop(view.data, skip.pos, limit, skip.lineStart, scan.search, scan.method);
+  if (stop < limit)
+    return true;
+  skip.pos = limit;
+  return false;
 }
 
-// The start of the line holding `index`, or `floor` if no line feed lies
-// between them.
-std::size_t lineStartBefore(const char* data, std::size_t index, std::size_t floor) {
-  if (index <= floor)
-    return index;
-  const void* lineFeed = memrchr(data + floor, '\n', index - floor);
-  return lineFeed != nullptr
-             ? static_cast<std::size_t>(static_cast<const char*>(lineFeed) - data) + 1
-             : floor;
+// Makes room behind the view and reads more of the file.  What it keeps is
+// what the window needs once the search stops: the window is exact at
+// `known`, and the reads are taken up again ten line starts before the
+// stop (see resumeReads), so the buffer must hold the bytes from `known`
+// on or, once those are given up, more than ten whole lines before the
+// search position.  Every line the search has passed is shorter than
+// skipLongLine, so keepBytes hold enough of them.  False when nothing more
+// came: the end of the file, or a read error.
+bool refillKeepingWindow(Scan& scan, Skip& skip) {
+  const char* data = scan.reader.view().data;
+  std::size_t keep = skip.pos > keepBytes ? lineStartBefore(data, skip.pos - keepBytes, 0) : 0;
+  if (skip.lineStart < keep)
+    keep = skip.lineStart;
+  if (skip.knownKept && skip.known > keep)
+    keep = skip.known;
+  bool more = scan.reader.refill(keep);
+  skip.pos -= keep;
+  skip.lineStart -= keep;
+  if (skip.known >= keep) {
+    skip.known -= keep;
+  } else {
+    skip.known = 0;
+    skip.knownKept = false;
+  }
+  return more;
 }
 
-// Where to take up reads again so that, by the time the read at `stop` is
-// examined, the window holds only real reads: ten line starts back, but not
-// before `floor`, where the window is known.
-std::size_t resyncPoint(const char* data, std::size_t stop, std::size_t floor) {
-  std::size_t at = lineStartBefore(data, stop, floor);
-  for (int lines = 0; lines < windowLines && at > floor; ++lines)
-    at = lineStartBefore(data, at - 1, floor);
-  return at;
+// Sets the reader where reads must be taken up again so that, by the time
+// the read at `stop` is examined, the window holds only real reads: ten
+// line starts back, but not before `known`.  Reads before that are not
+// needed, so the window is emptied when they are not the ones it holds.
+void resumeReads(Scan& scan, const Skip& skip, std::size_t stop) {
+  std::size_t resume = linesBack(scan.reader.view().data, stop, skip.known, windowLines);
+  if (resume != skip.known || !skip.knownKept)
+    clearWindow(scan.state->window);
+  scan.reader.skip(resume);
 }
 
 // From a line start outside any block, with the window as it stands, finds
-// the next place where reads must be taken one by one again, and sets the
-// reader there.  At the end of the file, or after a read error, that is
-// the rest of what the buffer holds; the reader keeps the error for the
-// caller.
+// the next place where reads must be taken one by one, and sets the reader
+// there.  At the end of the file, or after a read error, that is the rest
+// of what the buffer holds; the reader keeps the error for the caller.
 void skipAhead(Scan& scan) {
-  DosTextReader& reader = scan.reader;
-  std::size_t known = reader.begin;  // the window is exact here
-  bool knownKept = true;
-  std::size_t pos = reader.begin;
-  std::size_t lineStart = pos;
+  Skip skip{0, 0, 0, true};
   std::size_t stop;
-  bool atTail = false;
-  for (;;) {
-    std::size_t limit = reader.end > scan.search.length ? reader.end - scan.search.length : 0;
-    if (pos < limit) {
-      stop = findSkipStop(reader.buffer, pos, limit, lineStart, scan.search, scan.method);
-      if (stop < limit)
-        break;
-      pos = limit;
-    }
-    std::size_t keepFrom = pos > keepBytes ? lineStartBefore(reader.buffer, pos - keepBytes, 0) : 0;
-    if (lineStart < keepFrom)
-      keepFrom = lineStart;
-    if (knownKept && known > keepFrom)
-      keepFrom = known;
-    std::size_t shift;
-    bool more = dosRefill(reader, keepFrom, shift);
-    pos -= shift;
-    lineStart -= shift;
-    if (known >= shift) {
-      known -= shift;
-    } else {
-      known = 0;
-      knownKept = false;
-    }
-    if (!more) {
+  while (!findNextStop(scan, skip, stop)) {
+    if (!refillKeepingWindow(scan, skip)) {
       // The end of the file (or a read error): read what is left one by one.
-      stop = pos;
-      atTail = true;
-      break;
+      resumeReads(scan, skip, skip.pos);
+      scan.exactUntil = UINT64_MAX;
+      return;
     }
   }
-  std::size_t resume = resyncPoint(reader.buffer, stop, known);
-  if (resume != known || !knownKept)
-    clearWindow(scan.state->window);  // the reads before `resume` are not needed
-  reader.begin = resume;
-  scan.exactUntil = atTail ? UINT64_MAX : offsetOf(reader, stop) + 1;
+  scan.exactUntil = scan.reader.view().offset + stop + 1;
+  resumeReads(scan, skip, stop);
 }
 
 bool endsLine(const char (&line)[dosLineSize], const DosRead& read) {
@@ -116,28 +124,24 @@ ScanStatus scanLog(int fd, const char* dateText, DayStatistics& stats) {
 }
 
 ScanStatus scanLog(int fd, const char* dateText, DayStatistics& stats, ScanMethod method) {
-  Scan scan;
-  scan.method = runnableScanMethod(method);
-  dosReaderInit(scan.reader, fd, scanBuffer, scanBufferSize);
-  scan.state = &scanState;
-  initScanState(scanState, dateText, stats);
   std::size_t dateLength = std::strlen(dateText);
-  scan.search = makeSkipSearch(dateText, dateLength);
+  Scan scan{DosTextReader(fd, scanBuffer, scanBufferSize), &scanState,
+            makeSkipSearch(dateText, dateLength), runnableScanMethod(method), 0};
+  initScanState(scanState, dateText, stats);
   bool canSkip = dateLength >= 2;
-  scan.exactUntil = 0;
 
   LineWindow& window = scanState.window;
   char(*slot)[dosLineSize] = &window.slots[window.head];
   for (;;) {
-    DosRead read = dosReadLine(scan.reader, *slot);
+    DosRead read = scan.reader.readLine(*slot);
     window.lengths[window.head] = read.textLength;
     if (read.metEnd)
       break;
     examineLine(scanState);
     if (canSkip && !scanState.inBlock && endsLine(*slot, read) &&
-        offsetOf(scan.reader, scan.reader.begin) >= scan.exactUntil)
+        scan.reader.view().offset >= scan.exactUntil)
       skipAhead(scan);
     slot = &advanceWindow(window);
   }
-  return scan.reader.failed ? ScanStatus::readError : ScanStatus::ok;
+  return scan.reader.failed() ? ScanStatus::readError : ScanStatus::ok;
 }

@@ -6,29 +6,6 @@
 
 namespace {
 
-// Reads more bytes behind `end`.  False when none came.
-bool readMore(DosTextReader& reader) {
-  if (reader.sourceDone || reader.endByteSeen || reader.end == reader.capacity)
-    return false;
-  long n = fsRead(reader.fd, reader.buffer + reader.end, reader.capacity - reader.end);
-  if (n <= 0) {
-    reader.sourceDone = true;
-    reader.failed = n < 0;
-    return false;
-  }
-  reader.end += static_cast<std::size_t>(n);
-  return true;
-}
-
-// Makes at least one byte available at `begin`, dropping what was taken.
-bool fill(DosTextReader& reader) {
-  if (reader.begin < reader.end)
-    return true;
-  reader.base += reader.end;
-  reader.begin = reader.end = 0;
-  return readMore(reader);
-}
-
 // The length of the run of bytes at `p` before the first line feed, carriage
 // return or byte 26, each found by memchr: lines are short and memchr fast.
 std::size_t ordinaryRun(const char* p, std::size_t n) {
@@ -43,39 +20,66 @@ std::size_t ordinaryRun(const char* p, std::size_t n) {
 
 }  // namespace
 
-void dosReaderInit(DosTextReader& reader, int fd, char* buffer, std::size_t capacity) {
-  reader = DosTextReader{};
-  reader.fd = fd;
-  reader.buffer = buffer;
-  reader.capacity = capacity;
+DosTextReader::DosTextReader(int fd, char* buffer, std::size_t capacity)
+    : fd_(fd),
+      buffer_(buffer),
+      capacity_(capacity),
+      begin_(0),
+      end_(0),
+      base_(0),
+      sourceDone_(false),
+      failed_(false),
+      endByteSeen_(false) {}
+
+// Reads more bytes behind `end_`.  False when none came.
+bool DosTextReader::readMore() {
+  if (sourceDone_ || endByteSeen_ || end_ == capacity_)
+    return false;
+  long n = fsRead(fd_, buffer_ + end_, capacity_ - end_);
+  if (n <= 0) {
+    sourceDone_ = true;
+    failed_ = n < 0;
+    return false;
+  }
+  end_ += static_cast<std::size_t>(n);
+  return true;
 }
 
-DosRead dosReadLine(DosTextReader& reader, char (&line)[dosLineSize]) {
+// Makes at least one byte available at `begin_`, dropping what was taken.
+bool DosTextReader::fill() {
+  if (begin_ < end_)
+    return true;
+  base_ += end_;
+  begin_ = end_ = 0;
+  return readMore();
+}
+
+DosRead DosTextReader::readLine(char (&line)[dosLineSize]) {
   DosRead result{};
   std::size_t n = 0;
   while (n < dosReadLimit) {
-    if (!fill(reader)) {
+    if (!fill()) {
       result.metEnd = true;
       break;
     }
     // Take the run of ordinary bytes in one go.
-    const char* from = reader.buffer + reader.begin;
-    std::size_t avail = reader.end - reader.begin;
+    const char* from = buffer_ + begin_;
+    std::size_t avail = end_ - begin_;
     std::size_t want = dosReadLimit - n;
     std::size_t span = avail < want ? avail : want;
     std::size_t i = ordinaryRun(from, span);
     std::memcpy(line + n, from, i);
     n += i;
-    reader.begin += i;
+    begin_ += i;
     if (i == span)
       continue;
     char c = from[i];
-    ++reader.begin;
+    ++begin_;
     if (c == '\r')
       continue;
     if (c == 26) {
-      reader.endByteSeen = true;
-      reader.begin = reader.end;
+      endByteSeen_ = true;
+      begin_ = end_;
       result.metEnd = true;
       break;
     }
@@ -88,11 +92,17 @@ DosRead dosReadLine(DosTextReader& reader, char (&line)[dosLineSize]) {
   return result;
 }
 
-bool dosRefill(DosTextReader& reader, std::size_t keepFrom, std::size_t& shift) {
-  shift = keepFrom;
-  std::memmove(reader.buffer, reader.buffer + keepFrom, reader.end - keepFrom);
-  reader.base += keepFrom;
-  reader.begin -= keepFrom < reader.begin ? keepFrom : reader.begin;
-  reader.end -= keepFrom;
-  return readMore(reader);
+DosView DosTextReader::view() const {
+  return DosView{buffer_ + begin_, end_ - begin_, base_ + begin_};
+}
+
+void DosTextReader::skip(std::size_t count) { begin_ += count; }
+
+bool DosTextReader::refill(std::size_t keep) {
+  begin_ += keep;
+  std::memmove(buffer_, buffer_ + begin_, end_ - begin_);
+  base_ += begin_;
+  end_ -= begin_;
+  begin_ = 0;
+  return readMore();
 }

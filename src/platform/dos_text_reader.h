@@ -9,32 +9,60 @@
 constexpr std::size_t dosReadLimit = 254;
 constexpr std::size_t dosLineSize = dosReadLimit + 1;  // with the NUL
 
-struct DosTextReader {
-  int fd;
-  char* buffer;  // caller's storage; no allocation here
-  std::size_t capacity;
-  std::size_t begin;        // next byte not yet taken
-  std::size_t end;          // end of the bytes read into the buffer
-  unsigned long long base;  // file offset of buffer[0]
-  bool sourceDone;          // the file gave 0 bytes, or a read failed
-  bool failed;              // a read failed: the file did not reach its end
-  bool endByteSeen;         // a byte 26 was met: nothing after it counts
-};
-
-void dosReaderInit(DosTextReader& reader, int fd, char* buffer, std::size_t capacity);
-
 struct DosRead {
   std::size_t length;      // characters taken, line end included
   std::size_t textLength;  // up to the first byte 0, or `length`
   bool metEnd;             // looked for another character and found the end of the file
 };
 
-// Takes one read into `line`, NUL-terminated.  A read that meets the end of
-// the file may still hold characters (a last line without a line end).
-DosRead dosReadLine(DosTextReader& reader, char (&line)[dosLineSize]);
+// The bytes read from the file and not yet taken, as they stand in the
+// file: what a scan may look at ahead of the reads.
+struct DosView {
+  const char* data;
+  std::size_t size;
+  unsigned long long offset;  // file offset of data[0]
+};
 
-// Moves the bytes from `keepFrom` on to the front of the buffer and reads
-// more behind them.  Returns false when no byte could be added (end of file,
-// a read error or a full buffer).  Positions change by the amount returned
-// in `shift` (the old value of `keepFrom`).
-bool dosRefill(DosTextReader& reader, std::size_t keepFrom, std::size_t& shift);
+// Reads through the caller's buffer, which holds the file's bytes from the
+// last that may still be wanted up to the last read from the file.
+class DosTextReader {
+ public:
+  // No allocation here: `buffer` is the caller's, and must outlive the reader.
+  DosTextReader(int fd, char* buffer, std::size_t capacity);
+
+  // Takes one read into `line`, NUL-terminated.  A read that meets the end
+  // of the file may still hold characters (a last line without a line end).
+  DosRead readLine(char (&line)[dosLineSize]);
+
+  // The bytes not yet taken.  Valid until the next call of any other member.
+  DosView view() const;
+
+  // Takes the first `count` bytes of the view as they stand, without
+  // reading them: the next read starts after them.  A scan that passes
+  // over lines this way must stop at a line start, or at a place where a
+  // read it skipped would have ended, for the reads to go on as before.
+  void skip(std::size_t count);
+
+  // Skips the first `keep` bytes of the view, moves the rest to the front
+  // of the buffer and reads more from the file behind them.  Returns false
+  // when no byte could be added (the end of the file, a read error or a
+  // full buffer).  The view then starts with what was at `keep`.
+  bool refill(std::size_t keep);
+
+  // A read from the file failed: it did not reach its end.
+  bool failed() const { return failed_; }
+
+ private:
+  bool readMore();
+  bool fill();
+
+  int fd_;
+  char* buffer_;
+  std::size_t capacity_;
+  std::size_t begin_;        // next byte not yet taken
+  std::size_t end_;          // end of the bytes read into the buffer
+  unsigned long long base_;  // file offset of buffer_[0]
+  bool sourceDone_;          // the file gave 0 bytes, or a read failed
+  bool failed_;              // a read failed: the file did not reach its end
+  bool endByteSeen_;         // a byte 26 was met: nothing after it counts
+};
