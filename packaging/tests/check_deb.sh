@@ -15,6 +15,7 @@ need dpkg-deb dpkg
 need file file
 
 fresh "$scratch"
+scratch=$(cd "$scratch" && pwd)
 if [ -z "$deb" ]; then
   sh "$packaging/build-deb.sh" "$scratch/out" >"$scratch/build-deb.log" 2>&1 ||
     { cat "$scratch/build-deb.log" >&2; fail "the package build failed"; }
