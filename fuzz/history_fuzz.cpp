@@ -8,6 +8,8 @@
 //         program itself would have written it)
 //   8     openHours              9-10 nodeNumber
 //   11-70 the other counters of the day, 30 little-endian 16-bit values
+//         (see isOtherCounter; a counter added to the record moves what
+//         follows)
 //   71    n, the length of the names that follow
 //   then  n bytes of new users' names, one per line
 //   rest  the history file
@@ -23,12 +25,31 @@
 #include "driver/node_paths.h"
 #include "fuzz_support.h"
 #include "history/top_days.h"
+#include "log/day_fields.h"
 #include "screens/daily_screen.h"
 #include "screens/top_days_screen.h"
 
 namespace {
 
-constexpr std::size_t headerSize = 72;
+// Every field of the day but the two at the front: the single counters
+// first, then the per-speed logins, each in the table's order.  (That is
+// the layout the corpus was made in.)
+constexpr bool isOtherCounter(const DayField& field) {
+  return field.counter != &DayStatistics::onlineMinutes &&
+         field.counter != &DayStatistics::busyPercent;
+}
+
+constexpr std::size_t otherCounterValues() {
+  std::size_t values = 0;
+  for (const DayField& field : dayFields)
+    if (isOtherCounter(field))
+      values += static_cast<std::size_t>(fieldValueCount(field));
+  return values;
+}
+
+constexpr std::size_t countersAt = 11;
+constexpr std::size_t nameLengthAt = countersAt + 2 * otherCounterValues();
+constexpr std::size_t headerSize = nameLengthAt + 1;
 const char trailer[] = "\033[0m\033[255D";
 constexpr std::size_t trailerSize = sizeof trailer - 1;
 
@@ -78,21 +99,19 @@ Input decode(const std::uint8_t* data, std::size_t size) {
   in.sortFirst = (header[7] & 2) != 0;
   in.openHours = static_cast<std::int8_t>(header[8]);
   in.nodeNumber = int16At(header + 9);
-  std::int16_t* counters[] = {
-      &in.stats.downloads,   &in.stats.uploads,    &in.stats.newFileChecks,   &in.stats.logins,
-      &in.stats.sysopPages,  &in.stats.sysopChats, &in.stats.messagesEntered, &in.stats.newUsers,
-      &in.stats.doorsOpened, &in.stats.iemsiLogins};
-  const std::uint8_t* at = header + 11;
-  for (std::int16_t* counter : counters) {
-    *counter = int16At(at);
-    at += 2;
-  }
-  for (int i = 0; i < connectSpeedCount; ++i) {
-    in.stats.loginsBySpeed[i] = int16At(at);
-    at += 2;
+  const std::uint8_t* at = header + countersAt;
+  for (bool single : {true, false}) {
+    for (const DayField& field : dayFields) {
+      if (!isOtherCounter(field) || (field.counter != nullptr) != single)
+        continue;
+      for (int i = 0; i < fieldValueCount(field); ++i) {
+        fieldValue(in.stats, field, i) = int16At(at);
+        at += 2;
+      }
+    }
   }
   std::size_t rest = size > headerSize ? size - headerSize : 0;
-  std::size_t nameBytes = std::min<std::size_t>(header[71], rest);
+  std::size_t nameBytes = std::min<std::size_t>(header[nameLengthAt], rest);
   fillNames(in.stats, data + headerSize, nameBytes);
   if (rest > nameBytes)
     in.history.assign(reinterpret_cast<const char*>(data + headerSize + nameBytes),

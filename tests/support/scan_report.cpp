@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "log/day_fields.h"
+
 namespace {
 
 void compareField(std::string& report, const char* name, long expected, long actual) {
@@ -22,30 +24,23 @@ std::string heldName(const char (&name)[newUserNameSize]) {
 
 std::string statisticsDifferences(const DayStatistics& expected, const DayStatistics& actual) {
   std::string report;
-  compareField(report, "onlineMinutes", expected.onlineMinutes, actual.onlineMinutes);
-  compareField(report, "downloads", expected.downloads, actual.downloads);
-  compareField(report, "uploads", expected.uploads, actual.uploads);
-  compareField(report, "newFileChecks", expected.newFileChecks, actual.newFileChecks);
-  for (int i = 0; i < connectSpeedCount; ++i) {
-    char name[40];
-    std::snprintf(name, sizeof name, "loginsBySpeed[%d] (%ld)", i,
-                  static_cast<long>(ConnectSpeedTable[i]));
-    compareField(report, name, expected.loginsBySpeed[i], actual.loginsBySpeed[i]);
+  for (const DayField& field : dayFields) {
+    for (int i = 0; i < fieldValueCount(field); ++i) {
+      char name[48];
+      if (field.bySpeed != nullptr)
+        std::snprintf(name, sizeof name, "%s[%d] (%ld)", field.name, i,
+                      static_cast<long>(ConnectSpeedTable[i]));
+      else
+        std::snprintf(name, sizeof name, "%s", field.name);
+      compareField(report, name, fieldValue(expected, field, i), fieldValue(actual, field, i));
+    }
   }
-  compareField(report, "logins", expected.logins, actual.logins);
-  compareField(report, "sysopPages", expected.sysopPages, actual.sysopPages);
-  compareField(report, "sysopChats", expected.sysopChats, actual.sysopChats);
-  compareField(report, "messagesEntered", expected.messagesEntered, actual.messagesEntered);
-  compareField(report, "newUsers", expected.newUsers, actual.newUsers);
-  compareField(report, "doorsOpened", expected.doorsOpened, actual.doorsOpened);
-  compareField(report, "iemsiLogins", expected.iemsiLogins, actual.iemsiLogins);
-  compareField(report, "busyPercent", expected.busyPercent, actual.busyPercent);
   for (int i = 0; i < maxNewUserNames; ++i) {
     std::string want = heldName(expected.newUserNames[i]);
     std::string got = heldName(actual.newUserNames[i]);
     if (want != got)
-      report += "newUserNames[" + std::to_string(i) + "]: expected \"" + want + "\", got \"" + got +
-                "\"\n";
+      report += std::string(newUserNamesField) + "[" + std::to_string(i) + "]: expected \"" + want +
+                "\", got \"" + got + "\"\n";
   }
   return report;
 }
