@@ -1,58 +1,116 @@
 #include "log/session_events.h"
 
-#include <cstdio>
+#include <cstdint>
 #include <cstring>
 
+#include "log/event_rows.h"
 #include "log/log_format.h"
 
 namespace {
 
+// The byte at the event column rules a row out before any compare: on most
+// lines of a block it matches the first byte of one row at most.
 bool lineHas(const ScanState& state, int k, LogText text) {
-  return hasText(windowLine(state.window, k), windowLength(state.window, k), text);
+  const char* line = windowLine(state.window, k);
+  std::size_t length = windowLength(state.window, k);
+  return length > eventColumn && line[eventColumn] == text.text[0] && hasText(line, length, text);
 }
 
-template <std::size_t N>
-bool lineHas(const ScanState& state, int k, const char (&pattern)[N]) {
-  return lineHas(state, k, logText(pattern));
+bool textFrom(const char* at, const char* end, LogText text) {
+  return static_cast<std::size_t>(end - at) >= text.length &&
+         std::memcmp(at, text.text, text.length) == 0;
 }
 
-bool contains(const char* line, std::size_t length, const char* pattern, std::size_t n) {
-  return memmem(line, length, pattern, n) != nullptr;
-}
+// Both texts begin with a blank, so one walk over the line's blanks looks
+// for both at once; the byte after the blank rules most of them out.
+static_assert(messageText.text[0] == ' ' && enteredText.text[0] == ' ' &&
+              messageText.text[1] != enteredText.text[1]);
 
-// A speed counts only where no further digit follows it, so that a 12000 bps
-// login is not also taken for 1200 bps (nor 24000 for 2400).
-bool namesSpeed(const char* line, std::size_t length, const SpeedText& speed) {
+bool entersMessage(const char* line, std::size_t length) {
   const char* end = line + length;
-  for (const char* p = line;;) {
-    const void* hit = memmem(p, static_cast<std::size_t>(end - p), speed.text, speed.length);
-    if (hit == nullptr)
-      return false;
-    const char* after = static_cast<const char*>(hit) + speed.length;
-    if (after == end || *after < '0' || *after > '9')
+  bool message = false;
+  bool entered = false;
+  for (const char* p = line; p + 1 < end; ++p) {
+    if (p[0] != ' ')
+      continue;
+    if (p[1] == messageText.text[1])
+      message = message || textFrom(p, end, messageText);
+    else if (p[1] == enteredText.text[1])
+      entered = entered || textFrom(p, end, enteredText);
+    if (message && entered)
       return true;
-    p = static_cast<const char*>(hit) + 1;
+  }
+  return false;
+}
+
+// The index in ConnectSpeedTable of the speed whose decimal text is the
+// `n` digits at `digits`, or -1.  The table's speeds are written without
+// leading zeros, so "00" or "09600" names none of them.
+int speedIndex(const char* digits, std::size_t n) {
+  constexpr std::size_t longest = 6;  // 115200
+  if (n == 0 || n > longest || (n > 1 && digits[0] == '0'))
+    return -1;
+  std::int32_t value = 0;
+  for (std::size_t i = 0; i < n; ++i)
+    value = value * 10 + (digits[i] - '0');
+  for (int i = 0; i < connectSpeedCount; ++i)
+    if (ConnectSpeedTable[i] == value)
+      return i;
+  return -1;
+}
+
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+// A speed of the table counts when the connect line holds "CONNECT", a
+// blank and the speed's digits anywhere, with no further digit after them:
+// a 12000 bps login is not also taken for 1200 bps (nor 24000 for 2400).
+// Each speed counts once however often the line names it.  So every
+// "CONNECT " of the line is read once, with the whole run of digits after
+// it, rather than the line searched once for each speed.
+void countSpeeds(DayStatistics& stats, const char* line, std::size_t length) {
+  bool named[connectSpeedCount] = {};
+  const char* end = line + length;
+  for (const char* p = line; p < end;) {
+    const void* hit =
+        memmem(p, static_cast<std::size_t>(end - p), connectText.text, connectText.length);
+    if (hit == nullptr)
+      break;
+    const char* digits = static_cast<const char*>(hit) + connectText.length + 1;
+    p = digits - 1;
+    if (digits > end || digits[-1] != ' ')
+      continue;
+    const char* after = digits;
+    while (after < end && isDigit(*after))
+      ++after;
+    int i = speedIndex(digits, static_cast<std::size_t>(after - digits));
+    if (i >= 0)
+      named[i] = true;
+    p = after;
+  }
+  for (int i = 0; i < connectSpeedCount; ++i) {
+    if (named[i]) {
+      countOne(stats.loginsBySpeed[i]);
+      countOne(stats.logins);
+    }
   }
 }
 
 void countLogin(ScanState& state) {
-  DayStatistics& stats = *state.stats;
   // Line 1 is not looked at: the connect line stands at least two reads back.
   for (int k = 2; k < windowLines; ++k) {
-    if (!lineHas(state, k, connectText))
-      continue;
-    const char* connectLine = windowLine(state.window, k);
-    std::size_t length = windowLength(state.window, k);
-    for (int i = 0; i < connectSpeedCount; ++i) {
-      if (namesSpeed(connectLine, length, state.speeds[i])) {
-        countOne(stats.loginsBySpeed[i]);
-        countOne(stats.logins);
-      }
+    if (lineHas(state, k, connectText)) {
+      countSpeeds(*state.stats, windowLine(state.window, k), windowLength(state.window, k));
+      break;
     }
-    break;
   }
   state.loginTime = parseClock(windowLine(state.window, 0));
   state.haveLogin = true;
+}
+
+// One IEMSI session may log the line twice, two reads apart.
+void countIemsi(ScanState& state) {
+  if (!lineHas(state, 2, iemsiText))
+    countOne(state.stats->iemsiLogins);
 }
 
 void storeNewUser(ScanState& state) {
@@ -67,38 +125,28 @@ void storeNewUser(ScanState& state) {
   copyRange(previous, stats.newUserNames[stats.newUsers - 1], newUserNameSize, nameColumn, end);
 }
 
+void countLogout(ScanState& state) {
+  if (state.haveLogin)
+    addMinutes(state.stats->onlineMinutes,
+               minutesBetween(state.loginTime, parseClock(windowLine(state.window, 0))));
+}
+
+// Every row of the event table, in its order (see event_rows.h).
 void countEvents(ScanState& state) {
   DayStatistics& stats = *state.stats;
-  const char* line = windowLine(state.window, 0);
-  std::size_t length = windowLength(state.window, 0);
   if (lineHas(state, 0, loginText))
     countLogin(state);
-  if (lineHas(state, 0, "Chat request"))
-    countOne(stats.sysopPages);
-  if (lineHas(state, 0, "Paged, not"))
-    countOne(stats.sysopPages);
-  if (lineHas(state, 0, "Uploaded: "))
-    countOne(stats.uploads);
-  if (lineHas(state, 0, "Downloaded: "))
-    countOne(stats.downloads);
-  if (lineHas(state, 0, "Chat with SysOp"))
-    countOne(stats.sysopChats);
-  if (lineHas(state, 0, "Chatting with SysOp"))
-    countOne(stats.sysopChats);
-  if (lineHas(state, 0, "Opened door"))
-    countOne(stats.doorsOpened);
-  if (lineHas(state, 0, "New files checked"))
-    countOne(stats.newFileChecks);
-  // One IEMSI session may log the line twice, two reads apart.
-  if (lineHas(state, 0, "Remote is using") && !lineHas(state, 2, "Remote is using"))
-    countOne(stats.iemsiLogins);
-  if (contains(line, length, " message ", 9) && contains(line, length, " entered", 8))
+  for (const EventRow& row : plainEventRows)
+    if (lineHas(state, 0, row.text))
+      countOne(stats.*row.counter);
+  if (lineHas(state, 0, iemsiText))
+    countIemsi(state);
+  if (entersMessage(windowLine(state.window, 0), windowLength(state.window, 0)))
     countOne(stats.messagesEntered);
-  if (lineHas(state, 0, "New user,"))
+  if (lineHas(state, 0, newUserText))
     storeNewUser(state);
-  if (lineHas(state, 0, logoutText) && state.haveLogin)
-    addMinutes(stats.onlineMinutes,
-               minutesBetween(state.loginTime, parseClock(windowLine(state.window, 0))));
+  if (lineHas(state, 0, logoutText))
+    countLogout(state);
 }
 
 }  // namespace
@@ -111,12 +159,6 @@ void initScanState(ScanState& state, const char* dateText, DayStatistics& stats)
   state.dateText = dateText;
   state.dateLength = std::strlen(dateText);
   state.stats = &stats;
-  for (int i = 0; i < connectSpeedCount; ++i) {
-    SpeedText& speed = state.speeds[i];
-    int n = std::snprintf(speed.text, sizeof speed.text, "CONNECT %ld",
-                          static_cast<long>(ConnectSpeedTable[i]));
-    speed.length = static_cast<std::size_t>(n);
-  }
 }
 
 void examineLine(ScanState& state) {

@@ -8,11 +8,6 @@
 #include "log/line_window.h"
 #include "log/session_time.h"
 
-struct SpeedText {
-  char text[16];  // "CONNECT 14400"
-  std::size_t length;
-};
-
 struct ScanState {
   LineWindow window;
   bool inBlock;
@@ -20,7 +15,6 @@ struct ScanState {
   ClockTime loginTime;
   const char* dateText;
   std::size_t dateLength;
-  SpeedText speeds[connectSpeedCount];
   DayStatistics* stats;
 };
 
