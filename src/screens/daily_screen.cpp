@@ -1,5 +1,7 @@
 #include "screens/daily_screen.h"
 
+#include <cstddef>
+
 #include "screens/screen_file.h"
 
 namespace {
@@ -65,32 +67,61 @@ void writeLogins(ScreenFile& screen, std::int8_t openHours, const DayStatistics&
   screenPrintf(screen, " Node was busy........... %-2ld %%  of open hours\n\n", busy);
 }
 
+// What a counter's row shows after its count: the count per login, or as a
+// whole percentage of the logins.
+enum class Figure { perLogin, wholePercent };
+
+// One row of the activities: its text, with the count's field first and the
+// figure's second, and the counter it shows.
+struct CounterRow {
+  const char* format;
+  std::int16_t DayStatistics::*counter;
+  Figure figure;
+};
+
+constexpr CounterRow messageAndFileRows[] = {
+    {" Messages entered........ %-4d  messages       = %.2f messages/login\n",
+     &DayStatistics::messagesEntered, Figure::perLogin},
+    {" Downloads............... %-3d   files          = %.2f downloads/login\n",
+     &DayStatistics::downloads, Figure::perLogin},
+    {" Upload.................. %-3d   files          = %.2f uploads/login\n",
+     &DayStatistics::uploads, Figure::perLogin},
+    {" New files checked....... %-3d   times          = %.2f checks/login\n",
+     &DayStatistics::newFileChecks, Figure::perLogin},
+};
+
+constexpr CounterRow otherActivityRows[] = {
+    {" SysOp paged (no answer). %-2d    times          = %.2f pages/login\n",
+     &DayStatistics::sysopPages, Figure::perLogin},
+    {" Chats with SysOp........ %-2d    chats          = %.2f chats/login\n",
+     &DayStatistics::sysopChats, Figure::perLogin},
+    {" Doors opened............ %-2d    doors          = %.2f doors/login\n",
+     &DayStatistics::doorsOpened, Figure::perLogin},
+    {" IEMSI logins............ %-2d    logins         = %d %% of logins\n",
+     &DayStatistics::iemsiLogins, Figure::wholePercent},
+    {" New users............... %-2d    users          = %d %% of logins\n",
+     &DayStatistics::newUsers, Figure::wholePercent},
+};
+
+template <std::size_t N>
+void writeCounterRows(ScreenFile& screen, const DayStatistics& stats, const CounterRow (&rows)[N]) {
+  for (const CounterRow& row : rows) {
+    std::int16_t count = stats.*row.counter;
+    if (row.figure == Figure::perLogin)
+      screenPrintf(screen, row.format, count, perLogin(count, stats.logins));
+    else
+      screenPrintf(screen, row.format, count, wholePercent(count, stats.logins));
+  }
+}
+
 void writeMessagesAndFiles(ScreenFile& screen, const DayStatistics& stats) {
-  std::int16_t logins = stats.logins;
   screenPrintf(screen, "\033[0;36mMessage and file activities\n\n%s", boldCyan);
-  screenPrintf(screen, " Messages entered........ %-4d  messages       = %.2f messages/login\n",
-               stats.messagesEntered, perLogin(stats.messagesEntered, logins));
-  screenPrintf(screen, " Downloads............... %-3d   files          = %.2f downloads/login\n",
-               stats.downloads, perLogin(stats.downloads, logins));
-  screenPrintf(screen, " Upload.................. %-3d   files          = %.2f uploads/login\n",
-               stats.uploads, perLogin(stats.uploads, logins));
-  screenPrintf(screen, " New files checked....... %-3d   times          = %.2f checks/login\n",
-               stats.newFileChecks, perLogin(stats.newFileChecks, logins));
+  writeCounterRows(screen, stats, messageAndFileRows);
 }
 
 void writeOtherActivities(ScreenFile& screen, const DayStatistics& stats) {
-  std::int16_t logins = stats.logins;
   screenPrintf(screen, "\n\033[0;36mOther activities\n\n%s", boldCyan);
-  screenPrintf(screen, " SysOp paged (no answer). %-2d    times          = %.2f pages/login\n",
-               stats.sysopPages, perLogin(stats.sysopPages, logins));
-  screenPrintf(screen, " Chats with SysOp........ %-2d    chats          = %.2f chats/login\n",
-               stats.sysopChats, perLogin(stats.sysopChats, logins));
-  screenPrintf(screen, " Doors opened............ %-2d    doors          = %.2f doors/login\n",
-               stats.doorsOpened, perLogin(stats.doorsOpened, logins));
-  screenPrintf(screen, " IEMSI logins............ %-2d    logins         = %d %% of logins\n",
-               stats.iemsiLogins, wholePercent(stats.iemsiLogins, logins));
-  screenPrintf(screen, " New users............... %-2d    users          = %d %% of logins\n",
-               stats.newUsers, wholePercent(stats.newUsers, logins));
+  writeCounterRows(screen, stats, otherActivityRows);
   int names = stats.newUsers < maxNewUserNames ? stats.newUsers : maxNewUserNames;
   for (int i = 0; i < names; ++i)
     writeNewUserName(screen, stats.newUserNames[i]);
