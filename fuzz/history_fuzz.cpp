@@ -276,7 +276,8 @@ void checkScreenText(const std::string& screen) {
 
 void checkTopDaysScreen(const Input& in, const TopDaysFile& topDays) {
   std::string path = scratch + "TOP.ANS";
-  require(writeTopDaysScreen(path.c_str(), in.nodeNumber, topDays) == ReplaceStatus::ok,
+  FileError error{};
+  require(writeTopDaysScreen(path.c_str(), in.nodeNumber, topDays, error) == ReplaceStatus::ok,
           "the top-days screen");
   std::string screen = readWhole(path);
   checkScreenText(screen);
@@ -303,7 +304,8 @@ void checkDailyScreen(const Input& in) {
   for (auto& name : plain.newUserNames)
     for (char* p = name; *p != '\0'; ++p)
       *p = 'x';
-  require(writeDailyScreen(path.c_str(), in.nodeNumber, in.openHours, plain) == ReplaceStatus::ok,
+  require(writeDailyScreen(path.c_str(), in.nodeNumber, in.openHours, plain, error) ==
+              ReplaceStatus::ok,
           "the daily screen again");
   std::string plainScreen = readWhole(path);
   require(plainScreen.size() == screen.size(), "names are shown whole, one byte for one");

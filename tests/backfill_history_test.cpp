@@ -25,6 +25,12 @@ std::string textOf(CalendarDate date) {
   return text;
 }
 
+std::string isoOf(CalendarDate date) {
+  char text[isoDateSize];
+  formatIsoDate(date, text);
+  return text;
+}
+
 // The first date that heads a block: a date line straight after a CONNECT
 // line, read off the generated log's plain CR LF lines.
 CalendarDate firstBlockDay(const std::string& log) {
@@ -70,9 +76,9 @@ void runNightly(CalendarDate firstToday, CalendarDate lastToday) {
 
 std::string enteredLine(int count, CalendarDate first, CalendarDate last) {
   if (count == 1)
-    return " \xFE Entered 1 day into the topdays list: " + textOf(first) + ".\n";
-  return " \xFE Entered " + std::to_string(count) +
-         " days into the topdays list: " + textOf(first) + " to " + textOf(last) + ".\n";
+    return " \xFE Entered 1 day into the topdays list: " + isoOf(first) + ".\n";
+  return " \xFE Entered " + std::to_string(count) + " days into the topdays list: " + isoOf(first) +
+         " to " + isoOf(last) + ".\n";
 }
 
 TEST(BackfillHistory, EqualsDailyRunsOnEveryNight) {

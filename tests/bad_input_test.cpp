@@ -133,7 +133,7 @@ const Case cases[] = {
        // Its first 76 bytes are the history, and a rewrite leaves just those.
        std::string history = readFile("TOPDAY01.KEL");
        return history.size() == 76 && history.substr(0, 3) == oldHistory.substr(0, 3) &&
-              readFile("TOP.ANS").find(" 02.12.126 -  200 minutes") != std::string::npos;
+              readFile("TOP.ANS").find(" 02.12.26 -  200 minutes") != std::string::npos;
      }},
     {"a history of 1 MiB that holds yesterday",
      [] {

@@ -166,10 +166,11 @@ code=$?
 console=$(od -An -c "$scratch/backfill.out")
 [ $code -eq 0 ] || fail "the packaged kelbro-backfill exited with $code:$console"
 square=$(printf '\376')
+iso_yesterday=$(date -d yesterday +%F)
 if [ -n "$loggen" ]; then
-  count_line=" $square Entered [0-9]* days into the topdays list: [^ ].* to $date_text\\."
+  count_line=" $square Entered [0-9]* days into the topdays list: [0-9-]* to $iso_yesterday\\."
 else
-  count_line=" $square Entered 1 day into the topdays list: $date_text\\."
+  count_line=" $square Entered 1 day into the topdays list: $iso_yesterday\\."
 fi
 {
   [ "$(wc -l <"$scratch/backfill.out")" -eq 6 ] &&
@@ -180,10 +181,11 @@ fi
 history=$seed/TOPDAY02.KEL
 [ -f "$history" ] && [ "$(wc -c <"$history")" -eq 76 ] ||
   fail "kelbro-backfill wrote no 76-byte history TOPDAY02.KEL"
-# The last run is yesterday, and the screen's title gives the first day.
+# The last run is yesterday, and the screen's title gives the first day,
+# its year in two digits.
 set -- $(od -An -tu1 -N6 "$history")
 [ "$4 $5 $6" = "$history_date" ] || fail "the seeded history's last run is $4 $5 $6, not $history_date"
-since=$(printf '%02d.%02d.%02d' "$1" "$2" "$3")
+since=$(printf '%02d.%02d.%02d' "$1" "$2" $(($3 % 100)))
 LC_ALL=C grep -q "since $since are:" "$seed/screens/TOPDAYS2.ANS" ||
   fail "TOPDAYS2.ANS does not show the seeded history since $since"
 # The daily run that follows on the same day finds yesterday entered.

@@ -1,5 +1,7 @@
 #include "core/calendar.h"
 
+#include <cstdio>
+
 #include "platform/clock.h"
 
 namespace {
@@ -111,4 +113,8 @@ int dayNumberAfter(CalendarDate date) {
     return dayNumber(CalendarDate{1, static_cast<std::uint8_t>(date.month + 1), date.year});
   return date.year == 255 ? calendarDayCount
                           : dayNumber(CalendarDate{1, 1, static_cast<std::uint8_t>(date.year + 1)});
+}
+
+void formatIsoDate(CalendarDate date, char (&text)[isoDateSize]) {
+  std::snprintf(text, sizeof text, "%04d-%02u-%02u", 1900 + date.year, date.month, date.day);
 }

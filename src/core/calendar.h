@@ -1,6 +1,7 @@
 // Calendar arithmetic: today's date, the day before, and day numbers.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 // A date as the history file stores it: three unsigned bytes, day (1..31),
@@ -26,6 +27,11 @@ CalendarDate previousDay(CalendarDate date);
 // The number of days in `month` (1..12) of 1900 + `year`; 31 for a month out
 // of range, so that no caller reads a table out of bounds.
 int lastDayOfMonth(int month, std::uint8_t year);
+
+// "2026-12-19": the date as diagnostics and reports write it, unambiguous
+// in every country.
+constexpr std::size_t isoDateSize = 16;
+void formatIsoDate(CalendarDate date, char (&text)[isoDateSize]);
 
 // Day numbers count the days from 1st January, 1900 (number 0) to 31st
 // December, 2155, every date a history can hold.

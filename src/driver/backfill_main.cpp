@@ -6,11 +6,13 @@
 #include "platform/console.h"
 
 int main(int argc, char** argv) {
-  CommandLine commandLine = parseCommandLine(argc, argv);
-  Console console = standardOutputConsole();
-  console.squareAsUtf8 = terminalTakesUtf8(console.fd);
+  CommandLine commandLine = parseCommandLine(argc, argv, &catchUpOption);
+  Console console = standardOutputConsole("kelbro-backfill");
+  console.squareAsUtf8 = terminalTakesUtf8(console.fd) || isJournalStream(console.fd);
   if (answerRequest(commandLine, backfillUsageText, console))
     return exitCode::done;
+  BackfillScope scope = commandLine.command == Command::catchUp ? BackfillScope::missedNightsOnly
+                                                                : BackfillScope::throughYesterday;
   return runBackfill(todayFromSystemDate(), commandLine.configArgument, console,
-                     isTerminal(console.fd) ? terminalProgressFrom : noProgress);
+                     isTerminal(console.fd) ? terminalProgressFrom : noProgress, scope);
 }

@@ -1,5 +1,6 @@
 #include "driver/backfill_run.h"
 
+#include <cerrno>
 #include <cstdio>
 
 #include "driver/configuration.h"
@@ -71,19 +72,20 @@ int scanEveryDay(BackfillRun& run, Console& console, unsigned long long progress
   if (fd < 0)
     return exitCode::cannotOpenInput;
   ScanStatus status = scanWithProgress(fd, run, console, progressFrom);
+  // The scan ends at the read that failed, so errno still tells why.
+  int readError = errno;
   fsClose(fd);
-  if (status != ScanStatus::ok) {
-    consoleWrite(console, consoleLine::logReadError);
-    return exitCode::cannotOpenInput;
-  }
+  if (status != ScanStatus::ok)
+    return reportLogReadError(run.paths.log, readError, console);
   return exitCode::done;
 }
 
+// One line within 80 columns, however many days and whatever their dates.
 void reportDaysEntered(const MissedDays& missed, Console& console) {
-  char first[dateTextSize];
-  char last[dateTextSize];
-  formatDateText(missed.first, first);
-  formatDateText(missed.last, last);
+  char first[isoDateSize];
+  char last[isoDateSize];
+  formatIsoDate(missed.first, first);
+  formatIsoDate(missed.last, last);
   char line[160];
   if (missed.count == 0)
     std::snprintf(line, sizeof line, " \xFE Entered 0 days into the topdays list.\n");
@@ -97,16 +99,19 @@ void reportDaysEntered(const MissedDays& missed, Console& console) {
 
 // The history is read only once the log is scanned, so that a daily run
 // that finished in the meantime is not overwritten with older figures.
-int enterDays(BackfillRun& run, CalendarDate today, Console& console) {
-  HistoryRead read = readTopDays(run.paths.history, run.topDays);
-  int code = reportHistoryRead(read, console);
+// Days are entered up to, not including, `until`.
+int enterDays(BackfillRun& run, CalendarDate until, Console& console) {
+  FileError error{};
+  HistoryRead read = readTopDays(run.paths.history, run.topDays, error);
+  int code = reportHistoryRead(read, run.paths.history, error, console);
   if (code != exitCode::done)
     return code;
   run.historyExists = read == HistoryRead::read;
   run.missed =
-      enterMissedDays(run.topDays, run.historyExists, *run.blocks, today, run.config.openHours);
+      enterMissedDays(run.topDays, run.historyExists, *run.blocks, until, run.config.openHours);
   if (run.missed.count > 0) {
-    code = reportHistoryWrite(writeTopDays(run.paths.history, run.topDays), console);
+    ReplaceStatus written = writeTopDays(run.paths.history, run.topDays, error);
+    code = reportHistoryWrite(written, run.paths.history, error, console);
     if (code != exitCode::done)
       return code;
   }
@@ -114,10 +119,31 @@ int enterDays(BackfillRun& run, CalendarDate today, Console& console) {
   return exitCode::done;
 }
 
+// Whether a history stands, readable and written by a run that entered the
+// day before `until` or later: then only missed nights could be owed, and
+// there are none.  Anything else (no history, a damaged one, a node that
+// cannot be read) is left to the backfill itself to find and report.
+bool nothingMissed(const char* configArgument, CalendarDate until) {
+  static BackfillRun peek;  // kept off the stack
+  peek = BackfillRun{};
+  if (!chooseConfigPath(configArgument, peek.configPath) ||
+      readConfiguration(peek.configPath, peek.config) != ConfigStatus::ok)
+    return false;
+  buildNodePaths(peek.config, peek.paths);
+  FileError error{};
+  if (readTopDays(peek.paths.history, peek.topDays, error) != HistoryRead::read)
+    return false;
+  int last = dayNumber(peek.topDays.lastRunDate);
+  return last >= 0 && last >= dayNumber(until) - 1;
+}
+
 }  // namespace
 
 int runBackfill(CalendarDate today, const char* configArgument, Console& console,
-                unsigned long long progressFrom) {
+                unsigned long long progressFrom, BackfillScope scope) {
+  CalendarDate until = scope == BackfillScope::missedNightsOnly ? previousDay(today) : today;
+  if (scope == BackfillScope::missedNightsOnly && nothingMissed(configArgument, until))
+    return exitCode::done;
   // The day records are large and emptied by the scan itself, which touches
   // only the days the last scan used: a reset of them all would cost the
   // memory of every day since 1900.
@@ -134,14 +160,16 @@ int runBackfill(CalendarDate today, const char* configArgument, Console& console
   code = scanEveryDay(run, console, progressFrom);
   if (code != exitCode::done)
     return code;
-  code = enterDays(run, today, console);
+  code = enterDays(run, until, console);
   if (code != exitCode::done)
     return code;
   // Without a history there is no list to show.
   if (run.historyExists || run.missed.count > 0) {
     consoleWrite(console, consoleLine::generating);
-    code = reportScreen(
-        writeTopDaysScreen(run.paths.topDaysScreen, run.config.nodeNumber, run.topDays), console);
+    FileError error{};
+    ReplaceStatus written =
+        writeTopDaysScreen(run.paths.topDaysScreen, run.config.nodeNumber, run.topDays, error);
+    code = reportScreen(written, run.paths.topDaysScreen, FileRole::topDaysScreen, error, console);
     if (code != exitCode::done)
       return code;
   }

@@ -93,12 +93,12 @@ TEST(BackfillRun, ChoosesTheDaysByTheHistory) {
   };
   const Case cases[] = {
       {"new history: the days with sessions before today", sampleLog, "",
-       " \xFE Entered 2 days into the topdays list: 16th December, 2026 to 18th December, "
-       "2026.\n",
+       " \xFE Entered 2 days into the topdays list: 2026-12-16 to 2026-12-18"
+       ".\n",
        true, true},
       {"existing history: the nights after its last run", sampleLog, historyAfterThe16th(),
-       " \xFE Entered 3 days into the topdays list: 17th December, 2026 to 19th December, "
-       "2026.\n",
+       " \xFE Entered 3 days into the topdays list: 2026-12-17 to 2026-12-19"
+       ".\n",
        true, true},
       {"no history and no sessions: nothing is made", "10:00 RING\r\n", "",
        " \xFE Entered 0 days into the topdays list.\n", false, false},
@@ -206,9 +206,8 @@ TEST(BackfillBinary, RunsAndAnswersHelp) {
     writeFile("NODE.LOG", "10:00 CONNECT 2400\r\n10:00 1st January, 2000\r\n");
     Process p = runBackfillBinary("NODE1.CFG");
     EXPECT_EQ(p.code, 0);
-    EXPECT_EQ(p.output, banner + reading +
-                            " \xFE Entered 1 day into the topdays list: 1st January, 2000.\n" +
-                            tail);
+    EXPECT_EQ(p.output,
+              banner + reading + " \xFE Entered 1 day into the topdays list: 2000-01-01.\n" + tail);
     EXPECT_TRUE(fileExists("TOPDAY01.KEL"));
   }
   Process help = runBackfillBinary("--help");

@@ -4,6 +4,7 @@
 
 const char usageText[] =
     "usage: kelbro [CONFIG]\n"
+    "       kelbro --check [CONFIG]\n"
     "       kelbro --help | --version\n"
     "\n"
     "Reads yesterday's caller sessions from a BBBS node's log and writes two ANSI\n"
@@ -14,6 +15,11 @@ const char usageText[] =
     "\n"
     "CONFIG is the node's nine-line configuration file; without it, or when it\n"
     "is empty, KELBRO.CFG in the current directory is read.\n"
+    "\n"
+    "--check (-c) tells what a run would do: the node, its files and whether\n"
+    "this user may read or write each, the history's days and any missed\n"
+    "nights, and every warning.  It writes nothing, and exits 0 when a run\n"
+    "would succeed and 1 otherwise.\n"
     "\n"
     "Exit codes:\n"
     "  0  the run is complete\n"
@@ -26,6 +32,7 @@ const char usageText[] =
 
 const char backfillUsageText[] =
     "usage: kelbro-backfill [CONFIG]\n"
+    "       kelbro-backfill --catch-up [CONFIG]\n"
     "       kelbro-backfill --help | --version\n"
     "\n"
     "Fills a BBBS node's history from its log in one pass, as if kelbro had run\n"
@@ -35,20 +42,35 @@ const char backfillUsageText[] =
     "after its last run and before today are entered: the nights it missed.\n"
     "Then the top-days screen is written.  No day is ever entered twice.\n"
     "\n"
+    "--catch-up enters only the nights before yesterday, leaving yesterday to\n"
+    "the daily run that follows, and says nothing when no night was missed:\n"
+    "the service runs it before every daily run.\n"
+    "\n"
     "CONFIG is the node's configuration file, as for kelbro; without it, or\n"
     "when it is empty, KELBRO.CFG in the current directory is read.  The exit\n"
     "codes are kelbro's.\n"
     "\n"
     "See kelbro-backfill(1).\n";
 
-CommandLine parseCommandLine(int argc, const char* const* argv) {
+namespace {
+
+bool names(const char* argument, const char* longName, const char* shortName) {
+  return std::strcmp(argument, longName) == 0 ||
+         (shortName != nullptr && std::strcmp(argument, shortName) == 0);
+}
+
+}  // namespace
+
+CommandLine parseCommandLine(int argc, const char* const* argv, const ModeOption* mode) {
   if (argc < 2)
     return {Command::run, nullptr};
   const char* first = argv[1];
-  if (std::strcmp(first, "--help") == 0 || std::strcmp(first, "-h") == 0)
+  if (names(first, "--help", "-h"))
     return {Command::help, nullptr};
-  if (std::strcmp(first, "--version") == 0 || std::strcmp(first, "-V") == 0)
+  if (names(first, "--version", "-V"))
     return {Command::version, nullptr};
+  if (mode != nullptr && names(first, mode->longName, mode->shortName))
+    return {mode->command, argc > 2 ? argv[2] : nullptr};
   return {Command::run, first};
 }
 
@@ -61,6 +83,8 @@ bool answerRequest(const CommandLine& commandLine, const char* usage, Console& c
       consoleWrite(console, versionLine);
       return true;
     case Command::run:
+    case Command::check:
+    case Command::catchUp:
       break;
   }
   return false;

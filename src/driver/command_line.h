@@ -5,17 +5,37 @@
 #include "driver/console_lines.h"
 #include "platform/console.h"
 
-enum class Command { run, help, version };
+enum class Command {
+  run,
+  help,
+  version,
+  check,    // kelbro --check: tell what a run would do, change nothing
+  catchUp,  // kelbro-backfill --catch-up: only the nights a daily run missed
+};
 
 struct CommandLine {
   Command command;
-  // For `Command::run`: the first argument, or null when there is none.
+  // For a run, a check or a catch-up: the configuration argument, or null
+  // when there is none.
   const char* configArgument;
 };
 
+// The mode a program takes besides a run, with its long and short names;
+// null when it has none.
+struct ModeOption {
+  const char* longName;
+  const char* shortName;  // may be null
+  Command command;
+};
+
+constexpr ModeOption checkOption{"--check", "-c", Command::check};
+constexpr ModeOption catchUpOption{"--catch-up", nullptr, Command::catchUp};
+
 // Only the first argument counts, as for a run: "--help", "-h", "--version"
-// and "-V" are the requests, and anything else is a configuration path.
-CommandLine parseCommandLine(int argc, const char* const* argv);
+// and "-V" are the requests, `mode` (when given) names the program's other
+// mode, whose configuration path is the second argument, and anything else
+// is a configuration path.  A file of such a name is given as "./--help".
+CommandLine parseCommandLine(int argc, const char* const* argv, const ModeOption* mode = nullptr);
 
 // Prints `usage` or the version line when the command line asks for one;
 // true then, and the program is done.

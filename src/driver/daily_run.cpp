@@ -1,9 +1,12 @@
 #include "driver/daily_run.h"
 
+#include <cerrno>
+
 #include "driver/configuration.h"
 #include "driver/console_lines.h"
 #include "driver/node_paths.h"
 #include "driver/run_steps.h"
+#include "driver/warnings.h"
 #include "history/top_days.h"
 #include "log/date_text.h"
 #include "log/day_statistics.h"
@@ -32,12 +35,12 @@ int scanYesterday(DailyRun& run, Console& console) {
     return exitCode::cannotOpenInput;
   consoleWrite(console, consoleLine::readingLog);
   ScanStatus status = scanLog(fd, run.dateText, run.stats);
+  // The scan ends at the read that failed, so errno still tells why.
+  int readError = errno;
   fsClose(fd);
-  if (status != ScanStatus::ok) {
-    // Figures from half a log would enter the history for good.
-    consoleWrite(console, consoleLine::logReadError);
-    return exitCode::cannotOpenInput;
-  }
+  // Figures from half a log would enter the history for good.
+  if (status != ScanStatus::ok)
+    return reportLogReadError(run.paths.log, readError, console);
   run.stats.busyPercent = computeBusyPercent(run.stats.onlineMinutes, run.config.openHours);
   return exitCode::done;
 }
@@ -47,17 +50,20 @@ int scanYesterday(DailyRun& run, Console& console) {
 int writeOutputs(DailyRun& run, Console& console) {
   consoleWrite(console, consoleLine::generating);
   const Configuration& config = run.config;
-  int code = reportScreen(
-      writeDailyScreen(run.paths.dailyScreen, config.nodeNumber, config.openHours, run.stats),
-      console);
+  const NodePaths& paths = run.paths;
+  FileError error{};
+  ReplaceStatus written =
+      writeDailyScreen(paths.dailyScreen, config.nodeNumber, config.openHours, run.stats, error);
+  int code = reportScreen(written, paths.dailyScreen, FileRole::dailyScreen, error, console);
   if (code != exitCode::done)
     return code;
-  code = reportTopDaysUpdate(
-      updateTopDays(run.paths.history, run.yesterday, run.stats, run.topDays), console);
+  TopDaysUpdate update = updateTopDays(paths.history, run.yesterday, run.stats, run.topDays);
+  warnAboutHistory(console, paths.history, paths.topDaysScreen, run.yesterday, update);
+  code = reportTopDaysUpdate(update, paths.history, console);
   if (code != exitCode::done)
     return code;
-  code = reportScreen(writeTopDaysScreen(run.paths.topDaysScreen, config.nodeNumber, run.topDays),
-                      console);
+  written = writeTopDaysScreen(paths.topDaysScreen, config.nodeNumber, run.topDays, error);
+  code = reportScreen(written, paths.topDaysScreen, FileRole::topDaysScreen, error, console);
   if (code != exitCode::done)
     return code;
   consoleWrite(console, consoleLine::done);

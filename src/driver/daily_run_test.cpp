@@ -135,7 +135,7 @@ TEST_F(CompleteRun, WritesBothScreensAndTheHistory) {
   std::string daily = readFile("DAILY.ANS");
   EXPECT_NE(daily.find(" Logins yesterday........ 1\r\n"), std::string::npos);
   EXPECT_NE(daily.find("  John Smith\r\n"), std::string::npos);
-  EXPECT_NE(readFile("TOP.ANS").find("            1. 19.12.126 -   30 minutes =  2% of open hours"),
+  EXPECT_NE(readFile("TOP.ANS").find("            1. 19.12.26 -   30 minutes =  2% of open hours"),
             std::string::npos);
 
   // The same day again: the history stays byte for byte, the screens are

@@ -1,15 +1,18 @@
-// The entry point: the command line, the console and the system date, then
-// the run.
+// The entry point of kelbro: the command line, the console and the system
+// date, then the run or the check.
 #include "core/calendar.h"
+#include "driver/check_run.h"
 #include "driver/command_line.h"
 #include "driver/daily_run.h"
 #include "platform/console.h"
 
 int main(int argc, char** argv) {
-  CommandLine commandLine = parseCommandLine(argc, argv);
-  Console console = standardOutputConsole();
-  console.squareAsUtf8 = terminalTakesUtf8(console.fd);
+  CommandLine commandLine = parseCommandLine(argc, argv, &checkOption);
+  Console console = standardOutputConsole("kelbro");
+  console.squareAsUtf8 = terminalTakesUtf8(console.fd) || isJournalStream(console.fd);
   if (answerRequest(commandLine, usageText, console))
     return exitCode::done;
+  if (commandLine.command == Command::check)
+    return runCheck(todayFromSystemDate(), commandLine.configArgument, console);
   return runDaily(todayFromSystemDate(), commandLine.configArgument, console);
 }

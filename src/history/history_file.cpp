@@ -1,34 +1,47 @@
 #include "history/history_file.h"
 
+#include <cerrno>
+
 #include "platform/file_system.h"
 
 namespace {
 
 // Reads until the record is full or the file ends: a read may return fewer
 // bytes than asked for without being at the end.
-HistoryRead readRecord(const char* path, unsigned char (&bytes)[topDaysFileSize]) {
+HistoryRead readRecord(const char* path, unsigned char (&bytes)[topDaysFileSize],
+                       FileError& error) {
   FileInfo info;
-  if (fsInspect(path, info) != 0)
+  if (fsInspect(path, info) != 0) {
+    error = fileErrorNow("look up");
     return HistoryRead::failed;
+  }
   if (!info.exists)
     return HistoryRead::absent;
-  if (info.isDirectory)
+  if (info.isDirectory) {
+    error = FileError{"read", EISDIR};
     return HistoryRead::failed;
+  }
   int fd = fsOpenRead(path);
-  if (fd < 0)
+  if (fd < 0) {
+    error = fileErrorNow("open");
     return HistoryRead::failed;
+  }
   std::size_t got = 0;
   bool failed = false;
   while (got < topDaysFileSize) {
     long n = fsRead(fd, bytes + got, topDaysFileSize - got);
-    if (n < 0)
+    if (n < 0) {
+      error = fileErrorNow("read");
       failed = true;
+    }
     if (n <= 0)
       break;
     got += static_cast<std::size_t>(n);
   }
-  if (fsClose(fd) != 0)
+  if (fsClose(fd) != 0 && !failed) {
+    error = fileErrorNow("close");
     failed = true;
+  }
   if (failed)
     return HistoryRead::failed;
   // Starting afresh over a file that is there would throw its history away.
@@ -37,17 +50,18 @@ HistoryRead readRecord(const char* path, unsigned char (&bytes)[topDaysFileSize]
 
 }  // namespace
 
-HistoryRead readTopDays(const char* path, TopDaysFile& topDays) {
+HistoryRead readTopDays(const char* path, TopDaysFile& topDays, FileError& error) {
   unsigned char bytes[topDaysFileSize];
   topDays = TopDaysFile{};
-  HistoryRead result = readRecord(path, bytes);
+  error = FileError{nullptr, 0};
+  HistoryRead result = readRecord(path, bytes, error);
   if (result == HistoryRead::read)
     topDays = decodeTopDays(bytes);
   return result;
 }
 
-ReplaceStatus writeTopDays(const char* path, const TopDaysFile& topDays) {
+ReplaceStatus writeTopDays(const char* path, const TopDaysFile& topDays, FileError& error) {
   unsigned char bytes[topDaysFileSize];
   encodeTopDays(topDays, bytes);
-  return replaceFile(path, bytes, sizeof bytes);
+  return replaceFile(path, bytes, sizeof bytes, error);
 }

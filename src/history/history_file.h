@@ -11,7 +11,9 @@ enum class HistoryRead {
   failed,   // the file is there but could not be read
 };
 
-HistoryRead readTopDays(const char* path, TopDaysFile& topDays);
+// Reads the history at `path` into `topDays`; on `failed`, `error` tells
+// what failed.
+HistoryRead readTopDays(const char* path, TopDaysFile& topDays, FileError& error);
 
-// Replaces the history whole with `topDays`.
-ReplaceStatus writeTopDays(const char* path, const TopDaysFile& topDays);
+// Replaces the history whole with `topDays`; `error` tells what failed.
+ReplaceStatus writeTopDays(const char* path, const TopDaysFile& topDays, FileError& error);

@@ -43,9 +43,12 @@ bool updateFailed(const TopDaysUpdate& update) {
 
 TopDaysUpdate updateTopDays(const char* path, CalendarDate yesterday, const DayStatistics& stats,
                             TopDaysFile& topDays) {
-  TopDaysUpdate update{readTopDays(path, topDays), false, ReplaceStatus::ok};
+  TopDaysUpdate update{};
+  update.read = readTopDays(path, topDays, update.error);
+  update.written = ReplaceStatus::ok;
   if (update.read == HistoryRead::damaged || update.read == HistoryRead::failed)
     return update;
+  update.lastRunDate = topDays.lastRunDate;
   if (update.read == HistoryRead::absent)
     topDays = newHistory(yesterday);
   if (sameDate(topDays.lastRunDate, yesterday)) {
@@ -53,6 +56,6 @@ TopDaysUpdate updateTopDays(const char* path, CalendarDate yesterday, const DayS
     return update;
   }
   enterDay(topDays, yesterday, stats.onlineMinutes, stats.busyPercent);
-  update.written = writeTopDays(path, topDays);
+  update.written = writeTopDays(path, topDays, update.error);
   return update;
 }

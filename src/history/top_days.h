@@ -14,9 +14,11 @@ void enterDay(TopDaysFile& topDays, CalendarDate yesterday, std::int16_t onlineM
 
 // What one update found and did.
 struct TopDaysUpdate {
-  HistoryRead read;       // absent: a new history was started
-  bool alreadyGenerated;  // the file already held yesterday; left untouched
-  ReplaceStatus written;  // ok when nothing needed writing
+  HistoryRead read;          // absent: a new history was started
+  CalendarDate lastRunDate;  // as the file held it, before this update
+  bool alreadyGenerated;     // the file already held yesterday; left untouched
+  ReplaceStatus written;     // ok when nothing needed writing
+  FileError error;           // what failed, for a failed read or write
 };
 
 // Whether the update stopped the run: the file could be read neither as a

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 
+#include "platform/file_error.h"
 #include "platform/paths.h"
 
 enum class ReplaceStatus {
@@ -20,6 +21,7 @@ struct FileReplacement {
   int fd;  // the temporary file, or -1
   bool targetExisted;
   unsigned targetMode;  // permission bits of the old file, kept for the new one
+  FileError error;      // what failed, when a step did not return ok
 };
 
 // Refuses a target that is a directory or may not be written, and creates the
@@ -36,5 +38,6 @@ ReplaceStatus finishReplace(FileReplacement& replacement, const void* data, std:
 // Gives the replacement up: closes and removes the temporary file.
 void abandonReplace(FileReplacement& replacement);
 
-// beginReplace and finishReplace in one.
-ReplaceStatus replaceFile(const char* targetPath, const void* data, std::size_t size);
+// beginReplace and finishReplace in one; `error` tells what failed.
+ReplaceStatus replaceFile(const char* targetPath, const void* data, std::size_t size,
+                          FileError& error);

@@ -28,7 +28,8 @@ unsigned currentUmask() {
 }
 
 ReplaceStatus replaceWith(const std::string& path, const std::string& bytes) {
-  return replaceFile(path.c_str(), bytes.data(), bytes.size());
+  FileError error{};
+  return replaceFile(path.c_str(), bytes.data(), bytes.size(), error);
 }
 
 // Files may grow to `limit` bytes while it lives: a real write failure

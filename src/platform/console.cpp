@@ -1,26 +1,30 @@
 #include "platform/console.h"
 
 #include <langinfo.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <clocale>
+#include <cstdlib>
 #include <cstring>
 
 namespace {
 
-void writeBytes(Console& console, const char* data, std::size_t size) {
-  if (console.capturing) {
-    std::size_t room = sizeof console.captured - 1 - console.capturedLength;
-    if (size > room)
-      size = room;
-    std::memcpy(console.captured + console.capturedLength, data, size);
-    console.capturedLength += size;
-    console.captured[console.capturedLength] = '\0';
-    return;
-  }
+// Appends to a capture buffer of `capacity` bytes, keeping it NUL-terminated.
+template <std::size_t capacity>
+void capture(char (&buffer)[capacity], std::size_t& length, const char* data, std::size_t size) {
+  std::size_t room = capacity - 1 - length;
+  if (size > room)
+    size = room;
+  std::memcpy(buffer + length, data, size);
+  length += size;
+  buffer[length] = '\0';
+}
+
+void writeAll(int fd, const char* data, std::size_t size) {
   while (size > 0) {
-    ssize_t n = write(console.fd, data, size);
+    ssize_t n = write(fd, data, size);
     if (n < 0 && errno == EINTR)
       continue;
     if (n <= 0)
@@ -30,21 +34,52 @@ void writeBytes(Console& console, const char* data, std::size_t size) {
   }
 }
 
+void writeBytes(Console& console, const char* data, std::size_t size) {
+  if (console.capturing)
+    capture(console.captured, console.capturedLength, data, size);
+  else
+    writeAll(console.fd, data, size);
+}
+
 }  // namespace
 
-Console standardOutputConsole() {
+Console standardOutputConsole(const char* programName) {
   Console console{};
   console.fd = STDOUT_FILENO;
+  console.errorFd = STDERR_FILENO;
+  console.programName = programName;
   return console;
 }
 
-Console capturingConsole() {
+Console capturingConsole(const char* programName) {
   Console console{};
   console.capturing = true;
+  console.programName = programName;
   return console;
 }
 
 bool isTerminal(int fd) { return isatty(fd) != 0; }
+
+bool isJournalStream(int fd) {
+  const char* stream = std::getenv("JOURNAL_STREAM");
+  if (stream == nullptr)
+    return false;
+  char* end = nullptr;
+  unsigned long long device = std::strtoull(stream, &end, 10);
+  if (end == stream || *end != ':')
+    return false;
+  const char* inodeText = end + 1;
+  unsigned long long inode = std::strtoull(inodeText, &end, 10);
+  if (end == inodeText || *end != '\0')
+    return false;
+  // Standard output may have been sent elsewhere since the service started
+  // (a pipe in a script the service runs): only the stream itself counts.
+  struct stat st;
+  if (fstat(fd, &st) != 0)
+    return false;
+  return static_cast<unsigned long long>(st.st_dev) == device &&
+         static_cast<unsigned long long>(st.st_ino) == inode;
+}
 
 bool terminalTakesUtf8(int fd) {
   if (isatty(fd) == 0)
@@ -74,4 +109,16 @@ void consoleWrite(Console& console, const char* text) {
     writeBytes(console, square, sizeof square - 1);
     p = marker + 1;
   }
+}
+
+void consoleWriteError(Console& console, const char* text) {
+  if (console.diagnosticsOnOutput) {
+    consoleWrite(console, text);
+    return;
+  }
+  std::size_t size = std::strlen(text);
+  if (console.capturing)
+    capture(console.capturedErrors, console.capturedErrorsLength, text, size);
+  else
+    writeAll(console.errorFd, text, size);
 }

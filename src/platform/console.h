@@ -1,21 +1,30 @@
-// Where the run's console lines go: standard output, or a buffer that tests
-// read back.
+// Where a run's words go: its console lines to standard output, where
+// sysops' scripts read them byte for byte, and its diagnostics (which file,
+// and why) to standard error; or both to buffers that tests read back.
 #pragma once
 
 #include <cstddef>
 
 struct Console {
-  int fd;  // written to when `capturing` is false
+  int fd;       // standard output, written to when `capturing` is false
+  int errorFd;  // standard error, likewise
   bool capturing;
   // On a UTF-8 terminal the code page 437 square (byte 254) is shown as the
   // same character in UTF-8.
   bool squareAsUtf8;
+  // Names the program at the start of each diagnostic.
+  const char* programName;
+  // Diagnostics go with the console lines, to standard output, where a
+  // report of the program's own holds them in their place.
+  bool diagnosticsOnOutput;
   char captured[4096];
   std::size_t capturedLength;
+  char capturedErrors[4096];
+  std::size_t capturedErrorsLength;
 };
 
-Console standardOutputConsole();
-Console capturingConsole();
+Console standardOutputConsole(const char* programName);
+Console capturingConsole(const char* programName = "kelbro");
 
 // Whether `fd` is a terminal and the environment's locale is UTF-8: there
 // byte 254 alone would show as a stray character, so the square is sent as
@@ -24,7 +33,17 @@ Console capturingConsole();
 // back to "C" on return, so that nothing else in the run depends on it.
 bool terminalTakesUtf8(int fd);
 
+// Whether `fd` is the systemd journal's stream: JOURNAL_STREAM names the
+// device and inode of the stream that the service manager connected, and
+// only when `fd` is that very stream.  The journal keeps text as UTF-8, so
+// byte 254 there would be stored as a blob of binary data.
+bool isJournalStream(int fd);
+
 // Whether `fd` is a terminal, where a line may be rewritten in place.
 bool isTerminal(int fd);
 
+// A console line, to standard output.
 void consoleWrite(Console& console, const char* text);
+
+// A diagnostic line, to standard error, as it stands.
+void consoleWriteError(Console& console, const char* text);

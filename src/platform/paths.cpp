@@ -16,3 +16,16 @@ bool nativePath(const char* directory, const char* name, char (&out)[pathBufferS
       *p = '/';
   return true;
 }
+
+void directoryOfPath(const char* path, char (&directory)[pathBufferSize]) {
+  const char* slash = std::strrchr(path, '/');
+  if (slash == nullptr) {
+    std::memcpy(directory, ".", 2);
+    return;
+  }
+  std::size_t length = static_cast<std::size_t>(slash - path);
+  if (length == 0)
+    length = 1;  // the root directory keeps its slash
+  std::memcpy(directory, path, length);
+  directory[length] = '\0';
+}

@@ -12,3 +12,7 @@ constexpr std::size_t pathBufferSize = PATH_MAX;
 // configurations both work.  Returns false, leaving `out` empty, when the
 // result does not fit.
 bool nativePath(const char* directory, const char* name, char (&out)[pathBufferSize]);
+
+// The directory that holds `path`: "." for a bare name, "/" for a file in
+// the root.
+void directoryOfPath(const char* path, char (&directory)[pathBufferSize]);

@@ -130,9 +130,10 @@ void writeOtherActivities(ScreenFile& screen, const DayStatistics& stats) {
 }  // namespace
 
 ReplaceStatus writeDailyScreen(const char* path, std::int16_t nodeNumber, std::int8_t openHours,
-                               const DayStatistics& stats) {
+                               const DayStatistics& stats, FileError& error) {
   static ScreenFile screen;  // large; kept off the stack
   ReplaceStatus status = openScreenFile(screen, path);
+  error = screen.replacement.error;
   if (status != ReplaceStatus::ok)
     return status;
   writeScreenHeading(screen, nodeNumber);
@@ -144,5 +145,7 @@ ReplaceStatus writeDailyScreen(const char* path, std::int16_t nodeNumber, std::i
     writeMessagesAndFiles(screen, stats);
     writeOtherActivities(screen, stats);
   }
-  return writeScreenTrailer(screen);
+  status = writeScreenTrailer(screen);
+  error = screen.replacement.error;
+  return status;
 }

@@ -7,6 +7,6 @@
 #include "platform/atomic_file.h"
 
 // Writes the screen of `stats` for node `nodeNumber`, open `openHours` a
-// day, to `path`, replacing any older file whole.
+// day, to `path`, replacing any older file whole; `error` tells what failed.
 ReplaceStatus writeDailyScreen(const char* path, std::int16_t nodeNumber, std::int8_t openHours,
-                               const DayStatistics& stats);
+                               const DayStatistics& stats, FileError& error);

@@ -21,7 +21,8 @@ class DailyScreen : public ::testing::Test {
   }
 
   ReplaceStatus writeTo(const std::string& path) {
-    return writeDailyScreen(path.c_str(), config.nodeNumber, config.openHours, stats);
+    FileError error{};
+    return writeDailyScreen(path.c_str(), config.nodeNumber, config.openHours, stats, error);
   }
 
   std::string write() {

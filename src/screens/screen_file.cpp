@@ -1,5 +1,6 @@
 #include "screens/screen_file.h"
 
+#include <cerrno>
 #include <cstdarg>
 #include <cstdio>
 
@@ -63,6 +64,7 @@ ReplaceStatus writeScreenTrailer(ScreenFile& screen) {
   if (screen.overflowed) {
     // A cut-off screen must not replace a whole one.
     abandonReplace(screen.replacement);
+    screen.replacement.error = FileError{"fit the text of", EFBIG};
     return ReplaceStatus::writeFailed;
   }
   return finishReplace(screen.replacement, screen.text, screen.length);

@@ -7,6 +7,6 @@
 #include "platform/atomic_file.h"
 
 // Writes the list of `topDays` for node `nodeNumber` to `path`, replacing
-// any older file whole.
+// any older file whole; `error` tells what failed.
 ReplaceStatus writeTopDaysScreen(const char* path, std::int16_t nodeNumber,
-                                 const TopDaysFile& topDays);
+                                 const TopDaysFile& topDays, FileError& error);

@@ -17,7 +17,8 @@ class TopDaysScreen : public ::testing::Test {
   }
 
   ReplaceStatus writeTo(const std::string& path) {
-    return writeTopDaysScreen(path.c_str(), nodeNumber, topDays);
+    FileError error{};
+    return writeTopDaysScreen(path.c_str(), nodeNumber, topDays, error);
   }
 
   std::string write() {
@@ -85,8 +86,8 @@ TEST_F(TopDaysScreen, ListLines) {
     const char* line;
   } cases[] = {
       {0, 312, 21, {14, 7, 95}, "            1. 14.07.95 -  312 minutes = 21% of open hours"},
-      {9, 5, 0, {1, 1, 100}, "           10. 01.01.100 -    5 minutes =  0% of open hours"},
-      {4, 77, 3, {5, 6, 128}, "            5. 05.06.128 -   77 minutes =  3% of open hours"},
+      {9, 5, 0, {1, 1, 100}, "           10. 01.01.00 -    5 minutes =  0% of open hours"},
+      {4, 77, 3, {5, 6, 128}, "            5. 05.06.28 -   77 minutes =  3% of open hours"},
       {1, 10000, 100, {1, 2, 3}, "            2. 01.02.03 - 10000 minutes = 100% of open hours"},
       {2, 60, -4, {1, 2, 96}, "            3. 01.02.96 -   60 minutes = -4% of open hours"},
   };

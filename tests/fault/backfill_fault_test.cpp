@@ -72,18 +72,18 @@ TEST(FaultInjection, EveryFailingFileCallOfABackfillStopsCleanly) {
   const Case cases[] = {
       {"no history, no screens",
        {false, false, false},
-       " \xFE Entered 12 days into the topdays list: 8th December, 2026 to 19th December, 2026.\n"},
+       " \xFE Entered 12 days into the topdays list: 2026-12-08 to 2026-12-19.\n"},
       {"no history, older screens",
        {true, true, false},
-       " \xFE Entered 12 days into the topdays list: 8th December, 2026 to 19th December, 2026.\n"},
+       " \xFE Entered 12 days into the topdays list: 2026-12-08 to 2026-12-19.\n"},
       {"history nine nights behind, no screens",
        {false, false, true},
-       " \xFE Entered 9 days into the topdays list: 11th December, 2026 to 19th December, "
-       "2026.\n"},
+       " \xFE Entered 9 days into the topdays list: 2026-12-11 to 2026-12-19"
+       ".\n"},
       {"history nine nights behind, older screens",
        {true, true, true},
-       " \xFE Entered 9 days into the topdays list: 11th December, 2026 to 19th December, "
-       "2026.\n"},
+       " \xFE Entered 9 days into the topdays list: 2026-12-11 to 2026-12-19"
+       ".\n"},
       // Nothing to enter: the history is only read, the screen still made.
       {"history up to date, older screens",
        {true, true, true, {19, 12, 126}},

@@ -1,23 +1,45 @@
 #include "support/run_binary.h"
 
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 
 namespace {
 
-Process runProgram(const char* program, const std::string& arguments) {
-  std::string command = std::string(program) + " " + arguments + " 2>&1";
-  FILE* pipe = popen(command.c_str(), "r");
-  if (pipe == nullptr)
-    return {-1, ""};
-  std::string output;
+std::string readAll(FILE* file) {
+  std::string text;
   char buffer[512];
   std::size_t n;
-  while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
-    output.append(buffer, n);
+  while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0)
+    text.append(buffer, n);
+  return text;
+}
+
+Process runProgram(const char* program, const std::string& arguments) {
+  // Standard error goes to a file of its own, so that each stream can be
+  // checked by itself.
+  char errorsPath[] = "/tmp/kelbro-stderr-XXXXXX";
+  int errorsFd = mkstemp(errorsPath);
+  if (errorsFd < 0)
+    return {-1, "", ""};
+  close(errorsFd);
+  std::string command = std::string(program) + " " + arguments + " 2>" + errorsPath;
+  FILE* pipe = popen(command.c_str(), "r");
+  if (pipe == nullptr) {
+    std::remove(errorsPath);
+    return {-1, "", ""};
+  }
+  std::string output = readAll(pipe);
   int status = pclose(pipe);
-  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, output};
+  std::string errors;
+  if (FILE* file = std::fopen(errorsPath, "rb")) {
+    errors = readAll(file);
+    std::fclose(file);
+  }
+  std::remove(errorsPath);
+  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, output, errors};
 }
 
 }  // namespace

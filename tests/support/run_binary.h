@@ -5,7 +5,8 @@
 
 struct Process {
   int code;            // the exit code, or -1 when it did not exit normally
-  std::string output;  // standard output and standard error together
+  std::string output;  // standard output: the console lines
+  std::string errors;  // standard error: the diagnostics
 };
 
 // `arguments` go to the shell as they stand.

@@ -1,0 +1,92 @@
+#include "driver/diagnostics.h"
+
+#include <cerrno>
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+
+#include "platform/file_peek.h"
+
+namespace {
+
+constexpr std::size_t lineSize = 1024;
+
+// A DOS drive path ("C:/BBS/LOGS/NODE.LOG" once its backslashes are
+// slashes), which names nothing on this system.
+bool isDrivePath(const char* path) {
+  char drive = path[0];
+  return ((drive >= 'A' && drive <= 'Z') || (drive >= 'a' && drive <= 'z')) && path[1] == ':';
+}
+
+}  // namespace
+
+void hintFor(const char* path, int number, char* hint, std::size_t size) {
+  FileError error{nullptr, number};
+  hint[0] = '\0';
+  if (error.number == ENOENT && isDrivePath(path)) {
+    std::snprintf(hint, size, " (a DOS drive path: write the directory as this system names it)");
+    return;
+  }
+  char other[pathBufferSize];
+  if (error.number == ENOENT && findOtherCase(path, other)) {
+    std::snprintf(hint, size, " (there is %s: names are case-sensitive here)", other);
+    return;
+  }
+  char here[pathBufferSize];
+  if (error.number == EACCES && path[0] != '/' && !currentDirectory(here)) {
+    std::snprintf(hint, size, " (the current directory cannot be reached)");
+    return;
+  }
+  if (error.number == EACCES && path[0] != '/' && std::strchr(path, '/') == nullptr) {
+    std::snprintf(hint, size, " (in %s)", here);
+    return;
+  }
+}
+
+namespace {
+
+void writeLine(Console& console, const char* text) {
+  char line[lineSize];
+  std::snprintf(line, sizeof line, "%s\n", text);
+  consoleWriteError(console, line);
+}
+
+}  // namespace
+
+const char* roleName(FileRole role) {
+  switch (role) {
+    case FileRole::configuration:
+      return "the configuration";
+    case FileRole::log:
+      return "the log";
+    case FileRole::dailyScreen:
+      return "the daily screen";
+    case FileRole::topDaysScreen:
+      return "the top-days screen";
+    case FileRole::history:
+      return "the history";
+  }
+  return "the file";
+}
+
+void reportFileError(Console& console, const char* path, FileRole role, FileError error) {
+  const char* action = error.action != nullptr ? error.action : "use";
+  const char* reason = error.number != 0 ? std::strerror(error.number) : "failed";
+  char hint[lineSize / 2];
+  hintFor(path, error.number, hint, sizeof hint);
+  char text[lineSize];
+  std::snprintf(text, sizeof text, "%s: %s: cannot %s %s: %s%s", console.programName,
+                path[0] != '\0' ? path : "(no name)", action, roleName(role), reason, hint);
+  writeLine(console, text);
+}
+
+void warnAbout(Console& console, const char* path, const char* format, ...) {
+  char message[lineSize];
+  va_list arguments;
+  va_start(arguments, format);
+  std::vsnprintf(message, sizeof message, format, arguments);
+  va_end(arguments);
+  char text[lineSize];
+  std::snprintf(text, sizeof text, "%s: %s: warning: %s", console.programName, path, message);
+  writeLine(console, text);
+}

@@ -1,0 +1,115 @@
+#include "driver/warnings.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "driver/diagnostics.h"
+#include "platform/file_peek.h"
+
+namespace {
+
+void warnAboutNumberLine(Console& console, const char* configPath, const NumberNote& note,
+                         const char* field, long value) {
+  switch (note.kind) {
+    case NumberNote::none:
+      return;
+    case NumberNote::textAfterNumber:
+      warnAbout(console, configPath, "line %d, \"%s\", is read as %s %ld", note.line, note.text,
+                field, value);
+      return;
+    case NumberNote::noNumberFirst:
+      warnAbout(console, configPath,
+                "line %d, \"%s\", does not begin with a number: %s is %ld; write the number first",
+                note.line, note.text, field, value);
+      return;
+  }
+}
+
+// Whether the top-days screen at `path` lists at least one day: each list
+// line has its minutes, and no screen is longer than a few KiB.
+bool screenListsDays(const char* path) { return fileHolds(path, " minutes = ", 16 * 1024); }
+
+}  // namespace
+
+void warnAboutConfiguration(Console& console, const char* configPath, const Configuration& config,
+                            const ConfigReport& report) {
+  warnAboutNumberLine(console, configPath, report.nodeNumber, "node number", config.nodeNumber);
+  warnAboutNumberLine(console, configPath, report.openHours, "open hours", config.openHours);
+  if (config.nodeNumber < 0 || config.nodeNumber > 99)
+    warnAbout(console, configPath,
+              "node number %d is outside 0..99: its history file is named TOPDAY%02d.KEL",
+              config.nodeNumber, config.nodeNumber);
+  if (config.openHours > 24 || config.openHours < 0)
+    warnAbout(console, configPath,
+              "%d open hours is outside 1..24: the busy percentage is meant as a share of a day",
+              config.openHours);
+}
+
+void reportDamagedHistory(Console& console, const char* historyPath) {
+  char text[1024];
+  std::snprintf(text, sizeof text,
+                "%s: %s: the history is damaged: it is shorter than 76 bytes; move it away and "
+                "run kelbro-backfill to rebuild it from the log\n",
+                console.programName, historyPath);
+  consoleWriteError(console, text);
+}
+
+MissedNights missedNights(CalendarDate lastRunDate, CalendarDate yesterday) {
+  MissedNights missed{0, {}, {}};
+  int last = dayNumber(lastRunDate);
+  int end = dayNumber(yesterday);
+  if (last < 0 || end < 0 || end - last <= 1)
+    return missed;
+  missed.count = end - last - 1;
+  missed.first = dateOfDayNumber(last + 1);
+  missed.last = dateOfDayNumber(end - 1);
+  return missed;
+}
+
+void warnAboutNewHistory(Console& console, const char* historyPath, const char* topDaysScreenPath,
+                         const TopDaysUpdate& update) {
+  if (update.read != HistoryRead::absent || !screenListsDays(topDaysScreenPath))
+    return;
+  char here[pathBufferSize];
+  if (!currentDirectory(here))
+    std::snprintf(here, sizeof here, "the current directory");
+  warnAbout(console, historyPath,
+            "starting a new history in %s, although %s already lists days: is this the node's "
+            "own directory?",
+            here, topDaysScreenPath);
+}
+
+bool warnAboutClock(Console& console, const char* historyPath, CalendarDate yesterday,
+                    const TopDaysUpdate& update) {
+  int last = dayNumber(update.lastRunDate);
+  if (update.read != HistoryRead::read || last < 0 || dayNumber(yesterday) >= last)
+    return false;
+  char yesterdayText[isoDateSize];
+  char lastText[isoDateSize];
+  formatIsoDate(yesterday, yesterdayText);
+  formatIsoDate(update.lastRunDate, lastText);
+  warnAbout(console, historyPath,
+            "the run reports on %s, before the last day the history entered, %s: is the system "
+            "clock set back?",
+            yesterdayText, lastText);
+  return true;
+}
+
+void warnAboutHistory(Console& console, const char* historyPath, const char* topDaysScreenPath,
+                      CalendarDate yesterday, const TopDaysUpdate& update) {
+  warnAboutNewHistory(console, historyPath, topDaysScreenPath, update);
+  if (update.read != HistoryRead::read || warnAboutClock(console, historyPath, yesterday, update))
+    return;
+  MissedNights missed = missedNights(update.lastRunDate, yesterday);
+  if (missed.count == 0)
+    return;
+  char first[isoDateSize];
+  char last[isoDateSize];
+  formatIsoDate(missed.first, first);
+  formatIsoDate(missed.last, last);
+  warnAbout(console, historyPath,
+            "no run entered the %d night%s from %s to %s; kelbro-backfill enters missed nights "
+            "when it runs before kelbro, and now only a rebuild does (move the history away, "
+            "then run kelbro-backfill)",
+            missed.count, missed.count == 1 ? "" : "s", first, last);
+}
