@@ -295,9 +295,10 @@ void checkTopDaysScreen(const Input& in, const TopDaysFile& topDays) {
 // where a name has a byte that is no control byte.
 void checkDailyScreen(const Input& in) {
   std::string path = scratch + "DAILY.ANS";
-  require(
-      writeDailyScreen(path.c_str(), in.nodeNumber, in.openHours, in.stats) == ReplaceStatus::ok,
-      "the daily screen");
+  FileError error{};
+  require(writeDailyScreen(path.c_str(), in.nodeNumber, in.openHours, in.stats, error) ==
+              ReplaceStatus::ok,
+          "the daily screen");
   std::string screen = readWhole(path);
   checkScreenText(screen);
   DayStatistics plain = in.stats;
