@@ -68,8 +68,8 @@ TEST(LogGenerator, LogHasTheTargetSizeAndWellFormedLines) {
 
 // The dates at column 6 run day by day, without a gap, up to the last day
 // and then the next day's date line at midnight.
-TEST(LogGenerator, DaysRunInCalendarOrderUpToTheLastDay) {
-  std::string log = generateLog(optionsFor(5, 1500000));
+// The date texts that stand at column 6, each once, in the order they come.
+std::vector<std::string> datesOf(const std::string& log) {
   std::vector<std::string> dates;
   for (std::size_t start = 0; start < log.size();) {
     std::size_t end = log.find("\r\n", start);
@@ -80,6 +80,11 @@ TEST(LogGenerator, DaysRunInCalendarOrderUpToTheLastDay) {
     }
     start = end + 2;
   }
+  return dates;
+}
+
+TEST(LogGenerator, DaysRunInCalendarOrderUpToTheLastDay) {
+  std::vector<std::string> dates = datesOf(generateLog(optionsFor(5, 1500000)));
   ASSERT_GT(dates.size(), 5u);
   CalendarDate expected = calendarDateFromYmd(2026, 12, 20);
   for (std::size_t i = dates.size(); i-- > 0;) {
@@ -87,6 +92,28 @@ TEST(LogGenerator, DaysRunInCalendarOrderUpToTheLastDay) {
     formatDateText(expected, text);
     ASSERT_EQ(dates[i], text) << "date " << i << " of " << dates.size();
     expected = previousDay(expected);
+  }
+}
+
+// A span of whole days: the first date line is the first day's, and the
+// log begins with that day's first line rather than with filler.  The day
+// after the last stands in the log too, as its midnight lines do.
+TEST(LogGenerator, ASpanOfDaysHoldsExactlyThoseDays) {
+  struct Case {
+    int days;
+    const char* first;
+  } cases[] = {{1, "19th December, 2026"}, {3, "17th December, 2026"}, {40, "10th November, 2026"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.days);
+    LogGeneratorOptions options = optionsFor(9, 0);
+    options.dayCount = c.days;
+    std::string log = generateLog(options);
+    std::vector<std::string> dates = datesOf(log);
+    ASSERT_FALSE(dates.empty());
+    EXPECT_EQ(dates.front(), c.first);
+    EXPECT_EQ(dates.back(), "20th December, 2026");
+    EXPECT_EQ(dates.size(), static_cast<std::size_t>(c.days) + 1);
+    EXPECT_NE(log.compare(0, 6, "00:59 "), 0) << "no filler in front";
   }
 }
 

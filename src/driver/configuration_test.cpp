@@ -108,6 +108,47 @@ TEST(Configuration, LongLineShiftsTheLinesAfterIt) {
   EXPECT_EQ(c.openHours, 0);  // the eighth read is the empty line meant as line 7
 }
 
+// Windows editors put a UTF-8 byte-order mark in front of the text; left
+// there it would hide the node number from the number rule.
+TEST(Configuration, AByteOrderMarkBeforeTheFirstLineIsSkipped) {
+  Configuration c = readFrom("\xEF\xBB\xBF" + nineLines("7", "OUT", "18"));
+  EXPECT_EQ(c.nodeNumber, 7);
+  EXPECT_STREQ(c.outputDir, "OUT\\");
+  // Only in front of the first line: anywhere else the bytes are text.
+  Configuration later = readFrom(nineLines("7", "\xEF\xBB\xBFOUT", "18"));
+  EXPECT_STREQ(later.outputDir, "\xEF\xBB\xBFOUT\\");
+}
+
+// Text that the number rule passes over where the sysop most likely meant
+// something else; a remark after a blank is no such text.
+TEST(Configuration, NumberLinesWorthAWordAreNoted) {
+  struct Case {
+    const char* line8;
+    NumberNote::Kind kind;
+  } cases[] = {
+      {"18", NumberNote::none},
+      {"18 hours", NumberNote::none},
+      {"", NumberNote::none},
+      {"none", NumberNote::none},
+      {"8:00-23:00", NumberNote::textAfterNumber},
+      {"24h", NumberNote::textAfterNumber},
+      {"open 18", NumberNote::noNumberFirst},
+      {"Node 3", NumberNote::noNumberFirst},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line8);
+    ScratchDir dir;
+    writeFile("KELBRO.CFG", nineLines("1", "OUT", c.line8));
+    Configuration config{};
+    ConfigReport report{};
+    ASSERT_EQ(readConfiguration("KELBRO.CFG", config, report), ConfigStatus::ok);
+    EXPECT_EQ(report.openHours.kind, c.kind);
+    EXPECT_EQ(report.openHours.line, 8);
+    EXPECT_STREQ(report.openHours.text, c.line8);
+    EXPECT_EQ(report.nodeNumber.kind, NumberNote::none);
+  }
+}
+
 TEST(Configuration, MissingLinesKeepTheirStartingValues) {
   Configuration c = readFrom("3\nOUT\nLOGS");  // last line without a line end still counts
   EXPECT_EQ(c.nodeNumber, 3);

@@ -2,6 +2,8 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -97,21 +99,42 @@ struct Process {
   std::string output;
 };
 
+// Where the child's standard output goes.
+enum class Output { terminal, pipe, journal, socketNotTheJournal };
+
+// "JOURNAL_STREAM=device:inode" of `fd`, as the service manager sets it for
+// the stream it connected to a service's standard output.
+std::string journalStreamOf(int fd) {
+  struct stat st;
+  fstat(fd, &st);
+  return "JOURNAL_STREAM=" + std::to_string(st.st_dev) + ":" + std::to_string(st.st_ino);
+}
+
 // Runs the real executable in the current directory with `locale` as its
-// whole locale environment and its standard output on a fresh terminal or a
-// pipe, and returns what it wrote there.
-Process runBinary(bool onTerminal, const char* locale) {
+// whole locale environment and its standard output on a fresh terminal, a
+// pipe or a socket (the journal's stream, or another one while the
+// environment names the journal's), and returns what it wrote there.
+Process runBinary(Output to, const char* locale) {
+  bool onTerminal = to == Output::terminal;
   Terminal terminal;
   int ends[2] = {-1, -1};
-  if (!onTerminal && pipe(ends) != 0)
+  int other[2] = {-1, -1};
+  if (to == Output::pipe && pipe(ends) != 0)
     return {-1, "pipe failed"};
+  if ((to == Output::journal || to == Output::socketNotTheJournal) &&
+      (socketpair(AF_UNIX, SOCK_STREAM, 0, ends) != 0 ||
+       socketpair(AF_UNIX, SOCK_STREAM, 0, other) != 0))
+    return {-1, "socketpair failed"};
   int readEnd = onTerminal ? terminal.master : ends[0];
   int writeEnd = onTerminal ? terminal.slave : ends[1];
   if (readEnd < 0 || writeEnd < 0)
     return {-1, "no pseudo-terminal"};
   std::string lang = std::string("LANG=") + locale;
   std::string lcAll = std::string("LC_ALL=") + locale;
-  char* const environment[] = {lang.data(), lcAll.data(), nullptr};
+  std::string journal = to == Output::journal               ? journalStreamOf(writeEnd)
+                        : to == Output::socketNotTheJournal ? journalStreamOf(other[1])
+                                                            : "JOURNAL_STREAM_UNSET=";
+  char* const environment[] = {lang.data(), lcAll.data(), journal.data(), nullptr};
   char binary[] = KELBRO_BINARY;
   char* const argv[] = {binary, nullptr};
   pid_t child = fork();
@@ -137,27 +160,34 @@ Process runBinary(bool onTerminal, const char* locale) {
   }
   if (!onTerminal)
     close(readEnd);
+  for (int fd : other)
+    if (fd >= 0)
+      close(fd);
   int status = 0;
   waitpid(child, &status, 0);
   return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, output};
 }
 
-TEST(KelbroBinary, SquareIsUtf8OnlyOnAUtf8Terminal) {
+// The journal keeps UTF-8 text: there the square is UTF-8 whatever the
+// locale, but only on the very stream the environment names.
+TEST(KelbroBinary, SquareIsUtf8OnlyOnAUtf8TerminalAndInTheJournal) {
   struct Case {
     const char* name;
-    bool onTerminal;
+    Output to;
     const char* locale;
     const char* square;
   };
   const Case cases[] = {
-      {"terminal, UTF-8", true, "C.UTF-8", "\xE2\x96\xA0"},
-      {"terminal, ASCII", true, "C", "\xFE"},
-      {"pipe, UTF-8", false, "C.UTF-8", "\xFE"},
+      {"terminal, UTF-8", Output::terminal, "C.UTF-8", "\xE2\x96\xA0"},
+      {"terminal, ASCII", Output::terminal, "C", "\xFE"},
+      {"pipe, UTF-8", Output::pipe, "C.UTF-8", "\xFE"},
+      {"the journal", Output::journal, "C", "\xE2\x96\xA0"},
+      {"a socket the journal variable does not name", Output::socketNotTheJournal, "C", "\xFE"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     ScratchDir dir;  // empty: the run stops at the missing configuration
-    Process p = runBinary(c.onTerminal, c.locale);
+    Process p = runBinary(c.to, c.locale);
     EXPECT_EQ(p.code, 1);
     EXPECT_EQ(p.output, std::string("\nKELBRO 1.5 for BBBS\n ") + c.square +
                             " Error opening config file. Returning to DOS\n");

@@ -556,7 +556,28 @@ struct LogPlan {
   std::size_t partBytes;      // how much of days.back() the log holds
 };
 
+// A span of whole days: nothing is cut, so the oldest is held whole too.
+LogPlan planDays(const LogGeneratorOptions& options) {
+  LogPlan plan{{}, 0};
+  CalendarDate date = options.lastDay;
+  CalendarDate following = nextDay(options.lastDay);
+  for (int back = 0; back < options.dayCount; ++back) {
+    plan.days.push_back(DayPlan{date, following, back > 0 || options.sessionsOnLastDay, 1});
+    if (date.year <= 1 && date.month == 1 && date.day == 1)
+      break;
+    following = date;
+    date = previousDay(date);
+  }
+  std::string oldest;
+  generateDay(options.seed, static_cast<int>(plan.days.size() - 1), plan.days.back(),
+              static_cast<std::size_t>(-1), oldest);
+  plan.partBytes = oldest.size();
+  return plan;
+}
+
 LogPlan planLog(const LogGeneratorOptions& options) {
+  if (options.dayCount > 0)
+    return planDays(options);
   for (int volume = 1;; volume *= 2) {
     LogPlan plan{{}, 0};
     std::string scratch;
@@ -596,15 +617,19 @@ bool emitShortLog(const LogGeneratorOptions& options, const LogPlan& plan, const
 
 bool emitLog(const LogGeneratorOptions& options, const ChunkSink& emit) {
   LogPlan plan = planLog(options);
-  if (plan.days.size() == 1)
+  if (plan.days.size() == 1 && options.dayCount == 0)
     return emitShortLog(options, plan, emit);
   std::string chunk;
   std::size_t oldest = plan.days.size() - 1;
   generateDay(options.seed, static_cast<int>(oldest), plan.days[oldest],
               static_cast<std::size_t>(-1), chunk);
-  std::string tail;
-  writeTail(chunk, plan.partBytes, tail);
-  chunk.swap(tail);
+  if (plan.partBytes < chunk.size()) {
+    std::string tail;
+    writeTail(chunk, plan.partBytes, tail);
+    chunk.swap(tail);
+  }
+  if (oldest == 0)
+    return emit(chunk);
   for (std::size_t back = oldest; back-- > 0;) {
     generateDay(options.seed, static_cast<int>(back), plan.days[back], static_cast<std::size_t>(-1),
                 chunk);

@@ -21,6 +21,9 @@ struct LogGeneratorOptions {
   // Without them the last day still has its mailer and system lines, and
   // even its date at column 6, but no caller session opens on it.
   bool sessionsOnLastDay = true;
+  // Above 0: the log holds exactly this many whole days, ending on lastDay,
+  // and targetBytes does not count.
+  int dayCount = 0;
 };
 
 // The whole log in memory.

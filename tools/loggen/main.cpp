@@ -10,10 +10,12 @@
 namespace {
 
 const char usage[] =
-    "usage: kelbro-loggen [--seed N] [--size BYTES[K|M|G]] [--last-day YYYY-MM-DD]\n"
-    "                     [--no-last-day] [--output FILE]\n"
+    "usage: kelbro-loggen [--seed N] [--size BYTES[K|M|G] | --days N | --first-day YYYY-MM-DD]\n"
+    "                     [--last-day YYYY-MM-DD] [--no-last-day] [--output FILE]\n"
     "  --seed N        the same seed gives the same log (default 1)\n"
     "  --size BYTES    exact size of the log; K, M and G multiply by 1024 (default 1M)\n"
+    "  --days N        N whole days instead, ending on the last day\n"
+    "  --first-day D   whole days from D to the last day instead\n"
     "  --last-day D    the log's last day (default yesterday)\n"
     "  --no-last-day   no caller session on the last day\n"
     "  --output FILE   write to FILE instead of standard output\n";
@@ -51,12 +53,36 @@ bool parseDate(const char* text, CalendarDate& date) {
   return true;
 }
 
+// The span the options ask for, checked once all are read: one of a size,
+// a count of days or a first day, and a first day not after the last.
+bool settleSpan(LogGeneratorOptions& options, bool sizeGiven, bool daysGiven, bool firstGiven,
+                CalendarDate firstDay) {
+  if (sizeGiven + daysGiven + firstGiven > 1) {
+    std::fprintf(stderr, "kelbro-loggen: give one of --size, --days and --first-day\n");
+    return false;
+  }
+  if (!firstGiven)
+    return true;
+  int first = dayNumber(firstDay);
+  int last = dayNumber(options.lastDay);
+  if (first < 0 || last < 0 || first > last) {
+    std::fprintf(stderr, "kelbro-loggen: the first day is after the last day\n");
+    return false;
+  }
+  options.dayCount = last - first + 1;
+  return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   LogGeneratorOptions options;
   options.lastDay = previousDay(todayFromSystemDate());
   const char* outputPath = nullptr;
+  bool sizeGiven = false;
+  bool daysGiven = false;
+  bool firstGiven = false;
+  CalendarDate firstDay{};
   for (int i = 1; i < argc; ++i) {
     const char* option = argv[i];
     const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
@@ -66,6 +92,17 @@ int main(int argc, char** argv) {
       ++i;
     } else if (std::strcmp(option, "--size") == 0 && value != nullptr) {
       ok = parseNumber(value, options.targetBytes);
+      sizeGiven = true;
+      ++i;
+    } else if (std::strcmp(option, "--days") == 0 && value != nullptr) {
+      std::uint64_t days = 0;
+      ok = parseNumber(value, days) && days >= 1 && days <= calendarDayCount;
+      options.dayCount = static_cast<int>(days);
+      daysGiven = true;
+      ++i;
+    } else if (std::strcmp(option, "--first-day") == 0 && value != nullptr) {
+      ok = parseDate(value, firstDay);
+      firstGiven = true;
       ++i;
     } else if (std::strcmp(option, "--last-day") == 0 && value != nullptr) {
       ok = parseDate(value, options.lastDay);
@@ -85,6 +122,11 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "kelbro-loggen: bad argument '%s'\n%s", option, usage);
       return 2;
     }
+  }
+
+  if (!settleSpan(options, sizeGiven, daysGiven, firstGiven, firstDay)) {
+    std::fputs(usage, stderr);
+    return 2;
   }
 
   std::FILE* out = stdout;
