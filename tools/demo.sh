@@ -1,8 +1,9 @@
 #!/bin/sh
 # make demo: one night's job on a generated sample log, in the scratch folder
 # demo/ of the checkout, as the installed service runs it: kelbro-backfill
-# enters what the history is owed (on the first run every day of the log),
-# then kelbro writes yesterday's screens.  Usage: sh tools/demo.sh [BUILD_DIR]
+# --catch-up enters the nights before yesterday that the history is owed (on
+# the first run every day of the log), then kelbro enters yesterday and
+# writes its screens.  Usage: sh tools/demo.sh [BUILD_DIR]
 #
 # The log is made afresh on every run, with yesterday as its last day; the
 # history file stays, so a second run on the same day enters no day.
@@ -42,9 +43,9 @@ show() {
   fi
 }
 
-echo "demo: running kelbro-backfill in $demo"
+echo "demo: running kelbro-backfill --catch-up in $demo"
 echo
-(cd "$demo" && "$backfill" > console.txt)
+(cd "$demo" && "$backfill" --catch-up > console.txt)
 code=$?
 show "$demo/console.txt"
 [ $code -eq 0 ] || { echo "demo: kelbro-backfill exited with code $code"; exit $code; }
