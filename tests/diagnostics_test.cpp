@@ -246,6 +246,20 @@ TEST(Diagnostics, TheBackfillNamesItsFilesToo) {
             "kelbro-backfill: NODE.LOG: cannot open the log: No such file or directory\n");
 }
 
+TEST(Diagnostics, TheBackfillWarnsOfAClockSetBack) {
+  ScratchDir dir;
+  arrangeGoodNode();
+  writeFile("TOPDAY01.KEL", historyBytes({1, 12, 126}, {5, 1, 127}));
+  Result result = capture([](Console& console) {
+    console.programName = "kelbro-backfill";
+    return runBackfill(today, nullptr, console, noProgress);
+  });
+  EXPECT_EQ(result.code, 0);
+  EXPECT_EQ(result.errors,
+            "kelbro-backfill: TOPDAY01.KEL: warning: the run reports on 2026-12-19, before the "
+            "last day the history entered, 2027-01-05: is the system clock set back?\n");
+}
+
 // The lines of a check, each a name and what it found.
 TEST(CheckMode, TellsWhatARunWouldDoAndWritesNothing) {
   struct Case {

@@ -7,6 +7,7 @@
 #include "driver/console_lines.h"
 #include "driver/node_paths.h"
 #include "driver/run_steps.h"
+#include "driver/warnings.h"
 #include "history/history_file.h"
 #include "history/missed_days.h"
 #include "log/all_days_scanner.h"
@@ -97,6 +98,19 @@ void reportDaysEntered(const MissedDays& missed, Console& console) {
   consoleWrite(console, line);
 }
 
+// A new history beside a top-days screen that already lists days, or a
+// history that went past the days the backfill may enter (a clock set back).
+void warnAboutBackfill(const BackfillRun& run, HistoryRead read, CalendarDate until,
+                       Console& console) {
+  TopDaysUpdate found{};
+  found.read = read;
+  found.lastRunDate = run.topDays.lastRunDate;
+  if (read == HistoryRead::absent && run.missed.count > 0)
+    warnAboutNewHistory(console, run.paths.history, run.paths.topDaysScreen, found);
+  if (read == HistoryRead::read)
+    warnAboutClock(console, run.paths.history, previousDay(until), found);
+}
+
 // The history is read only once the log is scanned, so that a daily run
 // that finished in the meantime is not overwritten with older figures.
 // Days are entered up to, not including, `until`.
@@ -109,6 +123,7 @@ int enterDays(BackfillRun& run, CalendarDate until, Console& console) {
   run.historyExists = read == HistoryRead::read;
   run.missed =
       enterMissedDays(run.topDays, run.historyExists, *run.blocks, until, run.config.openHours);
+  warnAboutBackfill(run, read, until, console);
   if (run.missed.count > 0) {
     ReplaceStatus written = writeTopDays(run.paths.history, run.topDays, error);
     code = reportHistoryWrite(written, run.paths.history, error, console);
