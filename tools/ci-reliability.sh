@@ -6,23 +6,13 @@
 #      (make fuzz-smoke);
 #   3. full daily runs and backfills under valgrind memcheck, which must show
 #      no error and no byte definitely lost.
-# Installs what it needs (as root, Debian packages) when it is missing.
+# What it needs is installed from .ci/packages when it is missing.
 set -eu
 cd "$(dirname "$0")/.."
 
 step() { printf '\n== %s\n' "$*"; }
 
-need=""
-for pkg in clang libclang-rt-14-dev valgrind; do
-  dpkg -s "$pkg" >/dev/null 2>&1 || need="$need $pkg"
-done
-if [ -n "$need" ]; then
-  step "installing$need"
-  export DEBIAN_FRONTEND=noninteractive
-  apt-get update -qq
-  # shellcheck disable=SC2086  # one word per package
-  apt-get install -y -qq --no-install-recommends $need
-fi
+sh tools/install-packages.sh .ci/packages
 
 step "test suite under ASan and UBSan"
 make asan

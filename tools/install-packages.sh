@@ -1,0 +1,18 @@
+#!/bin/sh
+# Installs the Debian packages of a list (one a line, # for remarks) that are
+# not installed yet.  CI runs it with .ci/packages; it needs root.
+#   sh tools/install-packages.sh [LIST]
+set -eu
+cd "$(dirname "$0")/.."
+list=${1:-.ci/packages}
+
+need=""
+for pkg in $(sed -e 's/#.*//' "$list"); do
+  dpkg -s "$pkg" >/dev/null 2>&1 || need="$need $pkg"
+done
+[ -n "$need" ] || exit 0
+echo "install-packages:$need"
+export DEBIAN_FRONTEND=noninteractive
+apt-get update -qq
+# shellcheck disable=SC2086  # one word per package
+apt-get install -y -qq --no-install-recommends $need
