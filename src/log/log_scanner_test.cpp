@@ -72,6 +72,7 @@ TEST(LogScanner, BlockRules) {
     const char* name;
     std::string log;
     int downloads;
+    int messagesEntered = 0;
   };
   const std::string dl = line("Downloaded: A.ZIP");
   const Case cases[] = {
@@ -95,7 +96,7 @@ TEST(LogScanner, BlockRules) {
       {"the date line itself is examined",
        line("CONNECT 2400") + line(std::string(yesterday) + " message x entered") +
            line("----------------"),
-       0 /* checked below */},
+       0, 1},
       {"a carriage return inside the date text still makes a date line",
        line("CONNECT 2400") + line("19th Dec\rember, 2026") + dl + line("----------------"), 1},
       {"byte 26 ends the log", line("CONNECT 2400") + line(yesterday) + "\x1A" + dl, 0},
@@ -106,10 +107,10 @@ TEST(LogScanner, BlockRules) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(scan(c.log).downloads, c.downloads);
+    DayStatistics s = scan(c.log);
+    EXPECT_EQ(s.downloads, c.downloads);
+    EXPECT_EQ(s.messagesEntered, c.messagesEntered);
   }
-  DayStatistics s = scan(cases[9].log);
-  EXPECT_EQ(s.messagesEntered, 1);
 }
 
 TEST(LogScanner, LastLineWithoutLineEndIsNotExamined) {
