@@ -211,11 +211,17 @@ cycle() {
   [ "$enabled" = "$(printf '%s\n' /etc/systemd/system/timers.target.wants/kelbro@2.timer \
     /etc/systemd/system/timers.target.wants/kelbro@3.timer)" ] ||
     fail "$mode: enabling nodes 2 and 3 made the links$(printf '\n%s' "$enabled")"
-  # The folders that the service's StateDirectory= makes.
+  # Node 2's night as the packaged service runs it: its commands, in its
+  # working directory, as the user kelbro, in the folders that its
+  # StateDirectory= makes.
   in_root install -d -o kelbro -g kelbro /var/lib/kelbro/node2 /var/lib/kelbro/screens
-  in_root setpriv --reuid=kelbro --regid=kelbro --clear-groups sh -c \
-    'cd /var/lib/kelbro/node2 && kelbro-backfill /etc/kelbro/node2.cfg && kelbro /etc/kelbro/node2.cfg' \
-    >"$work/night.log" 2>&1 || { cat "$work/night.log" >&2; fail "$mode: node 2's night as user kelbro failed"; }
+  service=$root/usr/lib/systemd/system/kelbro@.service
+  night=$({
+    sed -n 's/^WorkingDirectory=/cd /p' "$service"
+    sed -n -e 's/^ExecStartPre=-\{0,1\}//p' -e 's/^ExecStart=//p' "$service"
+  } | sed 's/%i/2/g' | paste -sd '&' - | sed 's/&/ \&\& /g')
+  in_root setpriv --reuid=kelbro --regid=kelbro --clear-groups sh -c "$night" >"$work/night.log" 2>&1 ||
+    { cat "$work/night.log" >&2; fail "$mode: node 2's night as user kelbro failed: $night"; }
   for file in node2/TOPDAY02.KEL screens/DAILY2.ANS screens/TOPDAYS2.ANS; do
     [ -s "$root/var/lib/kelbro/$file" ] || fail "$mode: node 2's night wrote no /var/lib/kelbro/$file"
   done
