@@ -45,11 +45,29 @@ void hintFor(const char* path, int number, char* hint, std::size_t size) {
 
 namespace {
 
-void writeLine(Console& console, const char* text) {
-  char line[lineSize];
-  std::snprintf(line, sizeof line, "%s\n", text);
-  consoleWriteError(console, line);
-}
+// One diagnostic line, put together from its parts and written in one go,
+// so that it never interleaves with another program's.  Parts that do not
+// fit are cut; the line end always fits.
+struct Line {
+  char text[2 * lineSize];
+  std::size_t length = 0;
+
+  Line& operator<<(const char* part) {
+    std::size_t room = sizeof text - 2 - length;
+    std::size_t n = std::strlen(part);
+    if (n > room)
+      n = room;
+    std::memcpy(text + length, part, n);
+    length += n;
+    return *this;
+  }
+
+  void writeTo(Console& console) {
+    text[length] = '\n';
+    text[length + 1] = '\0';
+    consoleWriteError(console, text);
+  }
+};
 
 }  // namespace
 
@@ -74,10 +92,10 @@ void reportFileError(Console& console, const char* path, FileRole role, FileErro
   const char* reason = error.number != 0 ? std::strerror(error.number) : "failed";
   char hint[lineSize / 2];
   hintFor(path, error.number, hint, sizeof hint);
-  char text[lineSize];
-  std::snprintf(text, sizeof text, "%s: %s: cannot %s %s: %s%s", console.programName,
-                path[0] != '\0' ? path : "(no name)", action, roleName(role), reason, hint);
-  writeLine(console, text);
+  Line line;
+  line << console.programName << ": " << (path[0] != '\0' ? path : "(no name)") << ": cannot "
+       << action << " " << roleName(role) << ": " << reason << hint;
+  line.writeTo(console);
 }
 
 void warnAbout(Console& console, const char* path, const char* format, ...) {
@@ -86,7 +104,7 @@ void warnAbout(Console& console, const char* path, const char* format, ...) {
   va_start(arguments, format);
   std::vsnprintf(message, sizeof message, format, arguments);
   va_end(arguments);
-  char text[lineSize];
-  std::snprintf(text, sizeof text, "%s: %s: warning: %s", console.programName, path, message);
-  writeLine(console, text);
+  Line line;
+  line << console.programName << ": " << path << ": warning: " << message;
+  line.writeTo(console);
 }
