@@ -1,0 +1,57 @@
+#include "report/svg_bars.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "report/html_text.h"
+
+namespace {
+
+constexpr int chartHeight = 120;
+constexpr int labelHeight = 16;
+constexpr int barWidth = 10;
+constexpr int barGap = 2;
+
+std::string number(long value) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%ld", value);
+  return text;
+}
+
+}  // namespace
+
+std::string svgBarChart(const BarChart& chart) {
+  long highest = 0;
+  std::size_t busiest = 0;
+  for (std::size_t i = 0; i < chart.bars.size(); ++i) {
+    if (chart.bars[i].value > highest) {
+      highest = chart.bars[i].value;
+      busiest = i;
+    }
+  }
+  int width = static_cast<int>(chart.bars.size()) * (barWidth + barGap) + barGap;
+  int height = chartHeight + labelHeight;
+  std::string svg = "<svg class=\"chart\" viewBox=\"0 0 " + number(std::max(width, 1)) + " " +
+                    number(height) + "\" role=\"img\" aria-label=\"" + htmlEscaped(chart.title) +
+                    "\"><title>" + htmlEscaped(chart.title) +
+                    "</title>";
+  int every = std::max(chart.labelEvery, 1);
+  for (std::size_t i = 0; i < chart.bars.size(); ++i) {
+    const Bar& bar = chart.bars[i];
+    long value = std::max(bar.value, 0L);
+    int barHeight = highest > 0 ? static_cast<int>(value * (chartHeight - 2) / highest) : 0;
+    if (value > 0 && barHeight == 0)
+      barHeight = 1;  // a bar that has something shows it
+    int x = barGap + static_cast<int>(i) * (barWidth + barGap);
+    bool top = highest > 0 && i == busiest;
+    svg += "<rect x=\"" + number(x) + "\" y=\"" + number(chartHeight - barHeight) + "\" width=\"" +
+           number(barWidth) + "\" height=\"" + number(barHeight) + "\" class=\"" +
+           (top ? "bar top" : "bar") + "\"><title>" + htmlEscaped(bar.label) + ": " +
+           number(bar.value) + " " + htmlEscaped(chart.unit) + "</title></rect>";
+    if (i % static_cast<std::size_t>(every) == 0)
+      svg += "<text x=\"" + number(x + barWidth / 2) + "\" y=\"" + number(height - 3) +
+             "\" class=\"label\">" + htmlEscaped(bar.label) + "</text>";
+  }
+  svg += "</svg>";
+  return svg;
+}
