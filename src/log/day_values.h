@@ -1,0 +1,19 @@
+// The numbers of DayStatistics as one flat list: value k of a day, in the
+// record's order, loginsBySpeed taking one value per connect speed.  The
+// scan of every day's figures keeps each day's numbers in this form, so
+// that a day costs 64 bytes rather than a whole record with its names.
+#pragma once
+
+#include <cstdint>
+
+#include "log/day_statistics.h"
+
+constexpr int dayValueCount = 12 + connectSpeedCount;
+
+// The value that holds `counter`, or that holds loginsBySpeed[speed].
+int dayValueIndex(std::int16_t DayStatistics::*counter);
+int speedValueIndex(int speed);
+
+// Value k of `stats`.
+std::int16_t& dayValue(DayStatistics& stats, int k);
+std::int16_t dayValue(const DayStatistics& stats, int k);

@@ -1,0 +1,595 @@
+#include "log/figure_blocks.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "core/calendar.h"
+#include "log/caller_name.h"
+#include "log/date_text.h"
+#include "log/log_format.h"
+#include "log/message_line.h"
+
+namespace {
+
+// The rows that add one to a counter, and the caller's figure that each
+// also counts.
+struct CountedRow {
+  LogText text;
+  std::int16_t DayStatistics::*counter;
+  std::int32_t CallerFigures::*callerFigure;  // null: none
+};
+
+const CountedRow countedRows[] = {
+    {logText("Chat request"), &DayStatistics::sysopPages, &CallerFigures::pages},
+    {logText("Paged, not"), &DayStatistics::sysopPages, &CallerFigures::pages},
+    {logText("Uploaded: "), &DayStatistics::uploads, &CallerFigures::uploads},
+    {logText("Downloaded: "), &DayStatistics::downloads, &CallerFigures::downloads},
+    {logText("Chat with SysOp"), &DayStatistics::sysopChats, nullptr},
+    {logText("Chatting with SysOp"), &DayStatistics::sysopChats, nullptr},
+    {logText("Opened door"), &DayStatistics::doorsOpened, &CallerFigures::doors},
+    {logText("New files checked"), &DayStatistics::newFileChecks, nullptr},
+};
+constexpr int countedRowCount = sizeof countedRows / sizeof countedRows[0];
+
+constexpr LogText iemsiText = logText("Remote is using");
+constexpr LogText newUserText = logText("New user,");
+
+const int onlineMinutesValue = dayValueIndex(&DayStatistics::onlineMinutes);
+const int loginsValue = dayValueIndex(&DayStatistics::logins);
+const int messagesValue = dayValueIndex(&DayStatistics::messagesEntered);
+const int newUsersValue = dayValueIndex(&DayStatistics::newUsers);
+const int iemsiValue = dayValueIndex(&DayStatistics::iemsiLogins);
+
+// Every row wants its own byte at the event column, so that byte picks the
+// few rows a line is compared with: bit i for countedRows[i].
+struct RowsByFirstByte {
+  std::uint8_t rows[256];
+  int values[countedRowCount];  // each row's value in the day's numbers
+};
+
+RowsByFirstByte makeRowsByFirstByte() {
+  RowsByFirstByte table{};
+  for (int i = 0; i < countedRowCount; ++i) {
+    table.rows[static_cast<unsigned char>(countedRows[i].text.text[0])] |=
+        static_cast<std::uint8_t>(1u << i);
+    table.values[i] = dayValueIndex(countedRows[i].counter);
+  }
+  return table;
+}
+
+const RowsByFirstByte rowsByFirstByte = makeRowsByFirstByte();
+
+// ---- counts of a stretch ----
+
+template <int N>
+void countIn(StretchCounts<N>& counts, int slot, std::int64_t n) {
+  counts.value[slot] += n;
+  counts.touched |= std::uint64_t{1} << slot;
+}
+
+template <int N>
+void addCounts(StretchCounts<N>& total, const StretchCounts<N>& more) {
+  for (std::uint64_t bits = more.touched; bits != 0; bits &= bits - 1) {
+    int slot = __builtin_ctzll(bits);
+    total.value[slot] += more.value[slot];
+  }
+  total.touched |= more.touched;
+}
+
+template <int N>
+void clearCounts(StretchCounts<N>& counts) {
+  for (std::uint64_t bits = counts.touched; bits != 0; bits &= bits - 1)
+    counts.value[__builtin_ctzll(bits)] = 0;
+  counts.touched = 0;
+}
+
+void addCount(std::int32_t& total, std::int64_t n) {
+  total = static_cast<std::int32_t>(std::clamp<std::int64_t>(total + n, INT32_MIN, INT32_MAX));
+}
+
+// ---- minutes ----
+
+constexpr MinuteSum noMinutes{0, INT16_MIN, INT16_MAX};
+
+// `first`, then `then`: a clamp of a clamp is a clamp.
+MinuteSum composeMinutes(MinuteSum first, MinuteSum then) {
+  auto clampTo = [&then](std::int64_t v) {
+    return std::clamp(v + then.shift, then.low, then.high);
+  };
+  return MinuteSum{first.shift + then.shift, clampTo(first.low), clampTo(first.high)};
+}
+
+std::int16_t applyMinutes(MinuteSum sum, std::int16_t total) {
+  return static_cast<std::int16_t>(std::clamp(total + sum.shift, sum.low, sum.high));
+}
+
+bool isClockTime(ClockTime time) {
+  return time.hour >= 0 && time.hour < hoursPerDay && time.minute >= 0 && time.minute < 60;
+}
+
+// A session's minutes over the clock hours from its login on; only for a
+// session of a positive length between two clock times.
+template <class AddToHour>
+void spreadOverHours(ClockTime login, ClockTime logout, int minutes, AddToHour add) {
+  if (minutes <= 0 || !isClockTime(login) || !isClockTime(logout))
+    return;
+  int at = login.hour * 60 + login.minute;
+  while (minutes > 0) {
+    int take = std::min(minutes, 60 - at % 60);
+    add(at / 60 % hoursPerDay, take);
+    minutes -= take;
+    at += take;
+  }
+}
+
+// The longer session; on a tie the one before.
+void takeLonger(Session& longest, const Session& later) {
+  if (later.minutes > longest.minutes)
+    longest = later;
+}
+
+// ---- callers ----
+
+std::uint32_t callerId(FigureBlocks& blocks, std::string_view name) {
+  auto found = blocks.callerIds.find(name);
+  if (found != blocks.callerIds.end())
+    return found->second;
+  std::uint32_t id = static_cast<std::uint32_t>(blocks.callerNames.size());
+  blocks.callerNames.emplace_back(name);
+  const std::vector<std::string>& leftOut = blocks.options.leftOut;
+  blocks.callerLeftOut.push_back(std::find(leftOut.begin(), leftOut.end(), name) != leftOut.end());
+  blocks.callerIds.emplace(std::string(name), id);
+  return id;
+}
+
+bool counted(const FigureBlocks& blocks, std::int32_t caller) {
+  return caller >= 0 && !blocks.callerLeftOut[static_cast<std::size_t>(caller)];
+}
+
+// The caller's figures in a list that the scan keeps in no order (a day's
+// holds a few dozen callers at most, and the latest are met most).
+CallerFigures& figuresOf(std::vector<CallerDay>& callers, std::uint32_t caller) {
+  for (std::size_t i = callers.size(); i-- > 0;) {
+    if (callers[i].caller == caller)
+      return callers[i].figures;
+  }
+  callers.push_back(CallerDay{caller, CallerFigures{}});
+  return callers.back().figures;
+}
+
+std::int32_t& callsOf(std::vector<SpeedCalls>& speeds, std::uint32_t speed) {
+  for (SpeedCalls& entry : speeds) {
+    if (entry.speed == speed)
+      return entry.calls;
+  }
+  speeds.push_back(SpeedCalls{speed, 0});
+  return speeds.back().calls;
+}
+
+// ---- stretches ----
+
+Stretch& lastStretch(FigureBlocks& blocks) {
+  return blocks.stretches[static_cast<std::size_t>(blocks.stretchCount - 1)];
+}
+
+void clearStretch(Stretch& stretch, std::size_t namesBegin) {
+  clearCounts(stretch.shared);
+  stretch.speeds.clear();
+  stretch.namesBegin = namesBegin;
+  stretch.minutes = noMinutes;
+  clearCounts(stretch.minutesByHour);
+  stretch.callers.clear();
+  stretch.longest = Session{};
+}
+
+Stretch emptyStretch() {
+  Stretch stretch{};
+  stretch.minutes = noMinutes;
+  return stretch;
+}
+
+int beginStretch(FigureBlocks& blocks) {
+  if (static_cast<std::size_t>(blocks.stretchCount) == blocks.stretches.size())
+    blocks.stretches.push_back(emptyStretch());
+  ++blocks.stretchCount;
+  clearStretch(lastStretch(blocks), blocks.names.size());
+  blocks.groupSlot = -1;
+  return blocks.stretchCount - 1;
+}
+
+CallerFigures& groupCallerFigures(FigureBlocks& blocks) {
+  std::vector<CallerDay>& callers = lastStretch(blocks).callers;
+  std::uint32_t caller = static_cast<std::uint32_t>(blocks.groupCaller);
+  if (blocks.groupSlot < 0) {
+    figuresOf(callers, caller);
+    for (std::size_t i = 0; i < callers.size(); ++i) {
+      if (callers[i].caller == caller)
+        blocks.groupSlot = static_cast<int>(i);
+    }
+  }
+  return callers[static_cast<std::size_t>(blocks.groupSlot)].figures;
+}
+
+// ---- what a read does to the days ----
+
+void shareCount(FigureBlocks& blocks, int slot) { countIn(lastStretch(blocks).shared, slot, 1); }
+
+// One to the figure of the caller each open day is under.
+void countForCallers(FigureBlocks& blocks, std::int32_t CallerFigures::*figure) {
+  if (!blocks.joined.empty() && counted(blocks, blocks.groupCaller))
+    groupCallerFigures(blocks).*figure += 1;
+  for (int index : blocks.newcomers) {
+    DayEntry& entry = blocks.days[static_cast<std::size_t>(index)];
+    if (counted(blocks, entry.caller))
+      figuresOf(entry.figures.callers, static_cast<std::uint32_t>(entry.caller)).*figure += 1;
+  }
+}
+
+// The CONNECT line a login takes its speed from: the nearest of the reads
+// two to nine back.
+const ConnectLine* connectLineFor(const LookBack& look) {
+  for (int i = 0; i < 2; ++i) {
+    if (look.connectAt[i] == 0)
+      return nullptr;
+    std::uint64_t back = look.reads + 1 - look.connectAt[i];
+    if (back >= 2)
+      return back <= 9 ? &look.connect[i] : nullptr;
+  }
+  return nullptr;
+}
+
+// The days opened since the last login take this one.  While no day
+// shares a login yet, they all take it at once where they stand; otherwise
+// they join those that do from a new stretch on.
+void joinNewcomers(FigureBlocks& blocks) {
+  if (blocks.newcomers.empty())
+    return;
+  int stretch = blocks.joined.empty() ? blocks.stretchCount - 1 : beginStretch(blocks);
+  for (int index : blocks.newcomers) {
+    blocks.days[static_cast<std::size_t>(index)].joinStretch = stretch;
+    blocks.joined.push_back(index);
+  }
+  blocks.newcomers.clear();
+}
+
+void takeLogin(FigureBlocks& blocks, const char* text, std::size_t length) {
+  const ConnectLine* connect = connectLineFor(blocks.look);
+  if (connect != nullptr) {
+    for (std::uint32_t bits = connect->tableSpeeds; bits != 0; bits &= bits - 1) {
+      shareCount(blocks, speedValueIndex(__builtin_ctz(bits)));
+      shareCount(blocks, loginsValue);
+    }
+  }
+  joinNewcomers(blocks);
+  blocks.groupLogin = parseClock(text);
+  blocks.groupCaller = static_cast<std::int32_t>(callerId(blocks, callerName(text, length)));
+  blocks.groupSlot = -1;
+  if (!counted(blocks, blocks.groupCaller))
+    return;
+  Stretch& stretch = lastStretch(blocks);
+  countIn(stretch.shared, callsSlot, 1);
+  if (connect != nullptr && connect->hasSpeed)
+    ++callsOf(stretch.speeds, connect->speed);
+  else
+    countIn(stretch.shared, callsWithoutSpeedSlot, 1);
+  if (isClockTime(blocks.groupLogin))
+    countIn(stretch.shared, callsByHourSlot + blocks.groupLogin.hour, 1);
+  groupCallerFigures(blocks).calls += 1;
+}
+
+void logoutShared(FigureBlocks& blocks, ClockTime logout) {
+  int minutes = minutesBetween(blocks.groupLogin, logout);
+  Stretch& stretch = lastStretch(blocks);
+  stretch.minutes = composeMinutes(stretch.minutes, MinuteSum{minutes, INT16_MIN, INT16_MAX});
+  if (!counted(blocks, blocks.groupCaller))
+    return;
+  groupCallerFigures(blocks).minutes += minutes;
+  spreadOverHours(blocks.groupLogin, logout, minutes,
+                  [&stretch](int hour, int n) { countIn(stretch.minutesByHour, hour, n); });
+  if (isClockTime(blocks.groupLogin) && isClockTime(logout))
+    takeLonger(stretch.longest,
+               Session{minutes, static_cast<std::uint32_t>(blocks.groupCaller), blocks.groupLogin});
+}
+
+void logoutOwn(FigureBlocks& blocks, DayEntry& entry, ClockTime logout) {
+  if (!entry.haveLogin)
+    return;
+  int minutes = minutesBetween(entry.loginTime, logout);
+  DayFigures& figures = entry.figures;
+  addMinutes(figures.values[onlineMinutesValue], minutes);
+  if (!counted(blocks, entry.caller))
+    return;
+  std::uint32_t caller = static_cast<std::uint32_t>(entry.caller);
+  figuresOf(figures.callers, caller).minutes += minutes;
+  spreadOverHours(entry.loginTime, logout, minutes,
+                  [&figures](int hour, int n) { addCount(figures.minutesByHour[hour], n); });
+  if (isClockTime(entry.loginTime) && isClockTime(logout))
+    takeLonger(figures.longestSession, Session{minutes, caller, entry.loginTime});
+}
+
+void takeLogout(FigureBlocks& blocks, const char* text) {
+  ClockTime logout = parseClock(text);
+  if (!blocks.joined.empty())
+    logoutShared(blocks, logout);
+  for (int index : blocks.newcomers)
+    logoutOwn(blocks, blocks.days[static_cast<std::size_t>(index)], logout);
+}
+
+// The name follows "Login: " on the line before, without its line end.
+void takeNewUser(FigureBlocks& blocks) {
+  shareCount(blocks, newUsersValue);
+  const LookBack& look = blocks.look;
+  std::size_t end = look.previousLength > 0 ? look.previousLength - 1 : 0;
+  std::size_t begin = std::min<std::size_t>(nameColumn, end);
+  blocks.names.emplace_back(look.previous + begin, end - begin);
+}
+
+void countEvents(FigureBlocks& blocks, const char* text, std::size_t length, char first) {
+  if (first == loginText.text[0] && hasText(text, length, loginText))
+    takeLogin(blocks, text, length);
+  for (unsigned rows = rowsByFirstByte.rows[static_cast<unsigned char>(first)]; rows != 0;
+       rows &= rows - 1) {
+    int i = __builtin_ctz(rows);
+    const CountedRow& row = countedRows[i];
+    if (!hasText(text, length, row.text))
+      continue;
+    shareCount(blocks, rowsByFirstByte.values[i]);
+    if (row.callerFigure != nullptr)
+      countForCallers(blocks, row.callerFigure);
+  }
+  // One IEMSI session may log the line twice, two reads apart.
+  if (first == iemsiText.text[0] && hasText(text, length, iemsiText) && !blocks.look.remote[1])
+    shareCount(blocks, iemsiValue);
+  if (entersMessage(text, length)) {
+    shareCount(blocks, messagesValue);
+    countForCallers(blocks, &CallerFigures::messages);
+  }
+  if (first == newUserText.text[0] && hasText(text, length, newUserText))
+    takeNewUser(blocks);
+  if (first == logoutText.text[0] && hasText(text, length, logoutText))
+    takeLogout(blocks, text);
+}
+
+// ---- opening and closing ----
+
+// The day whose date text begins at the event column, or -1.
+int dayOfDateLine(FigureBlocks& blocks, const char* text, std::size_t length) {
+  const char* date = text + eventColumn;
+  std::size_t rest = length - eventColumn;
+  const std::string& last = blocks.lastDateText;
+  if (!last.empty() && rest >= last.size() && std::memcmp(date, last.data(), last.size()) == 0)
+    return blocks.lastDateDay;
+  CalendarDate found;
+  if (!readDateText(date, rest, found))
+    return -1;
+  char formatted[dateTextSize];
+  formatDateText(found, formatted);
+  blocks.lastDateText = formatted;
+  blocks.lastDateDay = dayNumber(found);
+  return blocks.lastDateDay;
+}
+
+int entryIndexFor(FigureBlocks& blocks, int day) {
+  std::int32_t& index = blocks.entryOfDay[static_cast<std::size_t>(day)];
+  if (index < 0) {
+    index = static_cast<std::int32_t>(blocks.days.size());
+    DayEntry entry{};
+    entry.figures.day = day;
+    entry.caller = -1;
+    blocks.days.push_back(std::move(entry));
+  }
+  return index;
+}
+
+void openBlock(FigureBlocks& blocks, int day) {
+  int index = entryIndexFor(blocks, day);
+  DayEntry& entry = blocks.days[static_cast<std::size_t>(index)];
+  if (entry.open)
+    return;
+  entry.open = true;
+  entry.openStretch = beginStretch(blocks);
+  entry.joinStretch = -1;
+  blocks.open.push_back(index);
+  blocks.newcomers.push_back(index);
+}
+
+// Adds `earlier`, the stretch before those summed so far, to the sums.
+void addEarlierStretch(FigureBlocks& blocks, const Stretch& earlier) {
+  Stretch& sums = blocks.sums;
+  addCounts(sums.shared, earlier.shared);
+  for (const SpeedCalls& entry : earlier.speeds)
+    addCount(callsOf(sums.speeds, entry.speed), entry.calls);
+  sums.namesBegin = earlier.namesBegin;
+  sums.minutes = composeMinutes(earlier.minutes, sums.minutes);
+  addCounts(sums.minutesByHour, earlier.minutesByHour);
+  std::vector<std::int32_t>& slots = blocks.sumsSlotOfCaller;
+  for (const CallerDay& entry : earlier.callers) {
+    if (slots.size() <= entry.caller)
+      slots.resize(blocks.callerNames.size(), -1);
+    std::int32_t& slot = slots[entry.caller];
+    if (slot < 0) {
+      slot = static_cast<std::int32_t>(sums.callers.size());
+      sums.callers.push_back(CallerDay{entry.caller, CallerFigures{}});
+    }
+    addCallerFigures(sums.callers[static_cast<std::size_t>(slot)].figures, entry.figures);
+  }
+  Session later = sums.longest;
+  sums.longest = earlier.longest;
+  takeLonger(sums.longest, later);
+}
+
+// What every day open in the stretches takes from them.
+void takeShared(DayFigures& figures, const Stretch& stretches,
+                const std::vector<std::string>& names) {
+  const StretchCounts<sharedSlots>& counts = stretches.shared;
+  for (std::uint64_t bits = counts.touched; bits != 0; bits &= bits - 1) {
+    int slot = __builtin_ctzll(bits);
+    std::int64_t n = counts.value[slot];
+    if (slot < dayValueCount) {
+      // Counters only go up, one at a time, and stop at the top.
+      std::int16_t& value = figures.values[slot];
+      value = static_cast<std::int16_t>(std::min<std::int64_t>(INT16_MAX, value + n));
+    } else if (slot == callsSlot) {
+      addCount(figures.calls, n);
+    } else if (slot == callsWithoutSpeedSlot) {
+      addCount(figures.callsWithoutSpeed, n);
+    } else {
+      addCount(figures.callsByHour[slot - callsByHourSlot], n);
+    }
+  }
+  for (const SpeedCalls& entry : stretches.speeds)
+    addCount(callsOf(figures.callsBySpeed, entry.speed), entry.calls);
+  figures.newUserNames.insert(figures.newUserNames.end(),
+                              names.begin() + static_cast<std::ptrdiff_t>(stretches.namesBegin),
+                              names.end());
+}
+
+// What a day that shares the latest login takes from the stretches since it
+// joined.
+void takeJoined(FigureBlocks& blocks, DayEntry& entry, const Stretch& stretches) {
+  DayFigures& figures = entry.figures;
+  std::int16_t& minutes = figures.values[onlineMinutesValue];
+  minutes = applyMinutes(stretches.minutes, minutes);
+  const StretchCounts<hoursPerDay>& hours = stretches.minutesByHour;
+  for (std::uint64_t bits = hours.touched; bits != 0; bits &= bits - 1) {
+    int hour = __builtin_ctzll(bits);
+    addCount(figures.minutesByHour[hour], hours.value[hour]);
+  }
+  for (const CallerDay& caller : stretches.callers)
+    addCallerFigures(figuresOf(figures.callers, caller.caller), caller.figures);
+  takeLonger(figures.longestSession, stretches.longest);
+  entry.haveLogin = true;
+  entry.loginTime = blocks.groupLogin;
+  entry.caller = blocks.groupCaller;
+}
+
+void clearSums(FigureBlocks& blocks) {
+  for (const CallerDay& entry : blocks.sums.callers)
+    blocks.sumsSlotOfCaller[entry.caller] = -1;
+  clearStretch(blocks.sums, 0);
+}
+
+// A line of dashes, or the end of the log: every open day takes what the
+// stretches since its opening hold.  One stretch, the usual case, is taken
+// as it is; more are summed from the last back to the first.
+void closeBlocks(FigureBlocks& blocks) {
+  auto opened = blocks.open.rbegin();
+  auto joined = blocks.joined.rbegin();
+  bool single = blocks.stretchCount == 1;
+  for (int s = blocks.stretchCount - 1; s >= 0; --s) {
+    const Stretch& stretch = blocks.stretches[static_cast<std::size_t>(s)];
+    if (!single)
+      addEarlierStretch(blocks, stretch);
+    const Stretch& sums = single ? stretch : blocks.sums;
+    for (; joined != blocks.joined.rend() &&
+           blocks.days[static_cast<std::size_t>(*joined)].joinStretch == s;
+         ++joined)
+      takeJoined(blocks, blocks.days[static_cast<std::size_t>(*joined)], sums);
+    for (; opened != blocks.open.rend() &&
+           blocks.days[static_cast<std::size_t>(*opened)].openStretch == s;
+         ++opened) {
+      DayEntry& entry = blocks.days[static_cast<std::size_t>(*opened)];
+      takeShared(entry.figures, sums, blocks.names);
+      entry.open = false;
+    }
+  }
+  if (!single)
+    clearSums(blocks);
+  blocks.stretchCount = 0;
+  blocks.open.clear();
+  blocks.joined.clear();
+  blocks.newcomers.clear();
+  blocks.names.clear();
+}
+
+// ---- the reads before ----
+
+void rememberRead(LookBack& look, const char* text, std::size_t length, bool connect, bool remote) {
+  ++look.reads;
+  if (connect) {
+    look.connectAt[1] = look.connectAt[0];
+    look.connect[1] = look.connect[0];
+    look.connectAt[0] = look.reads;
+    look.connect[0] = readConnectLine(text, length);
+  }
+  look.remote[1] = look.remote[0];
+  look.remote[0] = remote;
+  look.previous = text;
+  look.previousLength = length;
+}
+
+bool lastReadIsConnect(const LookBack& look) {
+  return look.connectAt[0] != 0 && look.connectAt[0] == look.reads;
+}
+
+bool byDay(const DayFigures& a, const DayFigures& b) { return a.day < b.day; }
+
+void putInOrder(DayFigures& figures) {
+  std::sort(figures.callers.begin(), figures.callers.end(),
+            [](const CallerDay& a, const CallerDay& b) { return a.caller < b.caller; });
+  std::sort(figures.callsBySpeed.begin(), figures.callsBySpeed.end(),
+            [](const SpeedCalls& a, const SpeedCalls& b) { return a.speed < b.speed; });
+}
+
+}  // namespace
+
+void initFigureBlocks(FigureBlocks& blocks, const FigureOptions& options) {
+  blocks = FigureBlocks{};
+  blocks.options = options;
+  blocks.entryOfDay.assign(calendarDayCount, -1);
+  blocks.groupCaller = -1;
+  blocks.groupSlot = -1;
+  blocks.sums = emptyStretch();
+  blocks.look.previous = "";
+  blocks.lastDateDay = -1;
+}
+
+bool anyBlockOpen(const FigureBlocks& blocks) { return !blocks.open.empty(); }
+
+void resumeFigureReads(FigureBlocks& blocks, const char* previous, std::size_t length) {
+  LookBack& look = blocks.look;
+  look.connectAt[0] = look.connectAt[1] = 0;
+  look.remote[0] = false;
+  look.remote[1] = false;
+  rememberRead(look, previous, length, hasText(previous, length, connectText),
+               hasText(previous, length, iemsiText));
+}
+
+void holdPreviousRead(FigureBlocks& blocks, char* slot) {
+  LookBack& look = blocks.look;
+  if (look.previous != slot)
+    std::memmove(slot, look.previous, look.previousLength);
+  look.previous = slot;
+}
+
+void examineFigureRead(FigureBlocks& blocks, const char* text, std::size_t length) {
+  char first = length > eventColumn ? text[eventColumn] : '\0';
+  if (first == blockEndText.text[0]) {
+    if (!blocks.open.empty() && hasText(text, length, blockEndText))
+      closeBlocks(blocks);
+  } else if (mayStartDateText(first) && lastReadIsConnect(blocks.look)) {
+    int day = dayOfDateLine(blocks, text, length);
+    if (day >= 0)
+      openBlock(blocks, day);
+  }
+  if (!blocks.open.empty())
+    countEvents(blocks, text, length, first);
+  bool connect = first == connectText.text[0] && hasText(text, length, connectText);
+  bool remote = first == iemsiText.text[0] && hasText(text, length, iemsiText);
+  rememberRead(blocks.look, text, length, connect, remote);
+}
+
+LogFigures finishFigureBlocks(FigureBlocks& blocks) {
+  if (!blocks.open.empty())
+    closeBlocks(blocks);
+  LogFigures result;
+  result.days.reserve(blocks.days.size());
+  for (DayEntry& entry : blocks.days) {
+    putInOrder(entry.figures);
+    result.days.push_back(std::move(entry.figures));
+  }
+  std::sort(result.days.begin(), result.days.end(), byDay);
+  result.callers = std::move(blocks.callerNames);
+  blocks.days.clear();
+  return result;
+}

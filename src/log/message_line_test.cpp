@@ -1,0 +1,58 @@
+#include "log/message_line.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+namespace {
+
+bool byMemmem(const std::string& line) {
+  return memmem(line.data(), line.size(), " message ", 9) != nullptr &&
+         memmem(line.data(), line.size(), " entered", 8) != nullptr;
+}
+
+// The vector steps look 16 places at a time and the rest one by one, so
+// each text is put at every place of lines of many lengths, and near
+// misses beside it.
+TEST(MessageLine, AgreesWithAPlainSearchAtEveryPlace) {
+  const char* const others[] = {" message ",  " entered", " messages", " enter", " minutes ",
+                                " emulation", "message ", " entere",   ""};
+  for (std::size_t length = 0; length <= 70; ++length) {
+    for (const char* text : {" message ", " entered"}) {
+      for (const char* other : others) {
+        for (std::size_t at = 0; at + std::strlen(text) <= length; ++at) {
+          std::string line(length, 'x');
+          line.replace(at, std::strlen(text), text);
+          std::string before = other + line;
+          std::string after = line + other;
+          for (const std::string& l : {line, before, after}) {
+            SCOPED_TRACE("\"" + l + "\"");
+            ASSERT_EQ(entersMessage(l.data(), l.size()), byMemmem(l));
+          }
+        }
+      }
+    }
+  }
+}
+
+TEST(MessageLine, BothTextsInEitherOrderAndOverlapping) {
+  struct Case {
+    const char* line;
+    bool enters;
+  };
+  const Case cases[] = {
+      {"12:00 Public message #3 entered\n", true},
+      {"12:00 x entered the message here\n", true},
+      {"12:00 A message entered\n", true},  // the two share their blank
+      {"12:00 Message entered\n", false},
+      {"12:00 Entered message in area 3\n", false},
+      {"12:00 Read 5 messages, entered none\n", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    EXPECT_EQ(entersMessage(c.line, std::strlen(c.line)), c.enters);
+  }
+}
+
+}  // namespace

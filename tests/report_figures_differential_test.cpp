@@ -1,0 +1,290 @@
+// The scan of every day's figures against the daily scan: for every day D of
+// many generated and random logs, the record equals scanLog's with
+// yesterday = D, counter by counter and name by name, with every method;
+// and what the report adds to it equals a literal model of its definitions.
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include "log/all_days_figures_scanner.h"
+#include "log/date_text.h"
+#include "log/log_scanner.h"
+#include "loggen/log_generator.h"
+#include "support/figure_model.h"
+#include "support/memory_file.h"
+#include "support/scan_report.h"
+#include "support/tricky_log.h"
+
+namespace {
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr int trickyLogCount = 500;
+constexpr std::uint64_t generatedLogSize = 400u << 10;
+#else
+constexpr int trickyLogCount = 3000;
+constexpr std::uint64_t generatedLogSize = 2u << 20;
+#endif
+// The extras' model reads the whole log once per day: a few days of each
+// generated log are enough to catch a rule gone wrong.
+constexpr int generatedDaysModelled = 6;
+
+std::string textOf(int day) {
+  char text[dateTextSize];
+  formatDateText(dateOfDayNumber(day), text);
+  return text;
+}
+
+int dayOf(const std::string& text) {
+  CalendarDate date;
+  return readDateText(text.data(), text.size(), date) ? dayNumber(date) : -1;
+}
+
+// Every date text at column 6 of a line once carriage returns are gone: the
+// days a daily scan could find a block for.
+std::set<int> datesInLog(const std::string& bytes) {
+  std::set<int> days;
+  std::string line;
+  for (char c : bytes + "\n") {
+    if (c == '\r')
+      continue;
+    if (c != '\n') {
+      line += c;
+      continue;
+    }
+    if (line.size() > 6) {
+      int day = dayOf(line.substr(6));
+      if (day >= 0)
+        days.insert(day);
+    }
+    line.clear();
+  }
+  return days;
+}
+
+LogFigures scanFigures(const std::string& bytes, FigureMethod method, const FigureOptions& options,
+                       ScanStatus& status) {
+  MemoryFile log(bytes);
+  LogFigures figures;
+  status = scanDayFigures(log.fd(), options, nullptr, method, figures);
+  return figures;
+}
+
+DayStatistics dailyScan(const std::string& bytes, const std::string& dateText) {
+  MemoryFile log(bytes);
+  DayStatistics stats{};
+  EXPECT_EQ(scanLog(log.fd(), dateText.c_str(), stats), ScanStatus::ok);
+  return stats;
+}
+
+const DayFigures* findDay(const LogFigures& figures, int day) {
+  for (const DayFigures& d : figures.days) {
+    if (d.day == day)
+      return &d;
+  }
+  return nullptr;
+}
+
+const char* methodName(FigureMethod method) {
+  return method == FigureMethod::exactReads ? "exact reads" : "buffer lines";
+}
+
+struct Check {
+  std::vector<std::string> leftOut;
+  int daysModelled;  // how many days the extras' model is asked about; -1 for all
+};
+
+// Empty when, with every method, every day agrees with the daily scan and
+// the modelled days with the model.
+std::string mismatch(const std::string& bytes, std::set<int> days, const Check& check) {
+  FigureOptions options;
+  options.leftOut = check.leftOut;
+  std::vector<LogFigures> byMethod;
+  for (FigureMethod method : allFigureMethods) {
+    ScanStatus status;
+    byMethod.push_back(scanFigures(bytes, method, options, status));
+    if (status != ScanStatus::ok)
+      return std::string(methodName(method)) + ": readError\n";
+    for (const DayFigures& d : byMethod.back().days)
+      days.insert(d.day);
+  }
+  std::string report;
+  int modelled = 0;
+  const DayFigures none{};
+  for (int day : days) {
+    std::string dateText = textOf(day);
+    DayStatistics expected = dailyScan(bytes, dateText);
+    bool model = check.daysModelled < 0 || modelled < check.daysModelled;
+    ModelExtras extras;
+    if (model) {
+      extras = modelExtras(bytes, dateText, check.leftOut);
+      ++modelled;
+    }
+    for (std::size_t m = 0; m < byMethod.size(); ++m) {
+      const DayFigures* found = findDay(byMethod[m], day);
+      DayStatistics got;
+      fillDayStatistics(found != nullptr ? *found : none, got);
+      std::string differences = statisticsDifferences(expected, got);
+      if (model)
+        differences +=
+            extrasDifferences(extras, found != nullptr ? *found : none, byMethod[m].callers);
+      if (!differences.empty())
+        report +=
+            std::string(methodName(allFigureMethods[m])) + ", " + dateText + ":\n" + differences;
+    }
+  }
+  return report;
+}
+
+bool agrees(const std::string& bytes, const std::set<int>& days, const Check& check,
+            const std::string& label) {
+  std::string differences = mismatch(bytes, days, check);
+  if (differences.empty())
+    return true;
+  ADD_FAILURE() << label << " (" << bytes.size() << " bytes)\n"
+                << differences.substr(0, 6000) << "the log:\n"
+                << printableLog(bytes, 6000);
+  return false;
+}
+
+// The name on the first "Login:" line, to leave out: a caller the log
+// surely has.
+std::string firstCaller(const std::string& bytes) {
+  std::size_t at = bytes.find("Login: ");
+  if (at == std::string::npos)
+    return "";
+  std::size_t end = bytes.find_first_of("\r\n", at);
+  std::string name =
+      bytes.substr(at + 7, end == std::string::npos ? std::string::npos : end - at - 7);
+  std::size_t last = name.find_last_not_of(' ');
+  return last == std::string::npos ? "" : name.substr(name.find_first_not_of(' '), last + 1);
+}
+
+std::string repeated(const std::string& text, int times) {
+  std::string out;
+  for (int i = 0; i < times; ++i)
+    out += text;
+  return out;
+}
+
+const std::string connect = "10:00 CONNECT 2400\r\n";
+std::string dateLine(const char* date) { return "10:00 " + std::string(date) + "\r\n"; }
+const char d18[] = "18th December, 2026";
+const char d19[] = "19th December, 2026";
+const char d20[] = "20th December, 2026";
+const std::string end = "10:59 ----------------\r\n";
+
+struct FixedCase {
+  const char* name;
+  std::string log;
+  std::vector<std::string> leftOut;
+};
+
+// Logs for the rules one by one, and for what random logs seldom reach.
+TEST(ReportFiguresDifferential, FixedLogsAgree) {
+  const std::string session =
+      "10:01 Login: Ann Lee\r\n10:02 Downloaded: A.ZIP\r\n"
+      "10:03 Public message #1 entered\r\n10:31 Logout: Ann Lee\r\n";
+  const FixedCase cases[] = {
+      {"empty log", "", {}},
+      {"one block", connect + dateLine(d19) + session + end, {}},
+      {"one block, its caller left out", connect + dateLine(d19) + session + end, {"Ann Lee"}},
+      {"an unclosed block runs on into the next day's block",
+       connect + dateLine(d18) + session + connect + dateLine(d19) +
+           "00:10 Login: Bo\r\n00:12 Uploaded: B\r\n00:40 Logout: Bo\r\n" + end,
+       {}},
+      {"a day opened again goes on under its earlier login until the next one",
+       connect + dateLine(d19) + "09:00 Login: Ann\r\n" + end + connect + dateLine(d18) +
+           "09:10 Login: Bo\r\n" + end + connect + dateLine(d19) + "09:20 Downloaded: X\r\n" +
+           "09:30 Logout: Ann\r\n" + end,
+       {}},
+      {"without lines of dashes every block stays open",
+       connect + dateLine(d18) + "10:00 Login: A\r\n10:10 Logout: A\r\n" + connect + dateLine(d19) +
+           "11:00 Login: B\r\n11:30 Logout: B\r\n" + connect + dateLine(d20) +
+           "12:00 Logout: C\r\n12:00 Login: C\r\n13:00 Logout: C\r\n12:30 Opened door\r\n",
+       {"B"}},
+      {"open days saturate together",
+       connect + dateLine(d18) + connect + dateLine(d19) +
+           repeated("00:00 Login: A\r\n23:59 Logout: A\r\n", 30),
+       {}},
+      {"a day that joins later saturates on its own count",
+       connect + dateLine(d18) + repeated("10:59 Login: A\r\n10:00 Logout: A\r\n", 600) + connect +
+           dateLine(d19) + repeated("00:00 Login: A\r\n23:59 Logout: A\r\n", 10),
+       {}},
+      {"counters stop at 32767 in every open day",
+       connect + dateLine(d18) + "12:00 Login: A B\r\n" + connect + dateLine(d19) +
+           repeated("12:01 Downloaded: X\r\n", 33000),
+       {}},
+      {"a hundred and more new users, names uncut",
+       connect + dateLine(d19) +
+           repeated("12:00 Login: " + std::string(50, 'n') + "\r\n12:00 New user, from Oulu\r\n",
+                    120),
+       {}},
+      {"speeds the table does not hold, and none",
+       "10:00 CONNECT 45333/ARQ\r\n" + dateLine(d19) + "10:00 Login: A\r\n" +
+           "10:00 CONNECT 64000\r\n" + dateLine(d19) + "10:00 Login: B\r\n" + "10:00 CONNECT\r\n" +
+           dateLine(d19) + "10:00 Login: C\r\n" + connect + dateLine(d19) +
+           repeated("10:00 Checking user file...\r\n", 9) + "10:00 Login: D\r\n",
+       {}},
+      {"a session past midnight spreads into the next day's first hours",
+       connect + dateLine(d19) + "23:30 Login: A\r\n01:15 Logout: A\r\n" + end,
+       {}},
+      {"a logout before its login counts back, and spreads nothing",
+       connect + dateLine(d19) + "10:30 Login: A\r\n10:15 Logout: A\r\n" + end,
+       {}},
+      {"IEMSI twice, two reads apart, in a second day's block",
+       connect + dateLine(d18) + connect + dateLine(d19) + "10:00 Remote is using IEMSI\r\n" +
+           "10:00 x\r\n10:00 Remote is using ANSI\r\n" + end,
+       {}},
+      {"a new user on the line after the date line",
+       connect + dateLine(d19) + "10:00 New user, from Oulu\r\n" + end,
+       {}},
+  };
+  for (const FixedCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    agrees(c.log, datesInLog(c.log), Check{c.leftOut, -1}, c.name);
+  }
+}
+
+TEST(ReportFiguresDifferential, RandomTrickyLogsAgree) {
+  int failures = 0;
+  for (std::uint64_t seed = 1; seed <= trickyLogCount && failures < 3; ++seed) {
+    std::size_t size = 200 + static_cast<std::size_t>(seed * 2654435761u % 9000);
+    TrickyLog log = trickyLog(seed, size);
+    std::set<int> days = datesInLog(log.bytes);
+    days.insert(dayOf(log.dateText));
+    Check check{{}, -1};
+    if (seed % 3 == 0)
+      check.leftOut.push_back(firstCaller(log.bytes));
+    if (!agrees(log.bytes, days, check, "tricky log seed " + std::to_string(seed)))
+      ++failures;
+  }
+}
+
+TEST(ReportFiguresDifferential, BlocksAcrossBufferBoundariesAgree) {
+  for (std::uint64_t seed = 1; seed <= 3; ++seed) {
+    std::size_t size = (1100u << 10) + static_cast<std::size_t>(seed * 2654435761u % (900u << 10));
+    TrickyLog log = boundaryLog(seed, size);
+    std::set<int> days = datesInLog(log.bytes);
+    days.insert(dayOf(log.dateText));
+    agrees(log.bytes, days, Check{{}, 3}, "boundary log seed " + std::to_string(seed));
+  }
+}
+
+TEST(ReportFiguresDifferential, GeneratedLogsAgreeOnEveryDay) {
+  for (std::uint64_t seed : {7u, 8u}) {
+    LogGeneratorOptions options;
+    options.seed = seed;
+    options.targetBytes = generatedLogSize;
+    options.lastDay = calendarDateFromYmd(2026, 12, 19);
+    options.sessionsOnLastDay = seed % 2 == 1;
+    std::string log = generateLog(options);
+    std::set<int> days = datesInLog(log);
+    EXPECT_GT(days.size(), 5u);
+    Check check{{"Mary Smith", "John Virtanen"}, generatedDaysModelled};
+    agrees(log, days, check, "generated log seed " + std::to_string(seed));
+  }
+}
+
+}  // namespace
