@@ -18,7 +18,7 @@ namespace {
 constexpr std::size_t scanBufferSize = 1 << 20;
 
 struct Scanner {
-  DosTextReader reader;
+  DosTextReader* reader;
   FigureBlocks* blocks;
   const ScanProgress* progress;
   // The reads of the exact path take turns in two slots, so that the read
@@ -39,15 +39,15 @@ void holdPrevious(Scanner& scan) {
 // lies beyond the file offset `past`.  False when the file ends first.
 bool readExactly(Scanner& scan, unsigned long long past) {
   holdPrevious(scan);
-  DosTextReader& reader = scan.reader;
+  DosTextReader& reader = *scan.reader;
   for (;;) {
     char* line = scan.slots[scan.slot];
-    DosRead read = dosReadLine(reader, scan.slots[scan.slot]);
+    DosRead read = reader.readLine(scan.slots[scan.slot]);
     if (read.metEnd)
       return false;  // a read that meets the end is not examined
     examineFigureRead(*scan.blocks, line, read.textLength);
     scan.slot ^= 1;
-    if (line[read.length - 1] == '\n' && reader.base + reader.begin > past)
+    if (line[read.length - 1] == '\n' && reader.view().offset > past)
       return true;
   }
 }
@@ -127,11 +127,14 @@ void takeLine(LineWalk& walk, std::size_t start, std::size_t length) {
   walk.previousLength = length;
 }
 
-// Hands every ordinary line from the line start `from` on to the rules,
-// until a line that is not ordinary or the last whole line of the buffer.
-Walk walkLines(Scanner& scan, std::size_t from) {
-  const char* data = scan.reader.buffer;
-  std::size_t end = scan.reader.end;
+// Hands every ordinary line of the reader's view to the rules, from its
+// start (a line start), until a line that is not ordinary or the last
+// whole line of the buffer.
+Walk walkLines(Scanner& scan) {
+  DosView view = scan.reader->view();
+  const char* data = view.data;
+  std::size_t end = view.size;
+  std::size_t from = 0;
   LineWalk walk{&scan, StopBytes{data, end, from, end}, false, 0, 0};
   std::size_t start = from;
   while (start < end) {
@@ -159,45 +162,48 @@ Walk walkLines(Scanner& scan, std::size_t from) {
 }
 
 bool scanBufferLines(Scanner& scan) {
-  DosTextReader& reader = scan.reader;
+  DosTextReader& reader = *scan.reader;
   for (;;) {
-    Walk stop = walkLines(scan, reader.begin);
-    reader.begin = stop.lineStart;
+    Walk stop = walkLines(scan);
+    unsigned long long troubleAt = reader.view().offset + stop.troubleAt;
+    reader.skip(stop.lineStart);
     if (stop.trouble) {
-      if (!readExactly(scan, reader.base + stop.troubleAt))
+      if (!readExactly(scan, troubleAt))
         break;
       continue;
     }
     holdPrevious(scan);
-    std::size_t shift;
-    if (!dosRefill(reader, reader.begin, shift)) {
+    if (!reader.refill(0)) {
       // The end of the file, or a read error: the last bytes one by one.
       readExactly(scan, ~0ull);
       break;
     }
-    if (scan.progress != nullptr)
-      scan.progress->report(scan.progress->context, reader.base + reader.end);
+    if (scan.progress != nullptr) {
+      DosView view = reader.view();
+      scan.progress->report(scan.progress->context, view.offset + view.size);
+    }
   }
-  return !reader.failed;
+  return !reader.failed();
 }
 
 bool scanExactReads(Scanner& scan) {
-  DosTextReader& reader = scan.reader;
+  DosTextReader& reader = *scan.reader;
   unsigned long long reported = 0;
   for (;;) {
     char* line = scan.slots[scan.slot];
-    DosRead read = dosReadLine(reader, scan.slots[scan.slot]);
+    DosRead read = reader.readLine(scan.slots[scan.slot]);
     if (read.metEnd)
       break;
     examineFigureRead(*scan.blocks, line, read.textLength);
     scan.slot ^= 1;
-    unsigned long long offset = reader.base + reader.end;
+    DosView view = reader.view();
+    unsigned long long offset = view.offset + view.size;
     if (scan.progress != nullptr && offset != reported) {
       scan.progress->report(scan.progress->context, offset);
       reported = offset;
     }
   }
-  return !reader.failed;
+  return !reader.failed();
 }
 
 }  // namespace
@@ -207,11 +213,12 @@ ScanStatus scanDayFigures(int fd, const FigureOptions& options, const ScanProgre
   std::unique_ptr<char[]> buffer(new char[scanBufferSize]);
   auto blocks = std::make_unique<FigureBlocks>();
   initFigureBlocks(*blocks, options);
+  DosTextReader reader(fd, buffer.get(), scanBufferSize);
   auto scan = std::make_unique<Scanner>();
+  scan->reader = &reader;
   scan->blocks = blocks.get();
   scan->progress = progress;
   scan->slot = 0;
-  dosReaderInit(scan->reader, fd, buffer.get(), scanBufferSize);
   bool ok = method == FigureMethod::exactReads ? scanExactReads(*scan) : scanBufferLines(*scan);
   figures = finishFigureBlocks(*blocks);
   return ok ? ScanStatus::ok : ScanStatus::readError;

@@ -1,45 +1,67 @@
 #include "log/day_values.h"
 
+#include "log/day_fields.h"
+
 namespace {
 
-// The single counters in the record's order, with loginsBySpeed standing
-// between newFileChecks and logins.
-std::int16_t DayStatistics::*const beforeSpeeds[] = {
-    &DayStatistics::onlineMinutes, &DayStatistics::downloads, &DayStatistics::uploads,
-    &DayStatistics::newFileChecks};
-std::int16_t DayStatistics::*const afterSpeeds[] = {
-    &DayStatistics::logins,          &DayStatistics::sysopPages, &DayStatistics::sysopChats,
-    &DayStatistics::messagesEntered, &DayStatistics::newUsers,   &DayStatistics::doorsOpened,
-    &DayStatistics::iemsiLogins,     &DayStatistics::busyPercent};
+// Value k's field in dayFields and its index within the field.
+struct ValuePlace {
+  const DayField* field;
+  int index;
+};
 
-constexpr int before = sizeof beforeSpeeds / sizeof beforeSpeeds[0];
-constexpr int after = sizeof afterSpeeds / sizeof afterSpeeds[0];
-static_assert(before + connectSpeedCount + after == dayValueCount);
+struct ValuePlaces {
+  ValuePlace places[dayValueCount];
+};
+
+constexpr ValuePlaces makePlaces() {
+  ValuePlaces table{};
+  int k = 0;
+  for (const DayField& field : dayFields) {
+    for (int i = 0; i < fieldValueCount(field); ++i)
+      table.places[k++] = ValuePlace{&field, i};
+  }
+  return table;
+}
+
+constexpr int countValues() {
+  int n = 0;
+  for (const DayField& field : dayFields)
+    n += fieldValueCount(field);
+  return n;
+}
+static_assert(countValues() == dayValueCount, "dayValueCount counts every value of dayFields");
+
+constexpr ValuePlaces valuePlaces = makePlaces();
 
 }  // namespace
 
 int dayValueIndex(std::int16_t DayStatistics::*counter) {
-  for (int k = 0; k < before; ++k) {
-    if (beforeSpeeds[k] == counter)
+  for (int k = 0; k < dayValueCount; ++k) {
+    if (valuePlaces.places[k].field->counter == counter)
       return k;
-  }
-  for (int k = 0; k < after; ++k) {
-    if (afterSpeeds[k] == counter)
-      return before + connectSpeedCount + k;
   }
   return -1;
 }
 
-int speedValueIndex(int speed) { return before + speed; }
+int speedValueIndex(int speed) {
+  for (int k = 0; k < dayValueCount; ++k) {
+    if (valuePlaces.places[k].field->bySpeed != nullptr)
+      return k + speed;
+  }
+  return -1;
+}
+
+const DayField& dayValueField(int k) { return *valuePlaces.places[k].field; }
+
+int dayValueFieldIndex(int k) { return valuePlaces.places[k].index; }
 
 std::int16_t& dayValue(DayStatistics& stats, int k) {
-  if (k < before)
-    return stats.*beforeSpeeds[k];
-  if (k < before + connectSpeedCount)
-    return stats.loginsBySpeed[k - before];
-  return stats.*afterSpeeds[k - before - connectSpeedCount];
+  const ValuePlace& place = valuePlaces.places[k];
+  return fieldValue(stats, *place.field, place.index);
 }
 
 std::int16_t dayValue(const DayStatistics& stats, int k) {
-  return dayValue(const_cast<DayStatistics&>(stats), k);
+  const ValuePlace& place = valuePlaces.places[k];
+  return fieldValue(stats, *place.field, place.index);
 }

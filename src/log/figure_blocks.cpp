@@ -6,33 +6,27 @@
 #include "core/calendar.h"
 #include "log/caller_name.h"
 #include "log/date_text.h"
+#include "log/event_rows.h"
 #include "log/log_format.h"
 #include "log/message_line.h"
 
 namespace {
 
-// The rows that add one to a counter, and the caller's figure that each
-// also counts.
-struct CountedRow {
-  LogText text;
+// The caller's figure that a plain row's counter also counts, if any.
+struct CallerCounter {
   std::int16_t DayStatistics::*counter;
-  std::int32_t CallerFigures::*callerFigure;  // null: none
+  std::int32_t CallerFigures::*callerFigure;
 };
 
-const CountedRow countedRows[] = {
-    {logText("Chat request"), &DayStatistics::sysopPages, &CallerFigures::pages},
-    {logText("Paged, not"), &DayStatistics::sysopPages, &CallerFigures::pages},
-    {logText("Uploaded: "), &DayStatistics::uploads, &CallerFigures::uploads},
-    {logText("Downloaded: "), &DayStatistics::downloads, &CallerFigures::downloads},
-    {logText("Chat with SysOp"), &DayStatistics::sysopChats, nullptr},
-    {logText("Chatting with SysOp"), &DayStatistics::sysopChats, nullptr},
-    {logText("Opened door"), &DayStatistics::doorsOpened, &CallerFigures::doors},
-    {logText("New files checked"), &DayStatistics::newFileChecks, nullptr},
+const CallerCounter callerCounters[] = {
+    {&DayStatistics::sysopPages, &CallerFigures::pages},
+    {&DayStatistics::uploads, &CallerFigures::uploads},
+    {&DayStatistics::downloads, &CallerFigures::downloads},
+    {&DayStatistics::doorsOpened, &CallerFigures::doors},
 };
-constexpr int countedRowCount = sizeof countedRows / sizeof countedRows[0];
 
-constexpr LogText iemsiText = logText("Remote is using");
-constexpr LogText newUserText = logText("New user,");
+constexpr int plainRowCount = sizeof plainEventRows / sizeof plainEventRows[0];
+static_assert(plainRowCount <= 8, "a byte holds a bit for each plain row");
 
 const int onlineMinutesValue = dayValueIndex(&DayStatistics::onlineMinutes);
 const int loginsValue = dayValueIndex(&DayStatistics::logins);
@@ -40,19 +34,24 @@ const int messagesValue = dayValueIndex(&DayStatistics::messagesEntered);
 const int newUsersValue = dayValueIndex(&DayStatistics::newUsers);
 const int iemsiValue = dayValueIndex(&DayStatistics::iemsiLogins);
 
-// Every row wants its own byte at the event column, so that byte picks the
-// few rows a line is compared with: bit i for countedRows[i].
+// The byte at the event column picks the few plain rows a line is
+// compared with: bit i for plainEventRows[i].
 struct RowsByFirstByte {
   std::uint8_t rows[256];
-  int values[countedRowCount];  // each row's value in the day's numbers
+  int values[plainRowCount];  // each row's value in the day's numbers
+  std::int32_t CallerFigures::*callerFigures[plainRowCount];
 };
 
 RowsByFirstByte makeRowsByFirstByte() {
   RowsByFirstByte table{};
-  for (int i = 0; i < countedRowCount; ++i) {
-    table.rows[static_cast<unsigned char>(countedRows[i].text.text[0])] |=
-        static_cast<std::uint8_t>(1u << i);
-    table.values[i] = dayValueIndex(countedRows[i].counter);
+  for (int i = 0; i < plainRowCount; ++i) {
+    const EventRow& row = plainEventRows[i];
+    table.rows[static_cast<unsigned char>(row.text.text[0])] |= static_cast<std::uint8_t>(1u << i);
+    table.values[i] = dayValueIndex(row.counter);
+    for (const CallerCounter& counter : callerCounters) {
+      if (counter.counter == row.counter)
+        table.callerFigures[i] = counter.callerFigure;
+    }
   }
   return table;
 }
@@ -330,12 +329,11 @@ void countEvents(FigureBlocks& blocks, const char* text, std::size_t length, cha
   for (unsigned rows = rowsByFirstByte.rows[static_cast<unsigned char>(first)]; rows != 0;
        rows &= rows - 1) {
     int i = __builtin_ctz(rows);
-    const CountedRow& row = countedRows[i];
-    if (!hasText(text, length, row.text))
+    if (!hasText(text, length, plainEventRows[i].text))
       continue;
     shareCount(blocks, rowsByFirstByte.values[i]);
-    if (row.callerFigure != nullptr)
-      countForCallers(blocks, row.callerFigure);
+    if (rowsByFirstByte.callerFigures[i] != nullptr)
+      countForCallers(blocks, rowsByFirstByte.callerFigures[i]);
   }
   // One IEMSI session may log the line twice, two reads apart.
   if (first == iemsiText.text[0] && hasText(text, length, iemsiText) && !blocks.look.remote[1])

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "log/event_rows.h"
+
 // The test runs on every line of a block, and most hold neither text.  So
 // a line is looked over 16 places at a time (the compiler's vector types:
 // SSE2 on x86-64, NEON on ARM) for the blank, the two letters and the last
@@ -10,13 +12,10 @@
 
 namespace {
 
-struct Probe {
-  const char* text;
-  std::size_t length;
-};
-
-constexpr Probe entered{" entered", 8};
-constexpr Probe message{" message ", 9};
+using Probe = LogText;
+constexpr Probe entered = enteredText;
+constexpr Probe message = messageText;
+static_assert(entered.length >= 3 && message.length >= 3, "each probe takes three bytes");
 
 using Bytes16 = signed char __attribute__((vector_size(16)));
 constexpr std::size_t width = sizeof(Bytes16);
