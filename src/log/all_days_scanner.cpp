@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "log/line_masks.h"
+#include "log/byte_masks.h"
 #include "log/line_starts.h"
 #include "platform/dos_text_reader.h"
 
@@ -161,20 +161,20 @@ void passStep(WalkState& walk, const LineMasks& masks, std::size_t i) {
 
 // From the line start `from`, hands every ordinary line that marksLine lets
 // through to the rules, in order, until a line that is not ordinary (one
-// with an odd byte, or longer than a read) or until fewer than maskReach
+// with an odd byte, or longer than a read) or until fewer than lineMaskReach
 // bytes are left.  Lines that are not marked change nothing, so they are
 // passed over without a look.
 template <class Masks>
 [[gnu::always_inline]] inline Walk walkLines(const char* data, std::size_t from, std::size_t end,
                                              DayBlocks& blocks) {
   WalkState walk{data, &blocks, from, blocks.lastWasConnect, from, false};
-  if (from + maskReach > end)
+  if (from + lineMaskReach > end)
     return stopWalk(walk, false, 0);
   walk.pending = marksLine(data[from + eventColumn]);
   LineMasks batch[batchSteps];
   std::size_t i = from;
-  while (i + maskReach <= end) {
-    std::size_t steps = (end - maskReach - i) / maskBytes + 1;
+  while (i + lineMaskReach <= end) {
+    std::size_t steps = (end - lineMaskReach - i) / maskBytes + 1;
     if (steps > batchSteps)
       steps = batchSteps;
     std::uint64_t take = makeMasks<Masks>(data + i, steps, batch, walk.pending);
@@ -197,18 +197,23 @@ template <class Masks>
 
 [[gnu::noinline]] Walk walkPlain(const char* data, std::size_t from, std::size_t end,
                                  DayBlocks& blocks) {
-  return walkLines<PlainMasks>(data, from, end, blocks);
+  return walkLines<PlainLineMasks>(data, from, end, blocks);
 }
 
 [[gnu::noinline]] Walk walk16(const char* data, std::size_t from, std::size_t end,
                               DayBlocks& blocks) {
-  return walkLines<Vector16Masks>(data, from, end, blocks);
+  return walkLines<VectorLineMasks<Bytes16>>(data, from, end, blocks);
 }
 
-#ifdef KELBRO_HAVE_AVX2_MASKS
-__attribute__((target("avx2"), noinline, flatten)) Walk walk32(const char* data, std::size_t from,
-                                                               std::size_t end, DayBlocks& blocks) {
-  return walkLines<Vector32Masks>(data, from, end, blocks);
+#ifdef KELBRO_HAVE_WIDE_BYTES
+[[gnu::noinline, gnu::flatten]] kelbroAvx2 Walk walk32(const char* data, std::size_t from,
+                                                       std::size_t end, DayBlocks& blocks) {
+  return walkLines<VectorLineMasks<Bytes32>>(data, from, end, blocks);
+}
+
+[[gnu::noinline, gnu::flatten]] kelbroAvx512 Walk walk64(const char* data, std::size_t from,
+                                                         std::size_t end, DayBlocks& blocks) {
+  return walkLines<VectorLineMasks<Bytes64>>(data, from, end, blocks);
 }
 #endif
 
@@ -220,11 +225,16 @@ Walk walk(const DosTextReader& reader, DayBlocks& blocks, ScanMethod method) {
       return walkPlain(view.data, 0, view.size, blocks);
     case ScanMethod::vector16:
       return walk16(view.data, 0, view.size, blocks);
+#ifdef KELBRO_HAVE_WIDE_BYTES
     case ScanMethod::vector32:
-#ifdef KELBRO_HAVE_AVX2_MASKS
       return walk32(view.data, 0, view.size, blocks);
-#endif
+    case ScanMethod::vector64:
+      return walk64(view.data, 0, view.size, blocks);
+#else
+    case ScanMethod::vector32:
+    case ScanMethod::vector64:
       break;
+#endif
   }
   return walkPlain(view.data, 0, view.size, blocks);
 }

@@ -16,10 +16,6 @@
 namespace {
 
 constexpr std::size_t scanBufferSize = 256 * 1024;
-// Bytes kept before the search position when the buffer is refilled: more
-// than ten lines of the short lines the search lets pass.
-constexpr std::size_t keepBytes = 4096;
-static_assert(keepBytes > windowLines * skipLongLine);
 
 char scanBuffer[scanBufferSize];
 ScanState scanState;
@@ -35,10 +31,9 @@ struct Scan {
 // A jump in progress, as indices into the reader's view; a refill moves
 // them all.
 struct Skip {
-  std::size_t pos;        // where the search goes on
-  std::size_t lineStart;  // the start of the line holding `pos`
-  std::size_t known;      // where the window is exact: the view's start when the jump began
-  bool knownKept;         // ... and the buffer still holds the bytes from there on
+  std::size_t pos;    // where the search goes on
+  std::size_t known;  // where the window is exact: the view's start when the jump began
+  bool knownKept;     // ... and the buffer still holds the bytes from there on
 };
 
 // Finds the next place from skip.pos on where reads must be taken one by
@@ -49,7 +44,7 @@ bool findNextStop(const Scan& scan, Skip& skip, std::size_t& stop) {
   std::size_t limit = view.size > scan.search.length ? view.size - scan.search.length : 0;
   if (skip.pos >= limit)
     return false;
-  stop = findSkipStop(view.data, skip.pos, limit, skip.lineStart, scan.search, scan.method);
+  stop = findSkipStop(view.data, skip.pos, limit, scan.search, scan.method);
   if (stop < limit)
     return true;
   skip.pos = limit;
@@ -60,20 +55,17 @@ bool findNextStop(const Scan& scan, Skip& skip, std::size_t& stop) {
 // what the window needs once the search stops: the window is exact at
 // `known`, and the reads are taken up again ten line starts before the
 // stop (see resumeReads), so the buffer must hold the bytes from `known`
-// on or, once those are given up, more than ten whole lines before the
-// search position.  Every line the search has passed is shorter than
-// skipLongLine, so keepBytes hold enough of them.  False when nothing more
-// came: the end of the file, or a read error.
+// on or, once those are given up, the ten whole lines before the one at
+// the search position.  The view starts at a line start, so those are
+// found from there.  False when nothing more came: the end of the file, a
+// read error, or ten lines that fill the whole buffer, after which the
+// rest is read one by one.
 bool refillKeepingWindow(Scan& scan, Skip& skip) {
-  const char* data = scan.reader.view().data;
-  std::size_t keep = skip.pos > keepBytes ? lineStartBefore(data, skip.pos - keepBytes, 0) : 0;
-  if (skip.lineStart < keep)
-    keep = skip.lineStart;
+  std::size_t keep = linesBack(scan.reader.view().data, skip.pos, 0, windowLines);
   if (skip.knownKept && skip.known > keep)
     keep = skip.known;
   bool more = scan.reader.refill(keep);
   skip.pos -= keep;
-  skip.lineStart -= keep;
   if (skip.known >= keep) {
     skip.known -= keep;
   } else {
@@ -99,7 +91,7 @@ void resumeReads(Scan& scan, const Skip& skip, std::size_t stop) {
 // there.  At the end of the file, or after a read error, that is the rest
 // of what the buffer holds; the reader keeps the error for the caller.
 void skipAhead(Scan& scan) {
-  Skip skip{0, 0, 0, true};
+  Skip skip{0, 0, true};
   std::size_t stop;
   while (!findNextStop(scan, skip, stop)) {
     if (!refillKeepingWindow(scan, skip)) {

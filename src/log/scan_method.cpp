@@ -9,6 +9,8 @@ bool scanMethodAvailable(ScanMethod method) {
       return true;
     case ScanMethod::vector32:
       return cpuHasAvx2();
+    case ScanMethod::vector64:
+      return cpuHasAvx512bw();
   }
   return false;
 }
@@ -18,6 +20,8 @@ ScanMethod runnableScanMethod(ScanMethod method) {
 }
 
 ScanMethod fastestScanMethod() {
+  if (cpuHasAvx512bw())
+    return ScanMethod::vector64;
   return cpuHasAvx2() ? ScanMethod::vector32 : ScanMethod::vector16;
 }
 
@@ -29,6 +33,8 @@ const char* scanMethodName(ScanMethod method) {
       return "16-byte vectors";
     case ScanMethod::vector32:
       return "32-byte vectors";
+    case ScanMethod::vector64:
+      return "64-byte vectors";
   }
   return "?";
 }

@@ -7,10 +7,11 @@ enum class ScanMethod {
   plain,     // a byte at a time, on any processor
   vector16,  // 16-byte vectors: SSE2 on x86-64, NEON on ARM
   vector32,  // 32-byte vectors, where the processor has AVX2
+  vector64,  // 64-byte vectors, where the processor has AVX-512BW
 };
 
 constexpr ScanMethod allScanMethods[] = {ScanMethod::plain, ScanMethod::vector16,
-                                         ScanMethod::vector32};
+                                         ScanMethod::vector32, ScanMethod::vector64};
 
 // Whether this processor runs `method` as itself.
 bool scanMethodAvailable(ScanMethod method);
@@ -22,5 +23,5 @@ ScanMethod runnableScanMethod(ScanMethod method);
 // The fastest method this processor runs: what the programs use.
 ScanMethod fastestScanMethod();
 
-// "plain", "16-byte vectors" or "32-byte vectors".
+// "plain", "16-byte vectors", "32-byte vectors" or "64-byte vectors".
 const char* scanMethodName(ScanMethod method);

@@ -55,39 +55,68 @@ TEST(SkipSearch, VectorAndPlainFindTheSameStops) {
     text.append(search.length + 64, 'z');  // bytes past the limit must be readable
     std::size_t limit = readable - 1;
     std::size_t from = random() % (limit / 2 + 1);
-    std::size_t lineStart = from - random() % (from + 1) % 200;
     for (ScanMethod method : vectorMethods()) {
-      std::size_t plainStart = lineStart;
-      std::size_t vectorStart = lineStart;
       for (std::size_t at = from; at < limit;) {
         SCOPED_TRACE("round " + std::to_string(round) + " at " + std::to_string(at) + ", " +
                      scanMethodName(method));
-        std::size_t plain =
-            findSkipStop(text.data(), at, limit, plainStart, search, ScanMethod::plain);
-        std::size_t vector = findSkipStop(text.data(), at, limit, vectorStart, search, method);
+        std::size_t plain = findSkipStop(text.data(), at, limit, search, ScanMethod::plain);
+        std::size_t vector = findSkipStop(text.data(), at, limit, search, method);
         ASSERT_EQ(vector, plain);
-        ASSERT_EQ(vectorStart, plainStart);
         if (plain == limit)
           break;
         // Go on after the stop, as the scan does once it has dealt with it.
         at = plain + 1;
-        if (text[plain] == '\n')
-          plainStart = vectorStart = at;
       }
     }
   }
 }
 
-TEST(SkipSearch, StopsWhereALineGrowsLong) {
+// Each kind of stop, alone in a long quiet stretch, wherever it falls in
+// the vector steps.
+TEST(SkipSearch, EveryMethodStopsAtEachKindOfStop) {
+  struct Case {
+    const char* name;
+    std::string stop;
+    std::size_t offset;  // of the stop in `stop`
+  };
+  const Case cases[] = {
+      {"the needle", needle, 0},
+      {"the needle in the second read of a long line", std::string(300, 'a') + needle, 300},
+      {"a carriage return inside a line", "ab\rcd", 2},
+      {"a carriage return before another", "\r\r\n", 0},
+      {"a byte 26", "\x1a", 0},
+  };
   SkipSearch search = makeSkipSearch(needle, std::strlen(needle));
-  std::string text = "short\r\n" + std::string(400, 'a') + "\r\n";
-  text.append(64, 'z');
+  std::vector<ScanMethod> methods = vectorMethods();
+  methods.push_back(ScanMethod::plain);
+  for (const Case& c : cases) {
+    for (std::size_t at : {0u, 1u, 63u, 64u, 127u, 200u, 1000u}) {
+      std::string text;
+      while (text.size() + 40 < at)
+        text += "12:00 Sent: FILE.ZIP 1234 bytes, 9 cps\r\n";
+      text.append(at - text.size(), 'x');
+      text += c.stop + "\r\n" + std::string(500, 'y');
+      std::size_t limit = text.size();
+      text.append(search.length, 'z');
+      for (ScanMethod method : methods) {
+        SCOPED_TRACE(std::string(c.name) + " at " + std::to_string(at) + ", " +
+                     scanMethodName(method));
+        EXPECT_EQ(findSkipStop(text.data(), 0, limit, search, method), at + c.offset);
+      }
+    }
+  }
+}
+
+TEST(SkipSearch, PassesLinesOfAnyLength) {
+  SkipSearch search = makeSkipSearch(needle, std::strlen(needle));
+  std::string text = "short\r\n" + std::string(4000, 'a') + "\r\n" + "18th December, 2026\r\n";
+  std::size_t limit = text.size();
+  text.append(search.length, 'z');
   std::vector<ScanMethod> methods = vectorMethods();
   methods.push_back(ScanMethod::plain);
   for (ScanMethod method : methods) {
-    std::size_t lineStart = 0;
-    EXPECT_EQ(findSkipStop(text.data(), 0, 400, lineStart, search, method), 7 + skipLongLine);
-    EXPECT_EQ(lineStart, 7u);
+    SCOPED_TRACE(scanMethodName(method));
+    EXPECT_EQ(findSkipStop(text.data(), 0, limit, search, method), limit);
   }
 }
 

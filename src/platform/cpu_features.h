@@ -6,3 +6,7 @@
 
 // 32-byte vectors (AVX2).  False on other architectures.
 bool cpuHasAvx2();
+
+// 64-byte vectors with byte operations (AVX-512BW).  False on other
+// architectures.
+bool cpuHasAvx512bw();
