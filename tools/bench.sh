@@ -1,8 +1,9 @@
 #!/bin/sh
 # make bench: times a daily run of kelbro and a backfill of the whole history
 # with kelbro-backfill on a generated 1 GiB log against `wc -l` on the same
-# file, side by side in one hyperfine run, and reports both programs' peak
-# memory on a 1 MiB and on the 1 GiB log.
+# file, side by side in one hyperfine run, then each scan alone with every
+# search method (kelbro-scan), and reports both programs' peak memory on a
+# 1 MiB and on the 1 GiB log.
 # Usage: sh tools/bench.sh [BUILD_DIR]
 #
 # The logs are generated once into BUILD_DIR/bench/ and made again only when
@@ -12,6 +13,8 @@ set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
 caller=bench
 . "$root/tools/programs.sh"
+scan=$build/kelbro-scan
+[ -x "$scan" ] || { echo "bench: $scan is missing; run make first" >&2; exit 2; }
 
 # Debian packages: hyperfine for the timing, time for GNU time's -v.
 install_package() {
@@ -74,11 +77,26 @@ figure() {
   grep -o "\"$1\": *[0-9.eE+-]*" "$bench/hyperfine.json" | sed 's/.*: *//' | sed -n "$2p"
 }
 echo
-awk -v k="$(figure mean 1)" -v b="$(figure mean 2)" -v w="$(figure mean 3)" \
-  -v kmin="$(figure min 1)" -v bmin="$(figure min 2)" 'BEGIN {
-  printf "bench: kelbro %.3f s, wc -l %.3f s: kelbro takes %.2f times as long as wc -l (target at most 1.5)\n", k, w, k / w
-  printf "bench: kelbro-backfill %.3f s: %.2f times the daily run (quickest runs: %.2f; target at most 2)\n", b, b / k, bmin / kmin
+awk -v k="$(figure mean 1)" -v b="$(figure mean 2)" -v w="$(figure mean 3)" 'BEGIN {
+  printf "bench: kelbro %.3f s, wc -l %.3f s: kelbro takes %.2f times as long as wc -l (target at most 1.0)\n", k, w, k / w
+  printf "bench: kelbro-backfill %.3f s: %.2f times wc -l (target at most 1.5)\n", b, b / w
 }'
+
+# Each scan alone with each search method; a method the processor lacks
+# gives way to the fastest it has, as kelbro-scan tells on standard error.
+echo
+echo "bench: each scan with each method ($("$scan" --method vector64 "$bench/logs/SMALL.LOG" 2>&1 >/dev/null | sed 's/kelbro-scan: //') is the widest here)"
+day=$(cat "$bench/logs/BIG.day")
+hyperfine --warmup 1 --runs 5 --export-json "$bench/methods.json" \
+  --command-name "wc -l" "wc -l '$big_log' > /dev/null" \
+  --command-name "daily, plain" "'$scan' --method plain --day $day '$big_log' > /dev/null 2>&1" \
+  --command-name "daily, 16-byte" "'$scan' --method vector16 --day $day '$big_log' > /dev/null 2>&1" \
+  --command-name "daily, 32-byte" "'$scan' --method vector32 --day $day '$big_log' > /dev/null 2>&1" \
+  --command-name "daily, 64-byte" "'$scan' --method vector64 --day $day '$big_log' > /dev/null 2>&1" \
+  --command-name "all days, plain" "'$scan' --all-days --method plain '$big_log' > /dev/null 2>&1" \
+  --command-name "all days, 16-byte" "'$scan' --all-days --method vector16 '$big_log' > /dev/null 2>&1" \
+  --command-name "all days, 32-byte" "'$scan' --all-days --method vector32 '$big_log' > /dev/null 2>&1" \
+  --command-name "all days, 64-byte" "'$scan' --all-days --method vector64 '$big_log' > /dev/null 2>&1"
 
 # The highest of five runs: a single reading varies by a page or two.
 peak_memory() {
