@@ -15,14 +15,13 @@
 // at, is its own read.  Anything else is taken by exact reads up to the
 // next line start after it.
 //
-// The masks are made for a batch of steps first, in a loop without calls
-// that keeps its vector constants in registers, and the same loop picks the
-// few steps that hold a line to look at; the others are passed over.
+// Most steps hold no line to look at.  A loop without calls, which keeps
+// its vector constants in registers, passes over those; the few others are
+// taken one by one.
 
 namespace {
 
 constexpr std::size_t scanBufferSize = 256 * 1024;
-constexpr std::size_t batchSteps = 64;
 
 char scanBuffer[scanBufferSize];
 
@@ -82,44 +81,30 @@ Walk stopWalk(const WalkState& walk, bool trouble, std::size_t troubleAt) {
   return Walk{walk.lineStart, trouble, troubleAt};
 }
 
-// Makes the masks of a batch of steps and tells which steps must be taken
-// one by one; the others only end lines that nothing looks at.  A step is
-// taken when it holds an odd byte, no line feed at all (a line may be
-// growing long), or the end of a marked line that began after one of its
-// own line feeds; and so is the step after one with no line feed or with a
-// marked line unfinished at its end.  `pending` tells whether the line
-// unfinished before the batch is marked.
+// From step i on, the first step that must be taken: one that holds an odd
+// byte, no line feed at all (a line may be growing long) or the start of a
+// marked line; or where fewer than lineMaskReach bytes are left.  The steps
+// before it end lines that nothing looks at; `lineStart` is set after the
+// last line feed they hold.  The line unfinished before step i must not be
+// marked.
 template <class Masks>
-[[gnu::always_inline]] inline std::uint64_t makeMasks(const char* p, std::size_t steps,
-                                                      LineMasks (&batch)[batchSteps],
-                                                      bool pending) {
-  std::uint64_t take = 0;
-  bool carry = pending;
-  // Bitwise throughout: a branch here would be guessed wrong too often.
-  for (std::size_t k = 0; k < steps; ++k) {
-    LineMasks masks = Masks::at(p + k * maskBytes);
-    batch[k] = masks;
-    std::uint64_t lineFeeds = masks.lineFeeds;
-    std::uint64_t markedEnds = masks.marked & lineFeeds;  // line feeds before marked lines
-    bool none = lineFeeds == 0;
-    // A line feed above the lowest marked one: that marked line ends here.
-    bool endsMarked = (lineFeeds & ~(markedEnds ^ (markedEnds - 1))) != 0;
-    bool takeIt = carry | none | (masks.odd != 0) | endsMarked;
-    // The highest line feed is a marked one when the marked ones, as a
-    // number, outweigh the others.
-    carry = none | (markedEnds > (lineFeeds & ~markedEnds));
-    take |= std::uint64_t{takeIt} << k;
+[[gnu::always_inline]] inline std::size_t quietSteps(const char* data, std::size_t i,
+                                                     std::size_t end, std::size_t& lineStart) {
+  std::uint64_t lastLineFeeds = 0;
+  std::size_t from = i;
+  for (; i + lineMaskReach <= end; i += maskBytes) {
+    LineMasks masks = Masks::at(data + i);
+    if (((masks.marked & masks.lineFeeds) | masks.odd) != 0 || masks.lineFeeds == 0)
+      break;
+    lastLineFeeds = masks.lineFeeds;
   }
-  return take;
+  if (i != from)
+    lineStart = i - maskBytes + lastLineFeed(lastLineFeeds) + 1;
+  return i;
 }
 
-// After steps not taken, which end lines: the unfinished line begins after
-// the last line feed of the last of them.
-void passStep(WalkState& walk, const LineMasks& masks, std::size_t i) {
-  unsigned top = lastLineFeed(masks.lineFeeds);
-  walk.lineStart = i + top + 1;
-  walk.pending = (masks.marked >> top & 1) != 0;
-}
+using QuietSteps = std::size_t (*)(const char* data, std::size_t i, std::size_t end,
+                                   std::size_t& lineStart);
 
 // One step's lines; false when the walk must stop at walk.lineStart, with
 // `troubleAt` set.
@@ -166,54 +151,63 @@ void passStep(WalkState& walk, const LineMasks& masks, std::size_t i) {
 // passed over without a look.
 template <class Masks>
 [[gnu::always_inline]] inline Walk walkLines(const char* data, std::size_t from, std::size_t end,
-                                             DayBlocks& blocks) {
+                                             DayBlocks& blocks, QuietSteps quiet) {
   WalkState walk{data, &blocks, from, blocks.lastWasConnect, from, false};
   if (from + lineMaskReach > end)
     return stopWalk(walk, false, 0);
   walk.pending = marksLine(data[from + eventColumn]);
-  LineMasks batch[batchSteps];
   std::size_t i = from;
-  while (i + lineMaskReach <= end) {
-    std::size_t steps = (end - lineMaskReach - i) / maskBytes + 1;
-    if (steps > batchSteps)
-      steps = batchSteps;
-    std::uint64_t take = makeMasks<Masks>(data + i, steps, batch, walk.pending);
-    std::size_t next = 0;  // the first step not yet accounted for
-    for (; take != 0; take &= take - 1) {
-      std::size_t k = static_cast<std::size_t>(__builtin_ctzll(take));
-      if (k != next)
-        passStep(walk, batch[k - 1], i + (k - 1) * maskBytes);
-      std::size_t troubleAt;
-      if (!takeStep(walk, batch[k], i + k * maskBytes, troubleAt))
-        return stopWalk(walk, true, troubleAt);
-      next = k + 1;
-    }
-    if (next != steps)
-      passStep(walk, batch[steps - 1], i + (steps - 1) * maskBytes);
-    i += steps * maskBytes;
+  for (;;) {
+    if (!walk.pending)
+      i = quiet(data, i, end, walk.lineStart);
+    if (i + lineMaskReach > end)
+      return stopWalk(walk, false, 0);
+    std::size_t troubleAt;
+    if (!takeStep(walk, Masks::at(data + i), i, troubleAt))
+      return stopWalk(walk, true, troubleAt);
+    i += maskBytes;
   }
-  return stopWalk(walk, false, 0);
+}
+
+[[gnu::noinline]] std::size_t quietPlain(const char* data, std::size_t i, std::size_t end,
+                                         std::size_t& lineStart) {
+  return quietSteps<PlainLineMasks>(data, i, end, lineStart);
 }
 
 [[gnu::noinline]] Walk walkPlain(const char* data, std::size_t from, std::size_t end,
                                  DayBlocks& blocks) {
-  return walkLines<PlainLineMasks>(data, from, end, blocks);
+  return walkLines<PlainLineMasks>(data, from, end, blocks, quietPlain);
+}
+
+[[gnu::noinline]] std::size_t quiet16(const char* data, std::size_t i, std::size_t end,
+                                      std::size_t& lineStart) {
+  return quietSteps<VectorLineMasks<Bytes16>>(data, i, end, lineStart);
 }
 
 [[gnu::noinline]] Walk walk16(const char* data, std::size_t from, std::size_t end,
                               DayBlocks& blocks) {
-  return walkLines<VectorLineMasks<Bytes16>>(data, from, end, blocks);
+  return walkLines<VectorLineMasks<Bytes16>>(data, from, end, blocks, quiet16);
 }
 
 #ifdef KELBRO_HAVE_WIDE_BYTES
+[[gnu::noinline]] kelbroAvx2 std::size_t quiet32(const char* data, std::size_t i, std::size_t end,
+                                                 std::size_t& lineStart) {
+  return quietSteps<VectorLineMasks<Bytes32>>(data, i, end, lineStart);
+}
+
 [[gnu::noinline, gnu::flatten]] kelbroAvx2 Walk walk32(const char* data, std::size_t from,
                                                        std::size_t end, DayBlocks& blocks) {
-  return walkLines<VectorLineMasks<Bytes32>>(data, from, end, blocks);
+  return walkLines<VectorLineMasks<Bytes32>>(data, from, end, blocks, quiet32);
+}
+
+[[gnu::noinline]] kelbroAvx512 std::size_t quiet64(const char* data, std::size_t i, std::size_t end,
+                                                   std::size_t& lineStart) {
+  return quietSteps<VectorLineMasks<Bytes64>>(data, i, end, lineStart);
 }
 
 [[gnu::noinline, gnu::flatten]] kelbroAvx512 Walk walk64(const char* data, std::size_t from,
                                                          std::size_t end, DayBlocks& blocks) {
-  return walkLines<VectorLineMasks<Bytes64>>(data, from, end, blocks);
+  return walkLines<VectorLineMasks<Bytes64>>(data, from, end, blocks, quiet64);
 }
 #endif
 
