@@ -7,6 +7,7 @@
 
 int main(int argc, char** argv) {
   CommandLine commandLine = parseCommandLine(argc, argv, &catchUpOption);
+  ignoreClosedConsole();
   Console console = standardOutputConsole("kelbro-backfill");
   console.squareAsUtf8 = terminalTakesUtf8(console.fd) || isJournalStream(console.fd);
   if (answerRequest(commandLine, backfillUsageText, console))

@@ -1,6 +1,5 @@
 #include "driver/backfill_run.h"
 
-#include <cerrno>
 #include <cstdio>
 
 #include "driver/configuration.h"
@@ -22,7 +21,9 @@ namespace {
 struct BackfillRun {
   char configPath[pathBufferSize];
   Configuration config;
+  FileIdentity configIdentity;
   NodePaths paths;
+  FileInfo logAtStart;
   DayBlocks* blocks;
   TopDaysFile topDays;
   bool historyExists;
@@ -54,13 +55,12 @@ ScanStatus scanWithProgress(int fd, BackfillRun& run, Console& console,
                             unsigned long long progressFrom) {
   ProgressLine line{&console, 0, 0};
   ScanProgress progress{reportProgress, &line};
-  FileInfo info;
-  if (progressFrom == noProgress || fsInspect(run.paths.log, info) != 0 ||
-      info.size < progressFrom || info.size == 0) {
+  unsigned long long size = run.logAtStart.size;
+  if (progressFrom == noProgress || size < progressFrom || size == 0) {
     consoleWrite(console, consoleLine::readingLog);
     return scanAllDays(fd, *run.blocks, nullptr);
   }
-  line.size = info.size;
+  line.size = size;
   showPercent(line, 0);
   ScanStatus status = scanAllDays(fd, *run.blocks, &progress);
   // Leave the line as it reads without a percentage.
@@ -69,16 +69,11 @@ ScanStatus scanWithProgress(int fd, BackfillRun& run, Console& console,
 }
 
 int scanEveryDay(BackfillRun& run, Console& console, unsigned long long progressFrom) {
-  int fd = openNodeLog(run.paths.log, console);
+  int fd = openNodeLog(run.paths.log, run.logAtStart, console);
   if (fd < 0)
     return exitCode::cannotOpenInput;
   ScanStatus status = scanWithProgress(fd, run, console, progressFrom);
-  // The scan ends at the read that failed, so errno still tells why.
-  int readError = errno;
-  fsClose(fd);
-  if (status != ScanStatus::ok)
-    return reportLogReadError(run.paths.log, readError, console);
-  return exitCode::done;
+  return finishLogScan(status, fd, run.paths.log, run.logAtStart, console);
 }
 
 // One line within 80 columns, however many days and whatever their dates.
@@ -152,27 +147,16 @@ bool nothingMissed(const char* configArgument, CalendarDate until) {
   return last >= 0 && last >= dayNumber(until) - 1;
 }
 
-}  // namespace
-
-int runBackfill(CalendarDate today, const char* configArgument, Console& console,
-                unsigned long long progressFrom, BackfillScope scope) {
-  CalendarDate until = scope == BackfillScope::missedNightsOnly ? previousDay(today) : today;
-  if (scope == BackfillScope::missedNightsOnly && nothingMissed(configArgument, until))
-    return exitCode::done;
-  // The day records are large and emptied by the scan itself, which touches
-  // only the days the last scan used: a reset of them all would cost the
-  // memory of every day since 1900.
-  static DayBlocks blocks;
-  static BackfillRun run;  // kept off the stack
-  run = BackfillRun{};
-  run.blocks = &blocks;
-  consoleWrite(console, consoleLine::banner);
-
-  int code = readNodeConfiguration(configArgument, run.configPath, run.config, console);
+// The history and the top-days screen, under the node's lock from the
+// history's read on, so that a daily run meeting this one waits for it and
+// then finds the days entered, or this one waits and enters after it.
+int writeOutputs(BackfillRun& run, CalendarDate until, int lockWait, Console& console) {
+  RunInputs inputs{run.configIdentity, run.logAtStart.identity};
+  int code = refuseOverlap(run.paths, inputs, false, console);
   if (code != exitCode::done)
     return code;
-  buildNodePaths(run.config, run.paths);
-  code = scanEveryDay(run, console, progressFrom);
+  NodeLock lock;
+  code = lock.take(run.paths, lockWait, console);
   if (code != exitCode::done)
     return code;
   code = enterDays(run, until, console);
@@ -190,4 +174,31 @@ int runBackfill(CalendarDate today, const char* configArgument, Console& console
   }
   consoleWrite(console, consoleLine::done);
   return exitCode::done;
+}
+
+}  // namespace
+
+int runBackfill(CalendarDate today, const char* configArgument, Console& console,
+                unsigned long long progressFrom, BackfillScope scope, int lockWait) {
+  CalendarDate until = scope == BackfillScope::missedNightsOnly ? previousDay(today) : today;
+  if (scope == BackfillScope::missedNightsOnly && nothingMissed(configArgument, until))
+    return exitCode::done;
+  // The day records are large and emptied by the scan itself, which touches
+  // only the days the last scan used: a reset of them all would cost the
+  // memory of every day since 1900.
+  static DayBlocks blocks;
+  static BackfillRun run;  // kept off the stack
+  run = BackfillRun{};
+  run.blocks = &blocks;
+  consoleWrite(console, consoleLine::banner);
+
+  int code = readNodeConfiguration(configArgument, run.configPath, run.config, run.configIdentity,
+                                   console);
+  if (code != exitCode::done)
+    return code;
+  buildNodePaths(run.config, run.paths);
+  code = scanEveryDay(run, console, progressFrom);
+  if (code != exitCode::done)
+    return code;
+  return writeOutputs(run, until, lockWait, console);
 }

@@ -4,6 +4,7 @@
 
 #include "core/calendar.h"
 #include "driver/exit_codes.h"
+#include "driver/run_steps.h"
 #include "platform/console.h"
 
 // Which days a backfill may enter.
@@ -22,9 +23,12 @@ enum class BackfillScope {
 // none.  A log of `progressFrom` bytes or more gets a running percentage on
 // its reading line, rewritten in place (for a terminal).  Console lines go
 // to `console`; the result is the process exit code.
+// `lockWait` is how long, in milliseconds, to wait for another run of the
+// node to finish.
 int runBackfill(CalendarDate today, const char* configArgument, Console& console,
                 unsigned long long progressFrom,
-                BackfillScope scope = BackfillScope::throughYesterday);
+                BackfillScope scope = BackfillScope::throughYesterday,
+                int lockWait = historyLockWait);
 
 // Below this a log is read too soon for a percentage to help.
 constexpr unsigned long long terminalProgressFrom = 256ull << 20;

@@ -9,10 +9,13 @@
 #include "driver/configuration.h"
 #include "driver/diagnostics.h"
 #include "driver/node_paths.h"
+#include "driver/output_overlap.h"
 #include "driver/warnings.h"
 #include "history/history_file.h"
+#include "platform/atomic_file.h"
 #include "platform/file_peek.h"
 #include "platform/file_system.h"
+#include "platform/input_file.h"
 
 namespace {
 
@@ -23,6 +26,8 @@ struct Check {
   char configPath[pathBufferSize];
   Configuration config;
   NodePaths paths;
+  RunInputs inputs;
+  Overlap overlap;
   TopDaysFile topDays;
   bool wouldFail;
 };
@@ -40,45 +45,59 @@ struct Check {
 }
 
 // "cannot be read: Permission denied (in /srv/bbs)" and the like.
-void failure(char* text, std::size_t size, const char* path, const char* what, int error) {
+void failure(char* text, std::size_t size, const char* path, const char* what, FileError error) {
   char hint[lineSize / 2];
-  hintFor(path, error, hint, sizeof hint);
-  std::snprintf(text, size, "%s: %s%s", what, std::strerror(error), hint);
+  hint[0] = '\0';
+  if (error.reason == nullptr)
+    hintFor(path, error.number, hint, sizeof hint);
+  const char* reason = error.reason != nullptr ? error.reason : std::strerror(error.number);
+  std::snprintf(text, size, "%s: %s%s", what, reason, hint);
+}
+
+void failure(char* text, std::size_t size, const char* path, const char* what, int error) {
+  failure(text, size, path, what, FileError{nullptr, error});
 }
 
 // Whether the file at `path` can be replaced as a run replaces it: a
-// temporary file made beside it and renamed over it.
-bool canReplace(const char* path, char* text, std::size_t size) {
+// temporary file made beside it (links followed by the run's rule) and
+// renamed over it, or else the file written in place.
+bool canReplace(const char* path, TargetLinks links, char* text, std::size_t size) {
   if (path[0] == '\0') {
     std::snprintf(text, size, "no file is named");
     return false;
   }
-  FileInfo info;
-  if (fsInspect(path, info) != 0) {
-    failure(text, size, path, "cannot be looked up", errno);
+  static ReplaceTarget target;  // kept off the stack
+  FileError error;
+  if (findReplaceTarget(path, links, target, error) != ReplaceStatus::ok) {
+    if (error.number == EISDIR && error.reason == nullptr)
+      std::snprintf(text, size, "is a directory");
+    else
+      failure(text, size, path, "cannot be replaced", error);
     return false;
   }
-  if (info.exists && info.isDirectory) {
-    std::snprintf(text, size, "is a directory");
-    return false;
-  }
-  if (info.exists && !info.writable) {
-    failure(text, size, path, "cannot be replaced", EACCES);
-    return false;
-  }
+  char via[pathBufferSize + 32] = "";
+  if (std::strcmp(target.path, path) != 0)
+    std::snprintf(via, sizeof via, " (the link leads to %s)", target.path);
   char directory[pathBufferSize];
-  directoryOfPath(path, directory);
+  directoryOfPath(target.path, directory);
   FileInfo folder;
   if (fsInspect(directory, folder) != 0 || !folder.exists) {
     failure(text, size, directory, "its directory cannot be reached",
             folder.exists ? errno : ENOENT);
     return false;
   }
+  if (!folder.writable && target.info.exists) {
+    std::snprintf(text, size,
+                  "can be written in place, not replaced atomically: no file can be made in its "
+                  "directory%s",
+                  via);
+    return true;
+  }
   if (!folder.writable) {
     failure(text, size, directory, "no file can be made in its directory", EACCES);
     return false;
   }
-  std::snprintf(text, size, info.exists ? "can be replaced" : "can be created");
+  std::snprintf(text, size, "%s%s", target.info.exists ? "can be replaced" : "can be created", via);
   return true;
 }
 
@@ -90,10 +109,11 @@ bool checkConfiguration(Check& check, const char* configArgument, Console& conso
   }
   if (readConfiguration(check.configPath, check.config, report) != ConfigStatus::ok) {
     char text[lineSize];
-    failure(text, sizeof text, check.configPath, "cannot be read", report.error.number);
+    failure(text, sizeof text, check.configPath, "cannot be read", report.error);
     item(console, "configuration", "%s: %s", check.configPath, text);
     return false;
   }
+  check.inputs.configuration = report.identity;
   item(console, "configuration", "%s", check.configPath);
   item(console, "node number", "%d", check.config.nodeNumber);
   if (check.config.openHours == 0) {
@@ -109,23 +129,34 @@ bool checkConfiguration(Check& check, const char* configArgument, Console& conso
 
 void checkLog(Check& check, Console& console) {
   const char* path = check.paths.log;
-  int fd = fsOpenRead(path);
+  FileInfo info;
+  FileError error;
+  int fd = openInput(path, Links::follow, info, error);
   if (fd < 0) {
     char text[lineSize];
-    failure(text, sizeof text, path, "cannot be read", errno);
+    failure(text, sizeof text, path, "cannot be read", error);
     item(console, "log", "%s: %s", path, text);
     check.wouldFail = true;
     return;
   }
   fsClose(fd);
-  FileInfo info;
-  unsigned long long size = fsInspect(path, info) == 0 ? info.size : 0;
-  item(console, "log", "%s: can be read (%llu bytes)", path, size);
+  check.inputs.log = info.identity;
+  item(console, "log", "%s: can be read (%llu bytes)", path, info.size);
 }
 
-void checkScreen(Check& check, Console& console, const char* name, const char* path) {
+// The text for an output written over an input, or false.
+bool overlapText(const Check& check, FileRole output, char* text, std::size_t size) {
+  if (!check.overlap.found || check.overlap.output != output)
+    return false;
+  std::snprintf(text, size, "cannot be replaced: %s", sameFileReason(check.overlap.input));
+  return true;
+}
+
+void checkScreen(Check& check, Console& console, FileRole role, const char* name,
+                 const char* path) {
   char text[lineSize];
-  if (!canReplace(path, text, sizeof text))
+  if (overlapText(check, role, text, sizeof text) ||
+      !canReplace(path, TargetLinks::followTrusted, text, sizeof text))
     check.wouldFail = true;
   item(console, name, "%s: %s", path, text);
 }
@@ -169,7 +200,8 @@ void checkHistory(Check& check, CalendarDate yesterday, Console& console) {
   warnAboutNewHistory(console, path, check.paths.topDaysScreen, found);
   warnAboutClock(console, path, yesterday, found);
   char text[lineSize];
-  bool replaceable = canReplace(path, text, sizeof text);
+  bool replaceable = !overlapText(check, FileRole::history, text, sizeof text) &&
+                     canReplace(path, TargetLinks::refuse, text, sizeof text);
   switch (read) {
     case HistoryRead::absent:
       item(console, "history", "%s in %s: none yet; %s", path, here,
@@ -184,7 +216,7 @@ void checkHistory(Check& check, CalendarDate yesterday, Console& console) {
       check.wouldFail = true;
       return;
     case HistoryRead::failed:
-      failure(text, sizeof text, path, "cannot be read", error.number);
+      failure(text, sizeof text, path, "cannot be read", error);
       item(console, "history", "%s in %s: %s", path, here, text);
       check.wouldFail = true;
       return;
@@ -212,8 +244,10 @@ int runCheck(CalendarDate today, const char* configArgument, Console& console) {
     return 1;
   }
   checkLog(check, console);
-  checkScreen(check, console, "daily screen", check.paths.dailyScreen);
-  checkScreen(check, console, "top-days screen", check.paths.topDaysScreen);
+  check.overlap = findOverlap(check.paths, check.inputs, true);
+  checkScreen(check, console, FileRole::dailyScreen, "daily screen", check.paths.dailyScreen);
+  checkScreen(check, console, FileRole::topDaysScreen, "top-days screen",
+              check.paths.topDaysScreen);
   checkHistory(check, previousDay(today), console);
   consoleWrite(console, check.wouldFail ? "A run would fail.\n" : "A run would succeed.\n");
   return check.wouldFail ? 1 : 0;

@@ -4,6 +4,7 @@
 
 #include "platform/dos_text_reader.h"
 #include "platform/file_system.h"
+#include "platform/input_file.h"
 
 namespace {
 
@@ -134,11 +135,11 @@ const char* withoutByteOrderMark(const char* line) {
 
 ConfigStatus readConfiguration(const char* path, Configuration& config, ConfigReport& report) {
   report = ConfigReport{};
-  int fd = fsOpenRead(path);
-  if (fd < 0) {
-    report.error = fileErrorNow("open");
+  FileInfo info;
+  int fd = openInput(path, Links::follow, info, report.error);
+  if (fd < 0)
     return ConfigStatus::cannotOpen;
-  }
+  report.identity = info.identity;
   char buffer[4096];
   DosTextReader reader(fd, buffer, sizeof buffer);
   char line[dosLineSize];

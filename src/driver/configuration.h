@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "platform/file_error.h"
+#include "platform/file_system.h"
 
 // Every configured text is held whole.  One read of the file carries at most
 // 254 characters, and a directory may gain one backslash, so 256 bytes hold
@@ -36,6 +37,7 @@ struct NumberNote {
 // lines worth a word to the sysop.
 struct ConfigReport {
   FileError error;
+  FileIdentity identity;  // of the file read, so that no output is written over it
   NumberNote nodeNumber;
   NumberNote openHours;
 };

@@ -1,7 +1,5 @@
 #include "driver/daily_run.h"
 
-#include <cerrno>
-
 #include "driver/configuration.h"
 #include "driver/console_lines.h"
 #include "driver/node_paths.h"
@@ -24,31 +22,30 @@ struct DailyRun {
   char dateText[dateTextSize];
   char configPath[pathBufferSize];
   Configuration config;
+  FileIdentity configIdentity;
   NodePaths paths;
+  FileInfo logAtStart;
   DayStatistics stats;
   TopDaysFile topDays;
 };
 
 int scanYesterday(DailyRun& run, Console& console) {
-  int fd = openNodeLog(run.paths.log, console);
+  int fd = openNodeLog(run.paths.log, run.logAtStart, console);
   if (fd < 0)
     return exitCode::cannotOpenInput;
   consoleWrite(console, consoleLine::readingLog);
   ScanStatus status = scanLog(fd, run.dateText, run.stats);
-  // The scan ends at the read that failed, so errno still tells why.
-  int readError = errno;
-  fsClose(fd);
   // Figures from half a log would enter the history for good.
-  if (status != ScanStatus::ok)
-    return reportLogReadError(run.paths.log, readError, console);
+  int code = finishLogScan(status, fd, run.paths.log, run.logAtStart, console);
+  if (code != exitCode::done)
+    return code;
   run.stats.busyPercent = computeBusyPercent(run.stats.onlineMinutes, run.config.openHours);
   return exitCode::done;
 }
 
 // The daily screen always before the history, the history always before the
 // top-days screen: each stop leaves the later files as they were.
-int writeOutputs(DailyRun& run, Console& console) {
-  consoleWrite(console, consoleLine::generating);
+int writeFiles(DailyRun& run, Console& console) {
   const Configuration& config = run.config;
   const NodePaths& paths = run.paths;
   FileError error{};
@@ -70,9 +67,24 @@ int writeOutputs(DailyRun& run, Console& console) {
   return exitCode::done;
 }
 
+// All three files under the node's lock, so that a second run of the node
+// waits and then finds yesterday entered.
+int writeOutputs(DailyRun& run, int lockWait, Console& console) {
+  consoleWrite(console, consoleLine::generating);
+  RunInputs inputs{run.configIdentity, run.logAtStart.identity};
+  int code = refuseOverlap(run.paths, inputs, true, console);
+  if (code != exitCode::done)
+    return code;
+  NodeLock lock;
+  code = lock.take(run.paths, lockWait, console);
+  if (code != exitCode::done)
+    return code;
+  return writeFiles(run, console);
+}
+
 }  // namespace
 
-int runDaily(CalendarDate today, const char* configArgument, Console& console) {
+int runDaily(CalendarDate today, const char* configArgument, Console& console, int lockWait) {
   static DailyRun run;  // large; kept off the stack
   run = DailyRun{};
   consoleWrite(console, consoleLine::banner);
@@ -80,12 +92,13 @@ int runDaily(CalendarDate today, const char* configArgument, Console& console) {
   run.yesterday = previousDay(today);
   formatDateText(run.yesterday, run.dateText);
 
-  int code = readNodeConfiguration(configArgument, run.configPath, run.config, console);
+  int code = readNodeConfiguration(configArgument, run.configPath, run.config, run.configIdentity,
+                                   console);
   if (code != exitCode::done)
     return code;
   buildNodePaths(run.config, run.paths);
   code = scanYesterday(run, console);
   if (code != exitCode::done)
     return code;
-  return writeOutputs(run, console);
+  return writeOutputs(run, lockWait, console);
 }

@@ -126,7 +126,9 @@ TEST_F(CompleteRun, WritesBothScreensAndTheHistory) {
   EXPECT_EQ(first.code, 0);
   EXPECT_EQ(first.console,
             banner + expectedLine::reading + expectedLine::generating + expectedLine::done);
-  EXPECT_EQ(listDirectory("."), "DAILY.ANS KELBRO.CFG NODE.LOG TOP.ANS TOPDAY01.KEL");
+  // The history's lock file stays for the next run; nothing else is left.
+  EXPECT_EQ(listDirectory("."),
+            "DAILY.ANS KELBRO.CFG NODE.LOG TOP.ANS TOPDAY01.KEL TOPDAY01.KEL.lock");
   std::string history = readFile("TOPDAY01.KEL");
   ASSERT_EQ(history.size(), 76u);
   // firstDate and lastRunDate 19.12.126, entry 0: 30 minutes, 2 %.

@@ -87,15 +87,33 @@ const char* roleName(FileRole role) {
   return "the file";
 }
 
+namespace {
+
+const char* reasonOf(const FileError& error) {
+  if (error.reason != nullptr)
+    return error.reason;
+  return error.number != 0 ? std::strerror(error.number) : "failed";
+}
+
+}  // namespace
+
 void reportFileError(Console& console, const char* path, FileRole role, FileError error) {
   const char* action = error.action != nullptr ? error.action : "use";
-  const char* reason = error.number != 0 ? std::strerror(error.number) : "failed";
   char hint[lineSize / 2];
-  hintFor(path, error.number, hint, sizeof hint);
+  hint[0] = '\0';
+  if (error.reason == nullptr)
+    hintFor(path, error.number, hint, sizeof hint);
   Line line;
   line << console.programName << ": " << (path[0] != '\0' ? path : "(no name)") << ": cannot "
-       << action << " " << roleName(role) << ": " << reason << hint;
+       << action << " " << roleName(role) << ": " << reasonOf(error) << hint;
   line.writeTo(console);
+}
+
+void reportFileNote(Console& console, const char* path, FileRole role, FileError note) {
+  if (note.action == nullptr)
+    return;
+  warnAbout(console, path, "cannot %s %s: %s; %s", note.action, roleName(role), reasonOf(note),
+            note.outcome != nullptr ? note.outcome : "the run goes on");
 }
 
 void warnAbout(Console& console, const char* path, const char* format, ...) {

@@ -23,6 +23,11 @@ void hintFor(const char* path, int error, char* hint, std::size_t size);
 // directory the run may not enter.
 void reportFileError(Console& console, const char* path, FileRole role, FileError error);
 
+// The warning for a step that failed without stopping the work (a file
+// written in place, a directory entry that may not be on disk yet): what
+// failed and what was done instead.  Nothing when `note` names no action.
+void reportFileNote(Console& console, const char* path, FileRole role, FileError note);
+
 // One line about `path` that is not an error: the run goes on as it would.
 [[gnu::format(printf, 3, 4)]] void warnAbout(Console& console, const char* path, const char* format,
                                              ...);

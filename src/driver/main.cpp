@@ -8,6 +8,7 @@
 
 int main(int argc, char** argv) {
   CommandLine commandLine = parseCommandLine(argc, argv, &checkOption);
+  ignoreClosedConsole();
   Console console = standardOutputConsole("kelbro");
   console.squareAsUtf8 = terminalTakesUtf8(console.fd) || isJournalStream(console.fd);
   if (answerRequest(commandLine, usageText, console))

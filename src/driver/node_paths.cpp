@@ -17,4 +17,5 @@ void buildNodePaths(const Configuration& config, NodePaths& paths) {
   (void)nativePath(config.outputDir, config.dailyScreenName, paths.dailyScreen);
   (void)nativePath(config.outputDir, config.topDaysScreenName, paths.topDaysScreen);
   topDaysFileName(config.nodeNumber, paths.history);
+  std::snprintf(paths.historyLock, sizeof paths.historyLock, "%s.lock", paths.history);
 }

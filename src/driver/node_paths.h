@@ -8,7 +8,7 @@
 #include "driver/configuration.h"
 #include "platform/paths.h"
 
-// Room for "TOPDAY" and any 16-bit node number.
+// Room for "TOPDAY" and any 16-bit node number, and ".lock" after it.
 constexpr std::size_t historyNameSize = 32;
 
 struct NodePaths {
@@ -16,6 +16,7 @@ struct NodePaths {
   char dailyScreen[pathBufferSize];
   char topDaysScreen[pathBufferSize];
   char history[historyNameSize];
+  char historyLock[historyNameSize];  // the history's name and ".lock"
 };
 
 // The first command-line argument, or KELBRO.CFG when there is none or it is
@@ -26,7 +27,7 @@ bool chooseConfigPath(const char* argument, char (&path)[pathBufferSize]);
 // "TOPDAY%02d.KEL" with the node number, in the current directory.
 void topDaysFileName(std::int16_t nodeNumber, char (&name)[historyNameSize]);
 
-// The node's files: logDir + logFileName, outputDir + each screen name, and
-// the history.  A path too long for this system is left empty, which no
+// The node's files: logDir + logFileName, outputDir + each screen name, the
+// history and its lock.  A path too long for this system is left empty, which no
 // file can be opened or created at, so its step fails as for a missing file.
 void buildNodePaths(const Configuration& config, NodePaths& paths);

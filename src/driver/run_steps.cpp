@@ -7,9 +7,10 @@
 #include "driver/node_paths.h"
 #include "driver/warnings.h"
 #include "platform/file_system.h"
+#include "platform/input_file.h"
 
 int readNodeConfiguration(const char* configArgument, char (&configPath)[pathBufferSize],
-                          Configuration& config, Console& console) {
+                          Configuration& config, FileIdentity& identity, Console& console) {
   ConfigReport report{};
   if (!chooseConfigPath(configArgument, configPath)) {
     consoleWrite(console, consoleLine::configError);
@@ -22,6 +23,7 @@ int readNodeConfiguration(const char* configArgument, char (&configPath)[pathBuf
     reportFileError(console, configPath, FileRole::configuration, report.error);
     return exitCode::cannotOpenInput;
   }
+  identity = report.identity;
   warnAboutConfiguration(console, configPath, config, report);
   // Zero open hours would divide by zero in the busy percentage.
   if (config.openHours == 0) {
@@ -31,26 +33,96 @@ int readNodeConfiguration(const char* configArgument, char (&configPath)[pathBuf
   return exitCode::done;
 }
 
-int openNodeLog(const char* logPath, Console& console) {
-  int fd = fsOpenRead(logPath);
-  if (fd < 0) {
-    FileError error = fileErrorNow("open");
+int openNodeLog(const char* logPath, FileInfo& info, Console& console) {
+  FileError error;
+  int fd = openInput(logPath, Links::follow, info, error);
+  if (fd >= 0)
+    return fd;
+  // A folder opens, and only reading it fails: its line has always been
+  // the reading error's, after the reading line.
+  if (error.number == EISDIR) {
+    consoleWrite(console, consoleLine::readingLog);
+    consoleWrite(console, consoleLine::logReadError);
+  } else {
     consoleWrite(console, consoleLine::logOpenError);
-    reportFileError(console, logPath, FileRole::log, error);
   }
-  return fd;
+  reportFileError(console, logPath, FileRole::log, error);
+  return -1;
 }
 
-int reportLogReadError(const char* logPath, int error, Console& console) {
+int reportLogReadError(const char* logPath, FileError error, Console& console) {
   consoleWrite(console, consoleLine::logReadError);
-  reportFileError(console, logPath, FileRole::log, FileError{"read", error});
+  reportFileError(console, logPath, FileRole::log, error);
   return exitCode::cannotOpenInput;
+}
+
+namespace {
+
+// What a log that was cut short or put aside while it was read did to the
+// scan: copy-and-truncate rotation, or a rename.  Either way the scan saw
+// part of one file and maybe part of another, and a day counted from that
+// would stay in the history for good.
+FileError logChange(int fd, const char* logPath, const FileInfo& atStart) {
+  FileInfo now;
+  if (fsInspectOpen(fd, now) != 0)
+    return fileErrorNow("look up");
+  if (now.size < atStart.size)
+    return FileError{"read", 0, "it was cut short while it was read"};
+  FileInfo there;
+  if (fsInspect(logPath, there) != 0)
+    return fileErrorNow("look up");
+  if (!there.exists || !sameFile(there.identity, atStart.identity))
+    return FileError{"read", 0, "another file took its place while it was read"};
+  return FileError{nullptr, 0};
+}
+
+}  // namespace
+
+int finishLogScan(ScanStatus status, int fd, const char* logPath, const FileInfo& atStart,
+                  Console& console) {
+  // The scan ends at the read that failed, so errno still tells why.
+  FileError error = fileErrorNow("read");
+  if (status == ScanStatus::ok)
+    error = logChange(fd, logPath, atStart);
+  fsClose(fd);
+  if (error.action != nullptr)
+    return reportLogReadError(logPath, error, console);
+  return exitCode::done;
+}
+
+int refuseOverlap(const NodePaths& paths, const RunInputs& inputs, bool withDailyScreen,
+                  Console& console) {
+  Overlap overlap = findOverlap(paths, inputs, withDailyScreen);
+  if (!overlap.found)
+    return exitCode::done;
+  bool isHistory = overlap.output == FileRole::history;
+  consoleWrite(console, isHistory ? consoleLine::historyOpenError : consoleLine::outputOpenError);
+  reportFileError(console, overlap.path, overlap.output,
+                  FileError{"replace", 0, sameFileReason(overlap.input)});
+  return isHistory ? exitCode::history : exitCode::screenFile;
+}
+
+int NodeLock::take(const NodePaths& paths, int waitMilliseconds, Console& console) {
+  LockStatus status = takeLock(lock_, paths.historyLock, waitMilliseconds);
+  if (status == LockStatus::locked)
+    return exitCode::done;
+  if (status == LockStatus::busy) {
+    consoleWrite(console, consoleLine::historyOpenError);
+    reportFileError(console, paths.historyLock, FileRole::history, lock_.error);
+    return exitCode::history;
+  }
+  FileError error = lock_.error;
+  error.outcome = "this run goes on without it, and no other run of the node may overlap it";
+  reportFileNote(console, paths.historyLock, FileRole::history, error);
+  return exitCode::done;
 }
 
 int reportScreen(ReplaceStatus status, const char* path, FileRole role, FileError error,
                  Console& console) {
-  if (status == ReplaceStatus::ok)
+  if (status == ReplaceStatus::ok) {
+    reportFileNote(console, path, role, error);
     return exitCode::done;
+  }
   consoleWrite(console, status == ReplaceStatus::cannotCreate ? consoleLine::outputOpenError
                                                               : consoleLine::outputWriteError);
   reportFileError(console, path, role, error);
@@ -69,14 +141,19 @@ int reportHistoryRead(HistoryRead read, const char* path, FileError error, Conso
     case HistoryRead::failed:
       break;
   }
-  consoleWrite(console, consoleLine::historyReadError);
+  // A link at the history's name is refused before anything is read: the
+  // history cannot be opened as the run would write it.
+  bool link = error.reason == linkRefusedReason;
+  consoleWrite(console, link ? consoleLine::historyOpenError : consoleLine::historyReadError);
   reportFileError(console, path, FileRole::history, error);
   return exitCode::history;
 }
 
 int reportHistoryWrite(ReplaceStatus status, const char* path, FileError error, Console& console) {
-  if (status == ReplaceStatus::ok)
+  if (status == ReplaceStatus::ok) {
+    reportFileNote(console, path, FileRole::history, error);
     return exitCode::done;
+  }
   consoleWrite(console, status == ReplaceStatus::cannotCreate ? consoleLine::historyOpenError
                                                               : consoleLine::historyWriteError);
   reportFileError(console, path, FileRole::history, error);

@@ -5,23 +5,62 @@
 
 #include "driver/configuration.h"
 #include "driver/diagnostics.h"
+#include "driver/node_paths.h"
+#include "driver/output_overlap.h"
 #include "history/top_days.h"
+#include "log/log_scanner.h"
 #include "platform/atomic_file.h"
 #include "platform/console.h"
+#include "platform/file_lock.h"
 #include "platform/paths.h"
 
 // Reads the configuration named by the first argument (KELBRO.CFG when there
 // is none) and checks its open hours.  exitCode::done when both are good;
 // the warnings about its values are written either way.
+// `identity` tells which file was read.
 int readNodeConfiguration(const char* configArgument, char (&configPath)[pathBufferSize],
-                          Configuration& config, Console& console);
+                          Configuration& config, FileIdentity& identity, Console& console);
 
-// Opens the node's log; the descriptor, or -1 once the failure is told.
-int openNodeLog(const char* logPath, Console& console);
+// Opens the node's log, a regular file, and tells in `info` what it was
+// then; the descriptor, or -1 once the failure is told.
+int openNodeLog(const char* logPath, FileInfo& info, Console& console);
 
-// Exit code 1 for a log that could not be read to its end.  `error` is the
-// errno of the failed read.
-int reportLogReadError(const char* logPath, int error, Console& console);
+// Exit code 1 for a log that could not be read to its end.
+int reportLogReadError(const char* logPath, FileError error, Console& console);
+
+// Closes the log after its scan: exit code 1 for a scan that failed, and for
+// a log that was cut short or replaced while it was read (then the figures
+// are of no one day's log); exitCode::done otherwise.  Call it straight
+// after the scan, while errno still tells why a read failed.
+int finishLogScan(ScanStatus status, int fd, const char* logPath, const FileInfo& atStart,
+                  Console& console);
+
+// Exit code 5 for a screen, 6 for the history, that is the same file as an
+// input or as the other screen; found before anything is written.
+int refuseOverlap(const NodePaths& paths, const RunInputs& inputs, bool withDailyScreen,
+                  Console& console);
+
+// How long a run waits for another run of the node to let go of its lock.
+constexpr int historyLockWait = 30000;  // milliseconds
+
+// The node's lock, held from before the history is read until the run's
+// last output is written, so that two runs of a node (a timer and a cron
+// line, a backfill by hand) take turns instead of one writing over what the
+// other entered.  Let go when it goes out of scope.
+class NodeLock {
+ public:
+  NodeLock() : lock_{-1, {nullptr, 0}} {}
+  ~NodeLock() { releaseLock(lock_); }
+  NodeLock(const NodeLock&) = delete;
+  NodeLock& operator=(const NodeLock&) = delete;
+
+  // Exit code 6 when another run held the lock for the whole wait; a lock
+  // that cannot be had at all is only warned of, and the run goes on.
+  int take(const NodePaths& paths, int waitMilliseconds, Console& console);
+
+ private:
+  FileLock lock_;
+};
 
 // Exit code 5 for either screen file.
 int reportScreen(ReplaceStatus status, const char* path, FileRole role, FileError error,

@@ -2,7 +2,7 @@
 
 #include <cerrno>
 
-#include "platform/file_system.h"
+#include "platform/input_file.h"
 
 namespace {
 
@@ -11,19 +11,15 @@ namespace {
 HistoryRead readRecord(const char* path, unsigned char (&bytes)[topDaysFileSize],
                        FileError& error) {
   FileInfo info;
-  if (fsInspect(path, info) != 0) {
-    error = fileErrorNow("look up");
-    return HistoryRead::failed;
-  }
-  if (!info.exists)
-    return HistoryRead::absent;
-  if (info.isDirectory) {
-    error = FileError{"read", EISDIR};
-    return HistoryRead::failed;
-  }
-  int fd = fsOpenRead(path);
+  // Never through a link: whoever may write the history's directory could
+  // otherwise have a root run read any file and print its bytes on the
+  // top-days screen, or replace it.
+  int fd = openInput(path, Links::refuse, info, error);
   if (fd < 0) {
-    error = fileErrorNow("open");
+    if (error.number == ENOENT && error.reason == nullptr) {
+      error = FileError{nullptr, 0};
+      return HistoryRead::absent;
+    }
     return HistoryRead::failed;
   }
   std::size_t got = 0;
@@ -63,5 +59,5 @@ HistoryRead readTopDays(const char* path, TopDaysFile& topDays, FileError& error
 ReplaceStatus writeTopDays(const char* path, const TopDaysFile& topDays, FileError& error) {
   unsigned char bytes[topDaysFileSize];
   encodeTopDays(topDays, bytes);
-  return replaceFile(path, bytes, sizeof bytes, error);
+  return replaceFile(path, bytes, sizeof bytes, error, TargetLinks::refuse);
 }

@@ -1,126 +1,256 @@
 #include "platform/atomic_file.h"
 
-#include <unistd.h>
-
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 
-#include "platform/file_system.h"
+#include "platform/input_file.h"
 
 namespace {
 
 // Read and write for everyone, narrowed by the umask like any new file.
 constexpr unsigned newFileMode = 0666;
 
-// The pid keeps two runs for the same target (two nodes sharing an output
-// directory by mistake, say) from writing into one temporary file.
-bool makeTempPath(const char* targetPath, char (&tempPath)[pathBufferSize]) {
-  int length = std::snprintf(tempPath, sizeof tempPath, "%s.tmp%ld", targetPath,
-                             static_cast<long>(getpid()));
-  return length > 0 && static_cast<std::size_t>(length) < sizeof tempPath;
+// Only the permission bits pass to the new file: a set-user-ID or
+// set-group-ID bit on a file a root run writes would hand out root's rights.
+constexpr unsigned permissionBits = 0777;
+
+constexpr int linkDepthLimit = 16;
+
+ReplaceStatus refuse(FileError& error, const char* action, int number,
+                     const char* reason = nullptr) {
+  error = FileError{action, number, reason};
+  return ReplaceStatus::cannotCreate;
 }
 
-// Where replacing `path` must happen: a symbolic link is followed to the file
-// it names (which need not exist yet), so that a screen file linked into the
-// BBS's own folder stays linked and is brought up to date.  False for a loop
-// of links, a path too long, or a link that cannot be read.
-bool followLinks(const char* path, char (&resolved)[pathBufferSize]) {
-  if (std::strlen(path) >= sizeof resolved) {
-    errno = ENAMETOOLONG;
+// Replaces `path` by the text of the link at it: an absolute link as it
+// stands, a relative one beside the link itself.
+bool stepAlongLink(char (&path)[pathBufferSize], FileError& error) {
+  char link[pathBufferSize];
+  if (fsReadLink(path, link, sizeof link) < 0) {
+    error = fileErrorNow("follow the link of");
     return false;
   }
-  std::memcpy(resolved, path, std::strlen(path) + 1);
-  for (int depth = 0; depth < 16; ++depth) {
-    char link[pathBufferSize];
-    if (fsReadLink(resolved, link, sizeof link) < 0)
-      return errno == EINVAL || errno == ENOENT;  // a plain file, or none
-    if (link[0] == '/') {
-      std::memcpy(resolved, link, sizeof link);
-      continue;
-    }
-    // A relative link names a file beside the link itself.
-    const char* slash = std::strrchr(resolved, '/');
-    std::size_t keep = slash == nullptr ? 0 : static_cast<std::size_t>(slash - resolved) + 1;
-    if (keep + std::strlen(link) >= sizeof resolved) {
-      errno = ENAMETOOLONG;
-      return false;
-    }
-    std::memcpy(resolved + keep, link, std::strlen(link) + 1);
+  std::size_t keep = 0;
+  if (link[0] != '/') {
+    const char* slash = std::strrchr(path, '/');
+    keep = slash == nullptr ? 0 : static_cast<std::size_t>(slash - path) + 1;
   }
-  errno = ELOOP;
-  return false;
+  std::size_t length = std::strlen(link);
+  if (keep + length >= sizeof path) {
+    error = FileError{"follow the link of", ENAMETOOLONG};
+    return false;
+  }
+  std::memcpy(path + keep, link, length + 1);
+  return true;
 }
 
-int createTemp(const char* tempPath) {
-  int fd = fsCreateNew(tempPath, newFileMode);
-  if (fd < 0 && errno == EEXIST) {
-    // Left by a run that died with the same pid; the name is ours alone.
-    if (fsRemove(tempPath) == 0)
-      fd = fsCreateNew(tempPath, newFileMode);
+// Follows the links at `target.path` by the rule, up to a plain name.
+ReplaceStatus followLinks(ReplaceTarget& target, TargetLinks links, FileError& error) {
+  for (int depth = 0; depth < linkDepthLimit; ++depth) {
+    if (fsInspectName(target.path, target.info) != 0)
+      return refuse(error, "look up", errno);
+    if (!target.info.exists || target.info.kind != FileKind::link)
+      return ReplaceStatus::ok;
+    if (links == TargetLinks::refuse)
+      return refuse(error, "replace", 0, linkRefusedReason);
+    if (!target.info.ownerTrusted)
+      return refuse(error, "follow the link of", 0,
+                    "the link belongs to another user than this one or root");
+    if (!stepAlongLink(target.path, error))
+      return ReplaceStatus::cannotCreate;
   }
+  return refuse(error, "follow the link of", ELOOP);
+}
+
+// A name of 16 hexadecimal digits, from the target's name alone: runs that
+// replace different files in one folder (the screens of several nodes) never
+// meet on it, and the next replacement of a file finds what a killed run
+// left.  FNV-1a, which spreads short names well.
+void tempName(const char* name, char (&out)[32]) {
+  std::uint64_t hash = 14695981039346656037ull;
+  for (const char* p = name; *p != '\0'; ++p) {
+    hash ^= static_cast<unsigned char>(*p);
+    hash *= 1099511628211ull;
+  }
+  std::snprintf(out, sizeof out, ".kelbro-%016llx.tmp", static_cast<unsigned long long>(hash));
+}
+
+// A new file at the temporary name, over whatever a killed run left there.
+int createNamed(const char* tempPath) {
+  int fd = fsCreateNew(tempPath, newFileMode);
+  if (fd < 0 && errno == EEXIST && fsRemove(tempPath) == 0)
+    fd = fsCreateNew(tempPath, newFileMode);
   return fd;
 }
 
-// Everything up to and including the close; the target is not touched yet.
-bool writeTemp(FileReplacement& replacement, const void* data, std::size_t size) {
-  int fd = replacement.fd;
-  replacement.fd = -1;
-  bool ok = true;
-  if (replacement.targetExisted && fsSetMode(fd, replacement.targetMode) != 0) {
-    replacement.error = fileErrorNow("set the permissions of a temporary file for");
-    ok = false;
+// The target itself, when no file can be made beside it: the same file as
+// was looked at, or none.
+ReplaceStatus openInPlace(FileReplacement& replacement, int createError) {
+  const FileInfo& old = replacement.target.info;
+  int fd = fsOpenWrite(replacement.target.path);
+  if (fd < 0)
+    return refuse(replacement.error, "open for writing", errno);
+  FileInfo now;
+  if (fsInspectOpen(fd, now) != 0) {
+    int error = errno;
+    (void)fsClose(fd);
+    return refuse(replacement.error, "look up", error);
   }
-  if (ok && fsWriteAll(fd, data, size) != 0) {
-    replacement.error = fileErrorNow("write a temporary file for");
-    ok = false;
+  if (now.kind != FileKind::regular || !sameFile(now.identity, old.identity)) {
+    (void)fsClose(fd);
+    return refuse(replacement.error, "open for writing", 0,
+                  "another file took its place while it was looked at");
   }
-  if (ok && fsSync(fd) != 0) {
-    replacement.error = fileErrorNow("put on disk a temporary file for");
-    ok = false;
-  }
-  if (fsClose(fd) != 0 && ok) {
-    replacement.error = fileErrorNow("close a temporary file for");
-    ok = false;
-  }
-  return ok;
+  replacement.fd = fd;
+  replacement.method = ReplaceMethod::inPlace;
+  replacement.error = FileError{"create a temporary file for", createError, nullptr,
+                                "it is written in place, not replaced atomically"};
+  return ReplaceStatus::ok;
 }
 
-ReplaceStatus refuse(FileReplacement& replacement, const char* action, int number) {
-  replacement.error = FileError{action, number};
-  replacement.tempPath[0] = '\0';
-  return ReplaceStatus::cannotCreate;
+bool failed(FileError& error, const char* action) {
+  error = fileErrorNow(action);
+  return false;
+}
+
+// The new bytes in the open file, on disk, with the old file's owner and
+// mode; the file is left open.
+bool writeContent(FileReplacement& replacement, const void* data, std::size_t size) {
+  const FileInfo& old = replacement.target.info;
+  int fd = replacement.fd;
+  FileError& error = replacement.error;
+  // The owner first: changing it may clear the mode's special bits.
+  if (old.exists && fsKeepOwner(fd, old.owner, old.group) != 0)
+    return failed(error, "give the old owner to a temporary file for");
+  if (old.exists && fsSetMode(fd, old.mode & permissionBits) != 0)
+    return failed(error, "set the permissions of a temporary file for");
+  if (fsWriteAll(fd, data, size) != 0)
+    return failed(error, "write a temporary file for");
+  if (fsSync(fd) != 0)
+    return failed(error, "put on disk a temporary file for");
+  return true;
+}
+
+// Gives the complete unnamed file the temporary name.  Where that cannot
+// be done (no /proc to name it by), the bytes go to a named file instead.
+bool nameTemp(FileReplacement& replacement, const void* data, std::size_t size) {
+  int result = fsNameUnnamed(replacement.fd, replacement.tempPath);
+  // Left by a killed run, or by one replacing the same file this moment:
+  // either way a whole file, and ours is as good.
+  if (result != 0 && errno == EEXIST && fsRemove(replacement.tempPath) == 0)
+    result = fsNameUnnamed(replacement.fd, replacement.tempPath);
+  if (result == 0) {
+    replacement.tempNamed = true;
+    return true;
+  }
+  if (errno == EEXIST)
+    return failed(replacement.error, "name a temporary file for");
+  (void)fsClose(replacement.fd);
+  replacement.fd = createNamed(replacement.tempPath);
+  if (replacement.fd < 0)
+    return failed(replacement.error, "create a temporary file for");
+  replacement.method = ReplaceMethod::named;
+  replacement.tempNamed = true;
+  return writeContent(replacement, data, size);
+}
+
+ReplaceStatus writeInPlace(FileReplacement& replacement, const void* data, std::size_t size) {
+  const FileInfo& old = replacement.target.info;
+  int fd = replacement.fd;
+  replacement.fd = -1;
+  FileError note = replacement.error;
+  bool ok = true;
+  // Only the owner or root may drop the special bits; for anyone else the
+  // kernel drops them itself on the first write.
+  if ((old.mode & ~permissionBits) != 0 && fsSetMode(fd, old.mode & permissionBits) != 0 &&
+      errno != EPERM)
+    ok = failed(replacement.error, "set the permissions of");
+  if (ok && fsTruncate(fd) != 0)
+    ok = failed(replacement.error, "cut short");
+  if (ok && fsWriteAll(fd, data, size) != 0)
+    ok = failed(replacement.error, "write");
+  if (ok && fsSync(fd) != 0)
+    ok = failed(replacement.error, "put on disk");
+  if (fsClose(fd) != 0 && ok)
+    ok = failed(replacement.error, "close");
+  if (!ok)
+    return ReplaceStatus::writeFailed;
+  replacement.error = note;
+  return ReplaceStatus::ok;
+}
+
+// Some network and emulated file systems cannot sync a directory at all.
+bool syncUnsupported(int error) {
+  return error == EINVAL || error == ENOTSUP || error == EOPNOTSUPP;
 }
 
 }  // namespace
 
-ReplaceStatus beginReplace(FileReplacement& replacement, const char* targetPath) {
-  replacement.fd = -1;
-  replacement.tempPath[0] = '\0';
-  replacement.error = FileError{nullptr, 0};
+ReplaceStatus findReplaceTarget(const char* path, TargetLinks links, ReplaceTarget& target,
+                                FileError& error) {
+  target.path[0] = '\0';
+  target.info = FileInfo{};
+  error = FileError{nullptr, 0};
   // An empty path (a screen name missing from the configuration) names no
   // file that could ever be created.
-  if (targetPath[0] == '\0')
-    return refuse(replacement, "create", ENOENT);
-  if (!followLinks(targetPath, replacement.targetPath))
-    return refuse(replacement, "follow the link of", errno);
-  FileInfo info;
-  if (fsInspect(replacement.targetPath, info) != 0)
-    return refuse(replacement, "look up", errno);
-  if (info.exists && info.isDirectory)
-    return refuse(replacement, "replace", EISDIR);
+  if (path[0] == '\0')
+    return refuse(error, "create", ENOENT);
+  if (std::strlen(path) >= sizeof target.path)
+    return refuse(error, "create", ENAMETOOLONG);
+  std::memcpy(target.path, path, std::strlen(path) + 1);
+  ReplaceStatus status = followLinks(target, links, error);
+  if (status != ReplaceStatus::ok || !target.info.exists)
+    return status;
+  if (target.info.kind == FileKind::directory)
+    return refuse(error, "replace", EISDIR);
+  // A device or a FIFO must not give way to a regular file.
+  if (target.info.kind != FileKind::regular)
+    return refuse(error, "replace", 0, notRegularReason(target.info.kind));
   // A file the sysop has made read-only stays as it is, as it would if it
   // were opened for writing in place.
-  if (info.exists && !info.writable)
-    return refuse(replacement, "write", EACCES);
-  replacement.targetExisted = info.exists;
-  replacement.targetMode = info.mode;
-  if (!makeTempPath(replacement.targetPath, replacement.tempPath))
-    return refuse(replacement, "make the name of a temporary file for", ENAMETOOLONG);
-  replacement.fd = createTemp(replacement.tempPath);
-  if (replacement.fd < 0)
-    return refuse(replacement, "create a temporary file for", errno);
+  if (!target.info.writable)
+    return refuse(error, "write", EACCES);
   return ReplaceStatus::ok;
+}
+
+bool replacementTempPath(const char* targetPath, char (&tempPath)[pathBufferSize]) {
+  const char* slash = std::strrchr(targetPath, '/');
+  const char* name = slash == nullptr ? targetPath : slash + 1;
+  char temp[32];
+  tempName(name, temp);
+  int keep = static_cast<int>(name - targetPath);
+  int length = std::snprintf(tempPath, sizeof tempPath, "%.*s%s", keep, targetPath, temp);
+  return length > 0 && static_cast<std::size_t>(length) < sizeof tempPath;
+}
+
+ReplaceStatus beginReplace(FileReplacement& replacement, const char* targetPath,
+                           TargetLinks links) {
+  replacement.fd = -1;
+  replacement.tempPath[0] = '\0';
+  replacement.tempNamed = false;
+  replacement.method = ReplaceMethod::unnamed;
+  ReplaceTarget& target = replacement.target;
+  ReplaceStatus status = findReplaceTarget(targetPath, links, target, replacement.error);
+  if (status != ReplaceStatus::ok)
+    return status;
+  if (!replacementTempPath(target.path, replacement.tempPath))
+    return refuse(replacement.error, "make the name of a temporary file for", ENAMETOOLONG);
+  char directory[pathBufferSize];
+  directoryOfPath(target.path, directory);
+  replacement.fd = fsCreateUnnamed(directory, newFileMode);
+  if (replacement.fd < 0 && errno == EOPNOTSUPP) {
+    replacement.method = ReplaceMethod::named;
+    replacement.fd = createNamed(replacement.tempPath);
+    replacement.tempNamed = replacement.fd >= 0;
+  }
+  if (replacement.fd >= 0)
+    return ReplaceStatus::ok;
+  int error = errno;
+  if ((error == EACCES || error == EPERM) && target.info.exists)
+    return openInPlace(replacement, error);
+  return refuse(replacement.error, "create a temporary file for", error);
 }
 
 ReplaceStatus finishReplace(FileReplacement& replacement, const void* data, std::size_t size) {
@@ -128,22 +258,28 @@ ReplaceStatus finishReplace(FileReplacement& replacement, const void* data, std:
     replacement.error = FileError{"write", EBADF};
     return ReplaceStatus::writeFailed;
   }
-  bool written = writeTemp(replacement, data, size);
-  if (written && fsRename(replacement.tempPath, replacement.targetPath) != 0) {
-    replacement.error = fileErrorNow("rename a temporary file over");
-    written = false;
-  }
+  if (replacement.method == ReplaceMethod::inPlace)
+    return writeInPlace(replacement, data, size);
+  bool written = writeContent(replacement, data, size);
+  if (written && replacement.method == ReplaceMethod::unnamed)
+    written = nameTemp(replacement, data, size);
+  int fd = replacement.fd;
+  replacement.fd = -1;
+  if (fd >= 0 && fsClose(fd) != 0 && written)
+    written = failed(replacement.error, "close a temporary file for");
+  if (written && fsRename(replacement.tempPath, replacement.target.path) != 0)
+    written = failed(replacement.error, "rename a temporary file over");
   if (!written) {
     abandonReplace(replacement);
     return ReplaceStatus::writeFailed;
   }
-  replacement.tempPath[0] = '\0';
+  replacement.tempNamed = false;
+  // The new file is in place: nothing that fails now may stop the run.
   char directory[pathBufferSize];
-  directoryOfPath(replacement.targetPath, directory);
-  if (fsSyncDirectory(directory) != 0) {
-    replacement.error = fileErrorNow("put on disk the directory entry of");
-    return ReplaceStatus::writeFailed;
-  }
+  directoryOfPath(replacement.target.path, directory);
+  if (fsSyncDirectory(directory) != 0 && !syncUnsupported(errno))
+    replacement.error = FileError{"put on disk the directory entry of", errno, nullptr,
+                                  "it is replaced, but a crash soon could bring the old one back"};
   return ReplaceStatus::ok;
 }
 
@@ -152,17 +288,18 @@ void abandonReplace(FileReplacement& replacement) {
     (void)fsClose(replacement.fd);
     replacement.fd = -1;
   }
-  if (replacement.tempPath[0] != '\0') {
-    // Nothing more can be done if this fails; the old target is intact.
+  if (replacement.tempNamed) {
+    // Nothing more can be done if this fails; the old target is intact, and
+    // the next replacement takes the name over.
     (void)fsRemove(replacement.tempPath);
-    replacement.tempPath[0] = '\0';
+    replacement.tempNamed = false;
   }
 }
 
 ReplaceStatus replaceFile(const char* targetPath, const void* data, std::size_t size,
-                          FileError& error) {
+                          FileError& error, TargetLinks links) {
   FileReplacement replacement;
-  ReplaceStatus status = beginReplace(replacement, targetPath);
+  ReplaceStatus status = beginReplace(replacement, targetPath, links);
   if (status == ReplaceStatus::ok)
     status = finishReplace(replacement, data, size);
   error = replacement.error;

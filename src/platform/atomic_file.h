@@ -1,11 +1,19 @@
 // Replacing a file whole: the new bytes go to a temporary file beside the
 // target, which is renamed over the target only once it is complete and on
 // disk.  A reader sees the old file or the new one, never half of either.
+//
+// The temporary file has no name while it is written, where the file system
+// allows that, and a short fixed name beside the target only for the moment
+// between getting its name and the rename: a killed run leaves nothing
+// behind but, at worst, that one name, which the next replacement of the
+// same target takes over.  Where no file can be made in the target's
+// directory, a writable target is written in place instead.
 #pragma once
 
 #include <cstddef>
 
 #include "platform/file_error.h"
+#include "platform/file_system.h"
 #include "platform/paths.h"
 
 enum class ReplaceStatus {
@@ -14,25 +22,61 @@ enum class ReplaceStatus {
   writeFailed,   // writing, syncing, closing or renaming failed
 };
 
-// A replacement under way, between beginReplace and finishReplace.
-struct FileReplacement {
-  char targetPath[pathBufferSize];
-  char tempPath[pathBufferSize];
-  int fd;  // the temporary file, or -1
-  bool targetExisted;
-  unsigned targetMode;  // permission bits of the old file, kept for the new one
-  FileError error;      // what failed, when a step did not return ok
+// What a link at the target's name leads to.
+enum class TargetLinks {
+  // The file it names, when every link on the way belongs to this process's
+  // user or to root, as the kernel's rule for links in shared folders has
+  // it: a link that anyone else made could point a run at any file.
+  followTrusted,
+  // Nothing: a link there is refused.
+  refuse,
 };
 
-// Refuses a target that is a directory or may not be written, and creates the
-// temporary file.  On cannotCreate nothing is left behind.
-ReplaceStatus beginReplace(FileReplacement& replacement, const char* targetPath);
+// Where a replacement of a path would write, and what is there now.
+struct ReplaceTarget {
+  char path[pathBufferSize];  // links followed
+  FileInfo info;              // of the file at `path`; exists is false for a new one
+};
 
-// Writes `data` to the temporary file, puts it on disk and renames it over the
-// target.  On writeFailed before the rename the temporary file is removed and
-// the old target is kept byte for byte.  Only a failure to sync the directory
-// comes after the rename: the new file is then in place but may not survive
-// a crash.
+// Follows the links at `path` by the rule and checks what is there: nothing
+// yet, or a regular file that this process may write.  On cannotCreate
+// `error` tells why.
+ReplaceStatus findReplaceTarget(const char* path, TargetLinks links, ReplaceTarget& target,
+                                FileError& error);
+
+// The temporary name beside `targetPath` (links already followed), of the
+// same length whatever the target's name.  False when it does not fit.
+bool replacementTempPath(const char* targetPath, char (&tempPath)[pathBufferSize]);
+
+enum class ReplaceMethod {
+  unnamed,  // a file without a name until it is complete
+  named,    // the temporary name from the start, where files need one
+  inPlace,  // the target itself, cut and written again
+};
+
+// A replacement under way, between beginReplace and finishReplace.
+struct FileReplacement {
+  ReplaceTarget target;
+  char tempPath[pathBufferSize];
+  int fd;  // the file being written, or -1
+  ReplaceMethod method;
+  bool tempNamed;  // the temporary name is on disk and must go if the replacement does
+  // What failed, when a step did not return ok.  On ok it may still tell
+  // what could not be done the usual way, with its outcome: the file was
+  // written in place, or its new directory entry may not be on disk yet.
+  FileError error;
+};
+
+// Refuses a target that may not be replaced (see findReplaceTarget) and
+// opens the file to write.  On cannotCreate nothing is left behind.
+ReplaceStatus beginReplace(FileReplacement& replacement, const char* targetPath,
+                           TargetLinks links = TargetLinks::followTrusted);
+
+// Writes `data`, puts it on disk and puts it in place of the target, with
+// the old file's owner and group (as far as this process may set them) and
+// its permission bits 0777.  On writeFailed the temporary file is removed
+// and the old target is kept byte for byte; only a target written in place
+// may then be cut short.
 ReplaceStatus finishReplace(FileReplacement& replacement, const void* data, std::size_t size);
 
 // Gives the replacement up: closes and removes the temporary file.
@@ -40,4 +84,4 @@ void abandonReplace(FileReplacement& replacement);
 
 // beginReplace and finishReplace in one; `error` tells what failed.
 ReplaceStatus replaceFile(const char* targetPath, const void* data, std::size_t size,
-                          FileError& error);
+                          FileError& error, TargetLinks links = TargetLinks::followTrusted);

@@ -1,4 +1,4 @@
-// The system's date, the run's only look at the clock.
+// The system's date, the run's only look at the clock, and a pause.
 #pragma once
 
 struct SystemDate {
@@ -9,3 +9,6 @@ struct SystemDate {
 
 // Today in local time, as the sysop's calendar reads it.
 SystemDate readSystemDate();
+
+// Waits about `milliseconds`, longer if the machine is busy.
+void pauseMilliseconds(int milliseconds);

@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <clocale>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 
@@ -27,8 +28,9 @@ void writeAll(int fd, const char* data, std::size_t size) {
     ssize_t n = write(fd, data, size);
     if (n < 0 && errno == EINTR)
       continue;
+    // A closed pipe (EPIPE) or any other failure: nowhere left to report it.
     if (n <= 0)
-      return;  // nowhere left to report it
+      return;
     data += n;
     size -= static_cast<std::size_t>(n);
   }
@@ -59,6 +61,8 @@ Console capturingConsole(const char* programName) {
 }
 
 bool isTerminal(int fd) { return isatty(fd) != 0; }
+
+void ignoreClosedConsole() { std::signal(SIGPIPE, SIG_IGN); }
 
 bool isJournalStream(int fd) {
   const char* stream = std::getenv("JOURNAL_STREAM");

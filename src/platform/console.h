@@ -42,6 +42,11 @@ bool isJournalStream(int fd);
 // Whether `fd` is a terminal, where a line may be rewritten in place.
 bool isTerminal(int fd);
 
+// A reader that closes the console early (a pipe into `head`, a closed
+// terminal) must not end the run half way: writes to it then fail quietly,
+// and the run finishes its work and exits as it would have.
+void ignoreClosedConsole();
+
 // A console line, to standard output.
 void consoleWrite(Console& console, const char* text);
 

@@ -8,6 +8,12 @@ struct FileError {
   // file for" + " the daily screen"; null when nothing failed.
   const char* action;
   int number;  // errno, or 0 when the system gave none
+  // Said in place of the system's text for `number` when the system has
+  // no words for it, as in "it is a FIFO, not a regular file".
+  const char* reason = nullptr;
+  // For a step that failed without stopping the work: what was done
+  // instead, as in "it is written in place, not replaced atomically".
+  const char* outcome = nullptr;
 };
 
 // Records `action` with the errno of the call that just failed.

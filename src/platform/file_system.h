@@ -5,34 +5,95 @@
 
 #include <cstddef>
 
-// Opens an existing file for reading.
-int fsOpenRead(const char* path);
+// What stands at a name.
+enum class FileKind { regular, directory, link, fifo, socket, device, other };
+
+// Which file a name or a descriptor is: two are the same file when both
+// numbers agree.
+struct FileIdentity {
+  unsigned long long device;
+  unsigned long long inode;
+};
+
+struct FileInfo {
+  bool exists;
+  bool isDirectory;
+  // By this process's effective user, as far as the permission bits tell;
+  // not told for an open file or a link.
+  bool writable;
+  FileKind kind;
+  unsigned mode;            // permission bits, the special ones included
+  unsigned long long size;  // in bytes
+  FileIdentity identity;
+  unsigned owner;  // user and group numbers
+  unsigned group;
+  // Owned by this process's effective user or by the system's administrator
+  // (root): a link that only they could have made may be followed.
+  bool ownerTrusted;
+};
+
+inline bool sameFile(const FileIdentity& a, const FileIdentity& b) {
+  return a.device == b.device && a.inode == b.inode;
+}
+
+// Whether a name that is a symbolic link is followed to the file it names.
+enum class Links { follow, refuse };
+
+// Opens an existing file for reading without waiting: a FIFO or a device
+// opens at once, so that fsInspectOpen can tell it apart before anything is
+// read from it.  With Links::refuse a link at `path` fails with ELOOP.
+int fsOpenRead(const char* path, Links links = Links::follow);
 // Reads up to `size` bytes; 0 at the end of the file.
 long fsRead(int fd, void* buffer, std::size_t size);
-// Creates a new file for writing; fails if `path` exists.  `mode` is filtered
-// by the umask as usual.
+// Fills `info` for an open file.
+int fsInspectOpen(int fd, FileInfo& info);
+
+// Creates a new file for writing; fails if anything, a link included, is at
+// `path`.  `mode` is filtered by the umask as usual.
 int fsCreateNew(const char* path, unsigned mode);
+// Creates a file without a name in `directory`, for writing, that no one can
+// open by name until fsNameUnnamed gives it one: a run killed before then
+// leaves nothing behind.  Fails with EOPNOTSUPP where the file system has no
+// such files.
+int fsCreateUnnamed(const char* directory, unsigned mode);
+// Gives the file of fsCreateUnnamed the name `path`; fails with EEXIST if
+// anything is there.
+int fsNameUnnamed(int fd, const char* path);
+// Opens an existing file for writing in place, neither creating nor
+// truncating it, without waiting and without following a link.
+int fsOpenWrite(const char* path);
+// Cuts an open file to zero length.
+int fsTruncate(int fd);
 // Writes all `size` bytes or fails.
 int fsWriteAll(int fd, const void* data, std::size_t size);
 int fsSync(int fd);
 int fsSetMode(int fd, unsigned mode);
+// Gives the open file the owner and the group of an older file, as far as
+// this process may: the owner only as root, the group as root or as one of
+// its members.  0 when done and when the process may not (nothing else
+// could be done then).
+int fsKeepOwner(int fd, unsigned owner, unsigned group);
 int fsClose(int fd);
 int fsRename(const char* from, const char* to);
 int fsRemove(const char* path);
 // Flushes the directory entry of a renamed file to disk.
 int fsSyncDirectory(const char* directory);
 
-struct FileInfo {
-  bool exists;
-  bool isDirectory;
-  bool writable;            // by this process, as far as the permission bits tell
-  unsigned mode;            // permission bits
-  unsigned long long size;  // in bytes
-};
+// Opens the lock file at `path` for fsTryLock, creating it with `mode`
+// (filtered by the umask) if it is missing; never through a link.
+int fsOpenLock(const char* path, unsigned mode);
+// Takes the lock of an open lock file for this run alone, without waiting:
+// -1 with EWOULDBLOCK while another run holds it.  Closing the descriptor,
+// or the end of the process however it comes, lets it go.
+int fsTryLock(int fd);
+
 // Reads the text of the symbolic link at `path` into `buffer`, NUL-terminated;
 // returns its length, or -1 with errno EINVAL when `path` is no link and
 // ENOENT when there is nothing there.
 long fsReadLink(const char* path, char* buffer, std::size_t size);
 
-// Fills `info`; returns -1 only for failures other than the file's absence.
+// Fills `info` for the file that `path` names, following links; returns -1
+// only for failures other than the file's absence.
 int fsInspect(const char* path, FileInfo& info);
+// The same for the name itself: a link is told as a link.
+int fsInspectName(const char* path, FileInfo& info);

@@ -1,16 +1,74 @@
-#include "platform/file_system.h"
-
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
 #include <cerrno>
 #include <cstdio>
 
-int fsOpenRead(const char* path) {
+#include "platform/file_system.h"
+
+namespace {
+
+// Opens with the call retried when a signal interrupts it.
+int openRetrying(const char* path, int flags, mode_t mode = 0) {
   int fd;
   do
-    fd = open(path, O_RDONLY | O_CLOEXEC);
+    fd = open(path, flags | O_CLOEXEC, mode);
   while (fd < 0 && errno == EINTR);
+  return fd;
+}
+
+FileKind kindOf(mode_t mode) {
+  if (S_ISREG(mode))
+    return FileKind::regular;
+  if (S_ISDIR(mode))
+    return FileKind::directory;
+  if (S_ISLNK(mode))
+    return FileKind::link;
+  if (S_ISFIFO(mode))
+    return FileKind::fifo;
+  if (S_ISSOCK(mode))
+    return FileKind::socket;
+  if (S_ISCHR(mode) || S_ISBLK(mode))
+    return FileKind::device;
+  return FileKind::other;
+}
+
+void describe(const struct stat& st, FileInfo& info) {
+  info.exists = true;
+  info.kind = kindOf(st.st_mode);
+  info.isDirectory = info.kind == FileKind::directory;
+  info.mode = static_cast<unsigned>(st.st_mode & 07777);
+  info.size = static_cast<unsigned long long>(st.st_size);
+  info.identity = {static_cast<unsigned long long>(st.st_dev),
+                   static_cast<unsigned long long>(st.st_ino)};
+  info.owner = static_cast<unsigned>(st.st_uid);
+  info.group = static_cast<unsigned>(st.st_gid);
+  info.ownerTrusted = st.st_uid == geteuid() || st.st_uid == 0;
+}
+
+// stat or lstat of `path`; a missing file (or a missing folder on its way)
+// is no failure.
+int inspectPath(const char* path, FileInfo& info, bool followLinks) {
+  info = FileInfo{};
+  struct stat st;
+  if ((followLinks ? stat(path, &st) : lstat(path, &st)) != 0) {
+    if (errno == ENOENT || errno == ENOTDIR)
+      return 0;
+    return -1;
+  }
+  describe(st, info);
+  // The effective user's rights, as the kernel would check them on open.
+  if (info.kind != FileKind::link)
+    info.writable = faccessat(AT_FDCWD, path, W_OK, AT_EACCESS) == 0;
+  return 0;
+}
+
+}  // namespace
+
+int fsOpenRead(const char* path, Links links) {
+  int fd = openRetrying(path, O_RDONLY | O_NONBLOCK | (links == Links::refuse ? O_NOFOLLOW : 0));
   if (fd >= 0)
     (void)posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
   return fd;
@@ -24,12 +82,51 @@ long fsRead(int fd, void* buffer, std::size_t size) {
   return static_cast<long>(n);
 }
 
+int fsInspectOpen(int fd, FileInfo& info) {
+  info = FileInfo{};
+  struct stat st;
+  if (fstat(fd, &st) != 0)
+    return -1;
+  describe(st, info);
+  return 0;
+}
+
 int fsCreateNew(const char* path, unsigned mode) {
-  int fd;
-  do
-    fd = open(path, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, static_cast<mode_t>(mode));
-  while (fd < 0 && errno == EINTR);
+  return openRetrying(path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, static_cast<mode_t>(mode));
+}
+
+int fsCreateUnnamed(const char* directory, unsigned mode) {
+  int fd = openRetrying(directory, O_WRONLY | O_TMPFILE, static_cast<mode_t>(mode));
+  // Kernels older than the flag take it for a directory opened for writing.
+  if (fd < 0 && (errno == EISDIR || errno == EINVAL))
+    errno = EOPNOTSUPP;
   return fd;
+}
+
+int fsNameUnnamed(int fd, const char* path) {
+  char self[32];
+  std::snprintf(self, sizeof self, "/proc/self/fd/%d", fd);
+  if (linkat(AT_FDCWD, self, AT_FDCWD, path, AT_SYMLINK_FOLLOW) == 0)
+    return 0;
+  if (errno != ENOENT)
+    return -1;
+  // No /proc here: the descriptor itself, which takes a privilege that
+  // root usually holds.
+  if (linkat(fd, "", AT_FDCWD, path, AT_EMPTY_PATH) == 0)
+    return 0;
+  if (errno != EEXIST)
+    errno = ENOENT;
+  return -1;
+}
+
+int fsOpenWrite(const char* path) { return openRetrying(path, O_WRONLY | O_NOFOLLOW | O_NONBLOCK); }
+
+int fsTruncate(int fd) {
+  int result;
+  do
+    result = ftruncate(fd, 0);
+  while (result != 0 && errno == EINTR);
+  return result;
 }
 
 int fsWriteAll(int fd, const void* data, std::size_t size) {
@@ -50,6 +147,23 @@ int fsSync(int fd) { return fsync(fd); }
 
 int fsSetMode(int fd, unsigned mode) { return fchmod(fd, static_cast<mode_t>(mode)); }
 
+int fsKeepOwner(int fd, unsigned owner, unsigned group) {
+  struct stat st;
+  if (fstat(fd, &st) != 0)
+    return -1;
+  uid_t newOwner = static_cast<uid_t>(-1);
+  gid_t newGroup = static_cast<gid_t>(-1);
+  if (st.st_uid != owner && geteuid() == 0)
+    newOwner = static_cast<uid_t>(owner);
+  if (st.st_gid != group)
+    newGroup = static_cast<gid_t>(group);
+  if (newOwner == static_cast<uid_t>(-1) && newGroup == static_cast<gid_t>(-1))
+    return 0;
+  if (fchown(fd, newOwner, newGroup) == 0 || errno == EPERM)
+    return 0;
+  return -1;
+}
+
 int fsClose(int fd) { return close(fd); }
 
 int fsRename(const char* from, const char* to) { return std::rename(from, to); }
@@ -57,11 +171,25 @@ int fsRename(const char* from, const char* to) { return std::rename(from, to); }
 int fsRemove(const char* path) { return unlink(path); }
 
 int fsSyncDirectory(const char* directory) {
-  int fd = open(directory, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  int fd = openRetrying(directory, O_RDONLY | O_DIRECTORY);
   if (fd < 0)
     return -1;
   int result = fsync(fd);
+  int error = errno;
   close(fd);
+  errno = error;
+  return result;
+}
+
+int fsOpenLock(const char* path, unsigned mode) {
+  return openRetrying(path, O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK, static_cast<mode_t>(mode));
+}
+
+int fsTryLock(int fd) {
+  int result;
+  do
+    result = flock(fd, LOCK_EX | LOCK_NB);
+  while (result != 0 && errno == EINTR);
   return result;
 }
 
@@ -77,18 +205,6 @@ long fsReadLink(const char* path, char* buffer, std::size_t size) {
   return static_cast<long>(n);
 }
 
-int fsInspect(const char* path, FileInfo& info) {
-  info = FileInfo{};
-  struct stat st;
-  if (stat(path, &st) != 0) {
-    if (errno == ENOENT || errno == ENOTDIR)
-      return 0;
-    return -1;
-  }
-  info.exists = true;
-  info.isDirectory = S_ISDIR(st.st_mode);
-  info.writable = access(path, W_OK) == 0;
-  info.mode = static_cast<unsigned>(st.st_mode & 07777);
-  info.size = static_cast<unsigned long long>(st.st_size);
-  return 0;
-}
+int fsInspect(const char* path, FileInfo& info) { return inspectPath(path, info, true); }
+
+int fsInspectName(const char* path, FileInfo& info) { return inspectPath(path, info, false); }

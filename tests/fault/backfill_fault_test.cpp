@@ -22,6 +22,13 @@ using expectedLine::done;
 using expectedLine::generating;
 using expectedLine::reading;
 
+// A failure once a replacement has written its file: where the file could
+// not be named, the bytes go to a named temporary file instead; once the
+// file is in place, a failed directory sync is only warned of.
+bool replacementGoesOn(Place where, Operation operation) {
+  return where.afterRename || operation == Operation::nameUnnamed;
+}
+
 // What the run must end with; a backfill never writes the daily screen.
 // `entered` is the line that counts the days entered.
 Expected expectedFor(Place where, Operation operation, const std::string& entered) {
@@ -35,24 +42,30 @@ Expected expectedFor(Place where, Operation operation, const std::string& entere
       if (operation == Operation::close)
         return complete;
       return stop(1, banner + expectedLine::configError, false, false);
-    case Step::log:
-      if (operation == Operation::openRead)
-        return stop(1, banner + expectedLine::logOpenError, false, false);
-      if (operation == Operation::read)
-        return stop(1, banner + reading + expectedLine::logReadError, false, false);
-      return complete;  // the whole log was read before its close
+    case Step::logOpen:
+      return stop(1, banner + expectedLine::logOpenError, false, false);
+    case Step::logRead:
+      return stop(1, banner + reading + expectedLine::logReadError, false, false);
+    case Step::logClose:   // the whole log was read before its close
+    case Step::preflight:  // what cannot be looked at, the output's own step meets
+    case Step::lock:       // a run that cannot lock goes on, and says so
+      return complete;
     case Step::historyRead:
       // Even an absent history is looked for, and a failure to look must
       // not start a new one over a history that may be there.
       return stop(6, banner + reading + expectedLine::historyReadError, false, false);
     case Step::historyWrite:
+      if (replacementGoesOn(where, operation))
+        return complete;
       if (isOpening(operation))
         return stop(6, banner + reading + expectedLine::historyOpenError, false, false);
-      return stop(6, banner + reading + expectedLine::historyWriteError, where.afterRename, false);
+      return stop(6, banner + reading + expectedLine::historyWriteError, false, false);
     case Step::topScreen: {
+      if (replacementGoesOn(where, operation))
+        return complete;
       std::string line =
           isOpening(operation) ? expectedLine::outputOpenError : expectedLine::outputWriteError;
-      return stop(5, banner + reading + entered + generating + line, true, where.afterRename);
+      return stop(5, banner + reading + entered + generating + line, true, false);
     }
     case Step::dailyScreen:  // a backfill does not write it
     case Step::unknown:
@@ -66,7 +79,12 @@ struct Case {
   const char* name;
   nodeFiles::OldOutputs old;
   std::string entered;  // the count line of the run without a fault
+  Standing standing = {};
 };
+
+// A file system without files that have no name (some network and older
+// ones) gets the temporary name from the start.
+void noUnnamedFiles() { fault::failOn(Operation::createUnnamed, "", EOPNOTSUPP); }
 
 TEST(FaultInjection, EveryFailingFileCallOfABackfillStopsCleanly) {
   const Case cases[] = {
@@ -88,11 +106,15 @@ TEST(FaultInjection, EveryFailingFileCallOfABackfillStopsCleanly) {
       {"history up to date, older screens",
        {true, true, true, {19, 12, 126}},
        " \xFE Entered 0 days into the topdays list.\n"},
+      {"history nine nights behind, temporary files named from the start",
+       {true, true, true},
+       " \xFE Entered 9 days into the topdays list: 2026-12-11 to 2026-12-19.\n",
+       noUnnamedFiles},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     auto setUp = [&c] { nodeFiles::create(c.old); };
-    Reference reference = referenceRun(setUp, nodeFiles::backfill);
+    Reference reference = referenceRun(setUp, nodeFiles::backfill, c.standing);
     EXPECT_EQ(reference.result.code, 0);
     EXPECT_EQ(reference.result.console, banner + reading + c.entered + generating + done);
     EXPECT_TRUE(reference.after.history && reference.after.top);
@@ -102,9 +124,10 @@ TEST(FaultInjection, EveryFailingFileCallOfABackfillStopsCleanly) {
       EXPECT_EQ(reference.after.history->substr(3, 3), std::string("\x13\x0C\x7E", 3));
     }
     ASSERT_FALSE(::testing::Test::HasFailure());
-    sweepEveryCall(reference, setUp, nodeFiles::backfill, [&c](Place where, Operation operation) {
-      return expectedFor(where, operation, c.entered);
-    });
+    sweepEveryCall(
+        reference, setUp, nodeFiles::backfill,
+        [&c](Place where, Operation operation) { return expectedFor(where, operation, c.entered); },
+        c.standing);
   }
 }
 

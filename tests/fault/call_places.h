@@ -7,7 +7,19 @@
 
 #include "fault_injection.h"
 
-enum class Step { config, log, dailyScreen, historyRead, historyWrite, topScreen, unknown };
+enum class Step {
+  config,
+  logOpen,  // opening the log and looking at what it is
+  logRead,  // the scan's reads, and the look at the log after them
+  logClose,
+  preflight,  // looking for an output over an input, before anything is written
+  lock,       // the node's lock
+  dailyScreen,
+  historyRead,
+  historyWrite,
+  topScreen,
+  unknown,
+};
 
 struct Place {
   Step step;

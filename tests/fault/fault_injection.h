@@ -3,6 +3,7 @@
 // program under test cannot tell it apart from the real one.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -12,16 +13,25 @@ namespace fault {
 enum class Operation {
   openRead,
   read,
+  inspectOpen,
   createNew,
+  createUnnamed,
+  nameUnnamed,
+  openWrite,
+  truncate,
   writeAll,
   sync,
   setMode,
+  keepOwner,
   close,
   rename,
   remove,
   syncDirectory,
+  openLock,
+  tryLock,
   readLink,
   inspect,
+  inspectName,
 };
 
 const char* operationName(Operation operation);
@@ -48,11 +58,15 @@ const std::vector<Call>& calls();
 // Descriptors opened through the layer and not yet closed.
 int openDescriptors();
 
-// fsInspect reports `path` as not writable, as its permission bits would to
-// anyone but root.
+// fsInspect and fsInspectName report `path` as not writable, as its
+// permission bits would to anyone but root.
 void denyWrite(const std::string& path);
 
 // Every `operation` on a path that begins with `prefix` fails with `error`.
 void failOn(Operation operation, const std::string& prefix, int error);
+
+// After every `operation` on a path that begins with `prefix`, `action` runs:
+// another process's doing at that moment, as a log rotated during a scan.
+void afterCall(Operation operation, const std::string& prefix, std::function<void()> action);
 
 }  // namespace fault

@@ -4,12 +4,14 @@
 
 #include "support/scratch_dir.h"
 
-Reference referenceRun(const SetUp& setUp, const Run& run) {
+Reference referenceRun(const SetUp& setUp, const Run& run, const Standing& standing) {
   ScratchDir dir;
   setUp();
   Reference reference;
   reference.before = nodeFiles::readOutputs();
   fault::reset();
+  if (standing)
+    standing();
   reference.result = run();
   reference.calls = fault::calls();
   reference.after = nodeFiles::readOutputs();
@@ -17,12 +19,14 @@ Reference referenceRun(const SetUp& setUp, const Run& run) {
 }
 
 void sweepEveryCall(const Reference& reference, const SetUp& setUp, const Run& run,
-                    const ExpectedFor& expectedFor) {
+                    const ExpectedFor& expectedFor, const Standing& standing) {
   long k = 1;
   for (;; ++k) {
     ScratchDir dir;
     setUp();
     fault::reset();
+    if (standing)
+      standing();
     fault::failCall(k);
     nodeFiles::Result result = run();
     if (!fault::faultHit()) {
@@ -56,6 +60,6 @@ void sweepEveryCall(const Reference& reference, const SetUp& setUp, const Run& r
 }
 
 bool isOpening(fault::Operation operation) {
-  return operation == fault::Operation::readLink || operation == fault::Operation::inspect ||
-         operation == fault::Operation::createNew;
+  return operation == fault::Operation::readLink || operation == fault::Operation::inspectName ||
+         operation == fault::Operation::createUnnamed || operation == fault::Operation::createNew;
 }

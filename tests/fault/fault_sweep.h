@@ -36,11 +36,15 @@ using SetUp = std::function<void()>;
 using Run = std::function<nodeFiles::Result()>;
 using ExpectedFor = std::function<Expected(Place, fault::Operation)>;
 
-Reference referenceRun(const SetUp& setUp, const Run& run);
+// Failures that stand through a whole run (fault::failOn), set after each
+// reset: a file system without some feature, say.
+using Standing = std::function<void()>;
+
+Reference referenceRun(const SetUp& setUp, const Run& run, const Standing& standing = {});
 
 void sweepEveryCall(const Reference& reference, const SetUp& setUp, const Run& run,
-                    const ExpectedFor& expectedFor);
+                    const ExpectedFor& expectedFor, const Standing& standing = {});
 
 // Whether a failing call stops a replacement before it has begun: looking
-// for a link, inspecting the target, creating the temporary file.
+// at the target's name, following a link, creating the temporary file.
 bool isOpening(fault::Operation operation);

@@ -18,6 +18,12 @@ struct Rule {
   int error;
 };
 
+struct Hook {
+  fault::Operation operation;
+  std::string prefix;
+  std::function<void()> action;
+};
+
 struct State {
   long count = 0;
   long failAt = 0;
@@ -26,6 +32,7 @@ struct State {
   std::map<int, std::string> openPaths;
   std::vector<std::string> deniedWrites;
   std::vector<Rule> rules;
+  std::vector<Hook> hooks;
 };
 
 State& state() {
@@ -36,21 +43,31 @@ State& state() {
 int plausibleError(fault::Operation operation) {
   switch (operation) {
     case fault::Operation::openRead:
+    case fault::Operation::openWrite:
+    case fault::Operation::openLock:
     case fault::Operation::readLink:
     case fault::Operation::inspect:
+    case fault::Operation::inspectName:
       return EACCES;
-    case fault::Operation::createNew:
-    case fault::Operation::writeAll:
-      return ENOSPC;
-    case fault::Operation::setMode:
-      return EPERM;
     case fault::Operation::read:
+    case fault::Operation::inspectOpen:
+    case fault::Operation::truncate:
     case fault::Operation::sync:
+    case fault::Operation::keepOwner:
     case fault::Operation::close:
     case fault::Operation::rename:
     case fault::Operation::remove:
     case fault::Operation::syncDirectory:
       return EIO;
+    case fault::Operation::createNew:
+    case fault::Operation::createUnnamed:
+    case fault::Operation::nameUnnamed:
+    case fault::Operation::writeAll:
+      return ENOSPC;
+    case fault::Operation::setMode:
+      return EPERM;
+    case fault::Operation::tryLock:
+      return ENOLCK;
   }
   return EIO;
 }
@@ -58,6 +75,10 @@ int plausibleError(fault::Operation operation) {
 std::string pathOf(int fd) {
   auto it = state().openPaths.find(fd);
   return it == state().openPaths.end() ? std::string("?") : it->second;
+}
+
+bool startsWith(const std::string& path, const std::string& prefix) {
+  return path.compare(0, prefix.size(), prefix) == 0;
 }
 
 // Counts and records the call; true, with errno set, when it must fail.
@@ -71,7 +92,7 @@ bool mustFail(fault::Operation operation, const std::string& path) {
     return true;
   }
   for (const Rule& rule : s.rules) {
-    if (rule.operation == operation && path.compare(0, rule.prefix.size(), rule.prefix) == 0) {
+    if (rule.operation == operation && startsWith(path, rule.prefix)) {
       errno = rule.error;
       return true;
     }
@@ -79,10 +100,27 @@ bool mustFail(fault::Operation operation, const std::string& path) {
   return false;
 }
 
-int remember(int fd, const char* path) {
+// Runs the hooks for a call that went through, keeping its errno.
+template <typename T>
+T after(fault::Operation operation, const std::string& path, T result) {
+  int error = errno;
+  for (const Hook& hook : state().hooks)
+    if (hook.operation == operation && startsWith(path, hook.prefix))
+      hook.action();
+  errno = error;
+  return result;
+}
+
+int remember(int fd, const std::string& path) {
   if (fd >= 0)
     state().openPaths[fd] = path;
   return fd;
+}
+
+void applyDeniedWrites(const char* path, FileInfo& info) {
+  for (const std::string& denied : state().deniedWrites)
+    if (info.exists && denied == path)
+      info.writable = false;
 }
 
 }  // namespace
@@ -95,14 +133,26 @@ const char* operationName(Operation operation) {
       return "fsOpenRead";
     case Operation::read:
       return "fsRead";
+    case Operation::inspectOpen:
+      return "fsInspectOpen";
     case Operation::createNew:
       return "fsCreateNew";
+    case Operation::createUnnamed:
+      return "fsCreateUnnamed";
+    case Operation::nameUnnamed:
+      return "fsNameUnnamed";
+    case Operation::openWrite:
+      return "fsOpenWrite";
+    case Operation::truncate:
+      return "fsTruncate";
     case Operation::writeAll:
       return "fsWriteAll";
     case Operation::sync:
       return "fsSync";
     case Operation::setMode:
       return "fsSetMode";
+    case Operation::keepOwner:
+      return "fsKeepOwner";
     case Operation::close:
       return "fsClose";
     case Operation::rename:
@@ -111,10 +161,16 @@ const char* operationName(Operation operation) {
       return "fsRemove";
     case Operation::syncDirectory:
       return "fsSyncDirectory";
+    case Operation::openLock:
+      return "fsOpenLock";
+    case Operation::tryLock:
+      return "fsTryLock";
     case Operation::readLink:
       return "fsReadLink";
     case Operation::inspect:
       return "fsInspect";
+    case Operation::inspectName:
+      return "fsInspectName";
   }
   return "?";
 }
@@ -137,53 +193,108 @@ void failOn(Operation operation, const std::string& prefix, int error) {
   state().rules.push_back({operation, prefix, error});
 }
 
+void afterCall(Operation operation, const std::string& prefix, std::function<void()> action) {
+  state().hooks.push_back({operation, prefix, std::move(action)});
+}
+
 }  // namespace fault
 
 using fault::Operation;
 
-int fsOpenRead(const char* path) {
+int fsOpenRead(const char* path, Links links) {
   if (mustFail(Operation::openRead, path))
     return -1;
-  return remember(realFsOpenRead(path), path);
+  return after(Operation::openRead, path, remember(realFsOpenRead(path, links), path));
 }
 
 long fsRead(int fd, void* buffer, std::size_t size) {
-  if (mustFail(Operation::read, pathOf(fd)))
+  std::string path = pathOf(fd);
+  if (mustFail(Operation::read, path))
     return -1;
-  return realFsRead(fd, buffer, size);
+  return after(Operation::read, path, realFsRead(fd, buffer, size));
+}
+
+int fsInspectOpen(int fd, FileInfo& info) {
+  std::string path = pathOf(fd);
+  if (mustFail(Operation::inspectOpen, path)) {
+    info = FileInfo{};
+    return -1;
+  }
+  return after(Operation::inspectOpen, path, realFsInspectOpen(fd, info));
 }
 
 int fsCreateNew(const char* path, unsigned mode) {
   if (mustFail(Operation::createNew, path))
     return -1;
-  return remember(realFsCreateNew(path, mode), path);
+  return after(Operation::createNew, path, remember(realFsCreateNew(path, mode), path));
+}
+
+int fsCreateUnnamed(const char* directory, unsigned mode) {
+  if (mustFail(Operation::createUnnamed, directory))
+    return -1;
+  return after(Operation::createUnnamed, directory,
+               remember(realFsCreateUnnamed(directory, mode), directory));
+}
+
+int fsNameUnnamed(int fd, const char* path) {
+  if (mustFail(Operation::nameUnnamed, path))
+    return -1;
+  int result = realFsNameUnnamed(fd, path);
+  // From now on the file is known by its name.
+  if (result == 0)
+    state().openPaths[fd] = path;
+  return after(Operation::nameUnnamed, path, result);
+}
+
+int fsOpenWrite(const char* path) {
+  if (mustFail(Operation::openWrite, path))
+    return -1;
+  return after(Operation::openWrite, path, remember(realFsOpenWrite(path), path));
+}
+
+int fsTruncate(int fd) {
+  std::string path = pathOf(fd);
+  if (mustFail(Operation::truncate, path))
+    return -1;
+  return after(Operation::truncate, path, realFsTruncate(fd));
 }
 
 int fsWriteAll(int fd, const void* data, std::size_t size) {
-  if (mustFail(Operation::writeAll, pathOf(fd))) {
+  std::string path = pathOf(fd);
+  if (mustFail(Operation::writeAll, path)) {
     // A disk that fills up takes part of the data first.
     int error = errno;
     (void)realFsWriteAll(fd, data, size / 2);
     errno = error;
     return -1;
   }
-  return realFsWriteAll(fd, data, size);
+  return after(Operation::writeAll, path, realFsWriteAll(fd, data, size));
 }
 
 int fsSync(int fd) {
-  if (mustFail(Operation::sync, pathOf(fd)))
+  std::string path = pathOf(fd);
+  if (mustFail(Operation::sync, path))
     return -1;
-  return realFsSync(fd);
+  return after(Operation::sync, path, realFsSync(fd));
 }
 
 int fsSetMode(int fd, unsigned mode) {
-  if (mustFail(Operation::setMode, pathOf(fd)))
+  std::string path = pathOf(fd);
+  if (mustFail(Operation::setMode, path))
     return -1;
-  return realFsSetMode(fd, mode);
+  return after(Operation::setMode, path, realFsSetMode(fd, mode));
+}
+
+int fsKeepOwner(int fd, unsigned owner, unsigned group) {
+  std::string path = pathOf(fd);
+  if (mustFail(Operation::keepOwner, path))
+    return -1;
+  return after(Operation::keepOwner, path, realFsKeepOwner(fd, owner, group));
 }
 
 int fsClose(int fd) {
-  bool fail = mustFail(Operation::close, pathOf(fd));
+  std::string path = pathOf(fd);
+  bool fail = mustFail(Operation::close, path);
   int error = errno;
   state().openPaths.erase(fd);
   // Even a close that reports an error releases the descriptor.
@@ -192,31 +303,44 @@ int fsClose(int fd) {
     errno = error;
     return -1;
   }
-  return result;
+  return after(Operation::close, path, result);
 }
 
 int fsRename(const char* from, const char* to) {
   if (mustFail(Operation::rename, to))
     return -1;
-  return realFsRename(from, to);
+  return after(Operation::rename, to, realFsRename(from, to));
 }
 
 int fsRemove(const char* path) {
   if (mustFail(Operation::remove, path))
     return -1;
-  return realFsRemove(path);
+  return after(Operation::remove, path, realFsRemove(path));
 }
 
 int fsSyncDirectory(const char* directory) {
   if (mustFail(Operation::syncDirectory, directory))
     return -1;
-  return realFsSyncDirectory(directory);
+  return after(Operation::syncDirectory, directory, realFsSyncDirectory(directory));
+}
+
+int fsOpenLock(const char* path, unsigned mode) {
+  if (mustFail(Operation::openLock, path))
+    return -1;
+  return after(Operation::openLock, path, remember(realFsOpenLock(path, mode), path));
+}
+
+int fsTryLock(int fd) {
+  std::string path = pathOf(fd);
+  if (mustFail(Operation::tryLock, path))
+    return -1;
+  return after(Operation::tryLock, path, realFsTryLock(fd));
 }
 
 long fsReadLink(const char* path, char* buffer, std::size_t size) {
   if (mustFail(Operation::readLink, path))
     return -1;
-  return realFsReadLink(path, buffer, size);
+  return after(Operation::readLink, path, realFsReadLink(path, buffer, size));
 }
 
 int fsInspect(const char* path, FileInfo& info) {
@@ -225,8 +349,18 @@ int fsInspect(const char* path, FileInfo& info) {
     return -1;
   }
   int result = realFsInspect(path, info);
-  for (const std::string& denied : state().deniedWrites)
-    if (result == 0 && info.exists && denied == path)
-      info.writable = false;
-  return result;
+  if (result == 0)
+    applyDeniedWrites(path, info);
+  return after(Operation::inspect, path, result);
+}
+
+int fsInspectName(const char* path, FileInfo& info) {
+  if (mustFail(Operation::inspectName, path)) {
+    info = FileInfo{};
+    return -1;
+  }
+  int result = realFsInspectName(path, info);
+  if (result == 0)
+    applyDeniedWrites(path, info);
+  return after(Operation::inspectName, path, result);
 }

@@ -72,8 +72,14 @@ Outputs readOutputs() {
 
 std::string listing() {
   std::vector<std::string> names;
-  for (const auto& entry : std::filesystem::recursive_directory_iterator("."))
-    names.push_back(entry.path().lexically_relative(".").string());
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(".")) {
+    std::string name = entry.path().lexically_relative(".").string();
+    if (name == lockPath) {
+      EXPECT_TRUE(entry.is_regular_file() && entry.file_size() == 0) << "the lock file";
+      continue;
+    }
+    names.push_back(name);
+  }
   std::sort(names.begin(), names.end());
   std::string joined;
   for (const std::string& name : names)
@@ -95,13 +101,16 @@ std::string expectedListing(const Outputs& outputs) {
 Result run() {
   Console console = capturingConsole();
   int code = runDaily(today, configPath, console);
-  return {code, std::string(console.captured, console.capturedLength)};
+  return {code, std::string(console.captured, console.capturedLength),
+          std::string(console.capturedErrors, console.capturedErrorsLength)};
 }
 
 Result backfill() {
   Console console = capturingConsole();
+  console.programName = "kelbro-backfill";
   int code = runBackfill(today, configPath, console, noProgress);
-  return {code, std::string(console.captured, console.capturedLength)};
+  return {code, std::string(console.captured, console.capturedLength),
+          std::string(console.capturedErrors, console.capturedErrorsLength)};
 }
 
 std::string describe(const std::optional<std::string>& file) {

@@ -17,6 +17,7 @@ constexpr const char* logPath = "LOGS/NODE3.LOG";
 constexpr const char* dailyPath = "SCREENS/DAILY.ANS";
 constexpr const char* topPath = "SCREENS/TOP.ANS";
 constexpr const char* historyPath = "TOPDAY03.KEL";
+constexpr const char* lockPath = "TOPDAY03.KEL.lock";
 
 // The three files a run replaces; nullopt where a file is absent.
 struct Outputs {
@@ -48,7 +49,8 @@ void create(bool withOldOutputs);
 Outputs readOutputs();
 
 // Every name below the current directory, sorted, so that a stray file
-// shows.
+// shows; all but the history's lock file, which a run may or may not have
+// reached, and which must be empty when it is there.
 std::string listing();
 
 // What listing() must give: the inputs and the outputs present, nothing
@@ -58,6 +60,7 @@ std::string expectedListing(const Outputs& outputs);
 struct Result {
   int code;
   std::string console;
+  std::string errors;  // standard error
 };
 
 // A daily run.

@@ -1,7 +1,8 @@
 // Files and folders the run may not touch.  The tests run as root in CI,
 // where permission bits stop nothing, so the refusals come from the faulty
-// file layer: fsInspect reporting a file as not writable, or an open or a
-// create failing with EACCES, as they would for an ordinary user.
+// file layer: fsInspect and fsInspectName reporting a file as not writable,
+// or an open or a create failing with EACCES, as they would for an ordinary
+// user.
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -42,6 +43,7 @@ TEST(Permissions, RefusedFilesStopTheRunAndStayAsTheyWere) {
   };
   const std::string outputOpen = output + expectedLine::outputOpenError;
   const std::string historyOpen = output + expectedLine::historyOpenError;
+  const std::string complete = output + expectedLine::done;
   const Case cases[] = {
       {"read-only daily screen", true, nodeFiles::dailyPath, Operation::openRead, nullptr, 5,
        outputOpen, false, false, false},
@@ -49,14 +51,16 @@ TEST(Permissions, RefusedFilesStopTheRunAndStayAsTheyWere) {
        historyOpen, true, false, false},
       {"read-only top-days screen", true, nodeFiles::topPath, Operation::openRead, nullptr, 5,
        outputOpen, true, true, false},
-      {"screen folder not writable", true, nullptr, Operation::createNew, "SCREENS/", 5, outputOpen,
-       false, false, false},
-      {"screen folder not writable, no screens yet", false, nullptr, Operation::createNew,
-       "SCREENS/", 5, outputOpen, false, false, false},
-      {"current folder not writable", true, nullptr, Operation::createNew, nodeFiles::historyPath,
+      // Writable files in a folder where no file can be made are written in
+      // place; a file that is not there yet cannot be made at all.
+      {"screen folder not writable", true, nullptr, Operation::createUnnamed, "SCREENS", 0,
+       complete, true, true, true},
+      {"screen folder not writable, no screens yet", false, nullptr, Operation::createUnnamed,
+       "SCREENS", 5, outputOpen, false, false, false},
+      {"current folder not writable", true, nullptr, Operation::createUnnamed, ".", 0, complete,
+       true, true, true},
+      {"current folder not writable, no history yet", false, nullptr, Operation::createUnnamed, ".",
        6, historyOpen, true, false, false},
-      {"current folder not writable, no history yet", false, nullptr, Operation::createNew,
-       nodeFiles::historyPath, 6, historyOpen, true, false, false},
       {"unreadable configuration", true, nullptr, Operation::openRead, nodeFiles::configPath, 1,
        banner + expectedLine::configError, false, false, false},
       {"unreadable log", true, nullptr, Operation::openRead, nodeFiles::logPath, 1,
