@@ -36,4 +36,18 @@ case $next in
   *) fail "the timer's next start after 21:00 is '$next'" ;;
 esac
 grep -qx 'Persistent=true' "$units/kelbro@.timer" || fail "the timer is not persistent"
+
+# A hung run ends: the service has a finite start timeout, so that the
+# timer can start the next night.
+timeout=$(sed -n 's/^TimeoutStartSec=//p' "$units/kelbro@.service")
+[ -n "$timeout" ] || fail "the service has no TimeoutStartSec="
+span=$(systemd-analyze timespan "$timeout" 2>&1 | sed -n 's/^ *μs: *//p')
+case $span in
+  "" | *[!0-9]*) fail "the service's TimeoutStartSec=$timeout is no finite time span" ;;
+esac
+[ "$span" -gt 0 ] || fail "the service's TimeoutStartSec=$timeout is zero, which means none"
+# A call that the system call filter denies fails instead of killing the
+# run (the owner kept on a replaced file is such a call).
+grep -qx 'SystemCallErrorNumber=EPERM' "$units/kelbro@.service" ||
+  fail "denied system calls would kill the service's run"
 echo "ok: systemd-analyze verify accepts kelbro@.service and kelbro@.timer"
