@@ -209,6 +209,11 @@ bool scanExactReads(Scanner& scan) {
 }  // namespace
 
 ScanStatus scanDayFigures(int fd, const FigureOptions& options, const ScanProgress* progress,
+                          LogFigures& figures) {
+  return scanDayFigures(fd, options, progress, FigureMethod::bufferLines, figures);
+}
+
+ScanStatus scanDayFigures(int fd, const FigureOptions& options, const ScanProgress* progress,
                           FigureMethod method, LogFigures& figures) {
   std::unique_ptr<char[]> buffer(new char[scanBufferSize]);
   auto blocks = std::make_unique<FigureBlocks>();

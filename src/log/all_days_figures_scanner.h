@@ -16,5 +16,8 @@ constexpr FigureMethod allFigureMethods[] = {FigureMethod::exactReads, FigureMet
 // `figures` with every day that has a block, in calendar order.
 // `progress` may be null.  Returns readError when the file cannot be read
 // to its end; `figures` then must not be used.
+// The first form takes the fastest way.
+ScanStatus scanDayFigures(int fd, const FigureOptions& options, const ScanProgress* progress,
+                          LogFigures& figures);
 ScanStatus scanDayFigures(int fd, const FigureOptions& options, const ScanProgress* progress,
                           FigureMethod method, LogFigures& figures);

@@ -1,0 +1,232 @@
+#include "report/aggregate.h"
+
+#include <algorithm>
+
+namespace {
+
+// The series' days that fall in `span`, as a range of its vector.
+std::pair<std::vector<SeriesDay>::const_iterator, std::vector<SeriesDay>::const_iterator> daysIn(
+    const Series& series, DaySpan span) {
+  auto before = [](const SeriesDay& day, int number) { return day.day < number; };
+  auto first = std::lower_bound(series.days.begin(), series.days.end(), span.first, before);
+  auto last = std::lower_bound(first, series.days.end(), span.last + 1, before);
+  return {first, last};
+}
+
+template <class NextSpan>
+std::vector<PeriodFigures> rowsOf(const Series& series, DaySpan span, NextSpan spanOf,
+                                  std::string (*label)(int)) {
+  std::vector<PeriodFigures> rows;
+  for (int day = span.first; day <= span.last;) {
+    DaySpan period = overlap(spanOf(day), span);
+    rows.push_back(sumPeriod(series, label(period.first), period));
+    day = period.last + 1;
+  }
+  return rows;
+}
+
+std::int64_t minutesOf(const Series&, const PeriodFigures& p) {
+  return totalOf(p.totals, &DayStatistics::onlineMinutes);
+}
+std::int64_t busyOf(const Series& s, const PeriodFigures& p) {
+  return p.days == 1 ? dayBusyPercent(s, p.totals) : busyPercent(s, p.totals, p.days);
+}
+std::int64_t callsOf(const Series&, const PeriodFigures& p) { return p.totals.calls; }
+std::int64_t loginsOf(const Series&, const PeriodFigures& p) {
+  return totalOf(p.totals, &DayStatistics::logins);
+}
+std::int64_t downloadsOf(const Series&, const PeriodFigures& p) {
+  return totalOf(p.totals, &DayStatistics::downloads);
+}
+std::int64_t uploadsOf(const Series&, const PeriodFigures& p) {
+  return totalOf(p.totals, &DayStatistics::uploads);
+}
+std::int64_t messagesOf(const Series&, const PeriodFigures& p) {
+  return totalOf(p.totals, &DayStatistics::messagesEntered);
+}
+std::int64_t newUsersOf(const Series&, const PeriodFigures& p) {
+  return totalOf(p.totals, &DayStatistics::newUsers);
+}
+
+}  // namespace
+
+const PeriodColumn periodColumns[] = {
+    {"onlineMinutes", "Minutes", minutesOf},
+    {"busyPercent", "Busy", busyOf},
+    {"calls", "Calls", callsOf},
+    {"logins", "Logins", loginsOf},
+    {"downloads", "Down", downloadsOf},
+    {"uploads", "Up", uploadsOf},
+    {"messagesEntered", "Msgs", messagesOf},
+    {"newUsers", "New", newUsersOf},
+};
+const int periodColumnCount = sizeof periodColumns / sizeof periodColumns[0];
+
+PeriodFigures sumPeriod(const Series& series, const std::string& label, DaySpan span) {
+  PeriodFigures period{label, span, dayCount(span), Totals{}};
+  auto [first, last] = daysIn(series, span);
+  for (auto day = first; day != last; ++day)
+    addTotals(period.totals, day->totals);
+  return period;
+}
+
+std::vector<PeriodFigures> dayRows(const Series& series, DaySpan span) {
+  return rowsOf(
+      series, span,
+      [](int day) {
+        return DaySpan{day, day};
+      },
+      isoDay);
+}
+
+std::vector<PeriodFigures> monthRows(const Series& series, DaySpan span) {
+  return rowsOf(series, span, monthOf, isoMonth);
+}
+
+std::vector<PeriodFigures> yearRows(const Series& series, DaySpan span) {
+  return rowsOf(series, span, yearOf, isoYear);
+}
+
+std::int64_t sortValue(const Totals& totals, SortKey key) {
+  switch (key) {
+    case SortKey::minutes:
+      return totalOf(totals, &DayStatistics::onlineMinutes);
+    case SortKey::calls:
+      return totals.calls;
+    case SortKey::logins:
+      return totalOf(totals, &DayStatistics::logins);
+    case SortKey::downloads:
+      return totalOf(totals, &DayStatistics::downloads);
+    case SortKey::uploads:
+      return totalOf(totals, &DayStatistics::uploads);
+    case SortKey::messages:
+      return totalOf(totals, &DayStatistics::messagesEntered);
+    case SortKey::newUsers:
+      return totalOf(totals, &DayStatistics::newUsers);
+  }
+  return 0;
+}
+
+std::vector<PeriodFigures> topDays(const Series& series, DaySpan span, SortKey key, int count) {
+  auto [first, last] = daysIn(series, span);
+  std::vector<const SeriesDay*> days;
+  for (auto day = first; day != last; ++day)
+    days.push_back(&*day);
+  std::stable_sort(days.begin(), days.end(), [key](const SeriesDay* a, const SeriesDay* b) {
+    return sortValue(a->totals, key) > sortValue(b->totals, key);
+  });
+  if (days.size() > static_cast<std::size_t>(count))
+    days.resize(static_cast<std::size_t>(count));
+  std::vector<PeriodFigures> rows;
+  for (const SeriesDay* day : days)
+    rows.push_back(PeriodFigures{isoDay(day->day), DaySpan{day->day, day->day}, 1, day->totals});
+  return rows;
+}
+
+namespace {
+
+int callerFieldIndex(const char* name) {
+  for (int i = 0; i < callerFieldCount; ++i) {
+    if (std::string(callerFields[i].name) == name)
+      return i;
+  }
+  return 0;
+}
+
+int callerSortField(SortKey key) {
+  switch (key) {
+    case SortKey::calls:
+    case SortKey::logins:
+      return callerFieldIndex("calls");
+    case SortKey::downloads:
+      return callerFieldIndex("downloads");
+    case SortKey::uploads:
+      return callerFieldIndex("uploads");
+    case SortKey::messages:
+      return callerFieldIndex("messages");
+    case SortKey::minutes:
+    case SortKey::newUsers:
+      break;
+  }
+  return callerFieldIndex("minutes");
+}
+
+}  // namespace
+
+std::vector<CallerTotal> topCallers(const Series& series, const CallerBook& book, DaySpan span,
+                                    SortKey key, int count) {
+  std::vector<std::int64_t> slot(book.names.size(), -1);
+  std::vector<CallerTotal> callers;
+  auto [first, last] = daysIn(series, span);
+  for (auto day = first; day != last; ++day) {
+    for (const CallerTotal& entry : day->callers) {
+      std::int64_t& at = slot[entry.caller];
+      if (at < 0) {
+        at = static_cast<std::int64_t>(callers.size());
+        callers.push_back(CallerTotal{entry.caller, {}});
+      }
+      CallerTotal& total = callers[static_cast<std::size_t>(at)];
+      for (std::size_t i = 0; i < entry.figures.size(); ++i)
+        total.figures[i] += entry.figures[i];
+    }
+  }
+  std::size_t field = static_cast<std::size_t>(callerSortField(key));
+  std::sort(callers.begin(), callers.end(),
+            [field, &book](const CallerTotal& a, const CallerTotal& b) {
+              if (a.figures[field] != b.figures[field])
+                return a.figures[field] > b.figures[field];
+              return book.names[a.caller] < book.names[b.caller];
+            });
+  if (callers.size() > static_cast<std::size_t>(count))
+    callers.resize(static_cast<std::size_t>(count));
+  return callers;
+}
+
+std::vector<DatedNewUser> newUsersOf(const Series& series, DaySpan span) {
+  std::vector<DatedNewUser> users;
+  auto [first, last] = daysIn(series, span);
+  for (auto day = first; day != last; ++day) {
+    for (const NewUser& user : day->newUsers)
+      users.push_back(DatedNewUser{day->day, user});
+  }
+  return users;
+}
+
+namespace {
+
+Records recordsOf(const Series& series, DaySpan range) {
+  Records records{PeriodFigures{"", DaySpan{0, -1}, 0, {}},
+                  PeriodFigures{"", DaySpan{0, -1}, 0, {}}, LongestSession{}};
+  std::vector<PeriodFigures> byMinutes = topDays(series, range, SortKey::minutes, 1);
+  if (!byMinutes.empty())
+    records.byMinutes = byMinutes[0];
+  std::vector<PeriodFigures> byCalls = topDays(series, range, SortKey::calls, 1);
+  if (!byCalls.empty())
+    records.byCalls = byCalls[0];
+  records.longest = sumPeriod(series, "", range).totals.longest;
+  return records;
+}
+
+}  // namespace
+
+Summary summarize(const Series& series, DaySpan range, int today) {
+  DaySpan thisMonth = monthOf(today);
+  DaySpan lastMonth = monthOf(thisMonth.first - 1);
+  DaySpan thisYear = yearOf(today);
+  struct Named {
+    const char* label;
+    DaySpan span;
+  };
+  const Named periods[] = {
+      {"yesterday", DaySpan{today - 1, today - 1}},
+      {"thisMonth", DaySpan{thisMonth.first, today}},
+      {"lastMonth", lastMonth},
+      {"thisYear", DaySpan{thisYear.first, today}},
+      {"all", range},
+  };
+  Summary summary;
+  for (const Named& period : periods)
+    summary.periods.push_back(sumPeriod(series, period.label, overlap(period.span, range)));
+  summary.records = recordsOf(series, range);
+  return summary;
+}

@@ -1,0 +1,27 @@
+// One node's part of a report: its configuration, read as the daily run
+// reads it, and every day's figures from its log.
+#pragma once
+
+#include <string>
+
+#include "driver/configuration.h"
+#include "log/figure_blocks.h"
+#include "platform/console.h"
+
+struct NodeSource {
+  std::string configPath;
+  std::string logPath;
+  Configuration config;
+  LogFigures figures;
+};
+
+// Logs of this size and more get a running percentage on standard error
+// when that is a terminal (for kelbro-backfill's 256 MiB, too).
+constexpr unsigned long long reportProgressFrom = 256ull << 20;
+constexpr unsigned long long noReportProgress = ~0ull;
+
+// Reads the configuration at `configArgument` and scans its log.  Failures
+// are told on the console's standard error as the daily run tells them;
+// the result is an exit code (exitCode::done when `node` is filled).
+int loadNodeSource(const std::string& configArgument, const FigureOptions& options,
+                   unsigned long long progressFrom, Console& console, NodeSource& node);

@@ -1,0 +1,34 @@
+// The entry point of kelbro-report: the terminal, the system date and the
+// command line, then the report, written to standard output.
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "core/calendar.h"
+#include "platform/console.h"
+#include "platform/file_system.h"
+#include "report/node_source.h"
+#include "report/report_run.h"
+
+int main(int argc, char** argv) {
+  Console console = standardOutputConsole("kelbro-report");
+  ReportEnvironment environment;
+  environment.today = dayNumber(todayFromSystemDate());
+  bool terminal = isTerminal(console.fd);
+  // https://no-color.org: any value but the empty one turns colour off.
+  const char* noColor = std::getenv("NO_COLOR");
+  environment.colour = terminal && (noColor == nullptr || noColor[0] == '\0');
+  environment.utf8 = terminalTakesUtf8(console.fd);
+  environment.progressFrom = isTerminal(console.errorFd) ? reportProgressFrom : noReportProgress;
+  ReportResult result = runReport(argc, argv, environment, console);
+  if (!result.output.empty() &&
+      fsWriteAll(console.fd, result.output.data(), result.output.size()) != 0) {
+    std::string line = "kelbro-report: standard output: cannot write the report: ";
+    line += std::strerror(errno);
+    line += "\n";
+    consoleWriteError(console, line.c_str());
+    return outputExitCode;
+  }
+  return result.exitCode;
+}

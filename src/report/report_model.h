@@ -1,0 +1,33 @@
+// A report as the views write it: the nodes, the days it covers, and each
+// node's series of days (and the whole BBS's, for several nodes).
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "report/aggregate.h"
+#include "report/report_dates.h"
+#include "report/report_options.h"
+#include "report/series.h"
+
+struct Report {
+  ReportOptions options;
+  int today;
+  DaySpan range;  // --begin to --end, or the first day of any log to today
+  // The spans of the views that show only recent days unless told a begin.
+  DaySpan daysSpan;
+  DaySpan monthsSpan;
+  DaySpan newUsersSpan;
+  std::vector<NodeSource> nodes;  // in the order of the command line
+  std::vector<Series> series;     // each node's, then the whole BBS's for several
+  CallerBook callers;
+  std::vector<std::string> leftOut;  // the callers left out, as named
+};
+
+// The span a view covers.
+DaySpan viewSpan(const Report& report, View view);
+
+// Sets the range and the views' spans from the options, the nodes' days and
+// today.  False, with `error` set, when a date argument is no date or the
+// range is upside down.
+bool resolveSpans(Report& report, std::string& error);

@@ -1,0 +1,178 @@
+#include "report/report_options.h"
+
+#include <CLI/CLI.hpp>
+
+#include <algorithm>
+
+const char reportUsageLine[] = "usage: kelbro-report [OPTIONS] [CONFIG...]\n";
+
+const char reportHelpText[] =
+    "usage: kelbro-report [OPTIONS] [CONFIG...]\n"
+    "       kelbro-report --help | --version\n"
+    "\n"
+    "Every day's figures from the logs of one or more BBBS nodes, each named by\n"
+    "its kelbro configuration (KELBRO.CFG when none is given), for any range of\n"
+    "days and for the whole BBS, as tables, JSON or CSV.  Each day counts\n"
+    "exactly what kelbro counts when that day is yesterday.\n"
+    "\n"
+    "Views (the summary when none is given):\n"
+    "  -d, --days           a row a day (without --begin: the last 30 days)\n"
+    "  -m, --months         a row a month (without --begin: the last 12 months)\n"
+    "  -y, --years          a row a year\n"
+    "  -t, --top N          the N busiest days, by --by\n"
+    "  -H, --hours          calls and minutes by hour of the day, as bars\n"
+    "      --callers N      the N top callers, by --by\n"
+    "      --new-users      every new user (without --begin: the last 30 days)\n"
+    "      --by KEY         minutes (the default), calls, logins, downloads,\n"
+    "                       uploads, messages or newUsers\n"
+    "\n"
+    "Days and nodes:\n"
+    "      --begin DATE     the first day: 2026-11-05, 2026-11 (its first day),\n"
+    "                       2026, today, yesterday or -30d (30 days ago)\n"
+    "      --end DATE       the last day (of a month or year given: its last day);\n"
+    "                       today when not given\n"
+    "      --node N         only the node whose configuration gives node number N\n"
+    "      --exclude NAME   leave the caller NAME out of the report's own figures\n"
+    "                       (repeatable); the daily run's counters stay whole\n"
+    "      --exclude-file FILE  the same for each name in FILE, one a line\n"
+    "\n"
+    "Forms (a table when none is given):\n"
+    "      --json           one JSON document\n"
+    "      --csv            CSV with a header row, for one view\n"
+    "      --oneline        the summary on one line, fields separated by ';'\n"
+    "\n"
+    "Exit codes:\n"
+    "  0  the report is written\n"
+    "  1  a configuration, a log or the exclude file cannot be opened or read\n"
+    "  2  the command line is wrong\n"
+    "  5  the report cannot be written to standard output\n"
+    "  7  a configuration gives 0 open hours\n"
+    "\n"
+    "See kelbro-report(1).\n";
+
+const char* sortKeyName(SortKey key) {
+  for (const SortKeyName& entry : sortKeyNames) {
+    if (entry.key == key)
+      return entry.name;
+  }
+  return "minutes";
+}
+
+bool wants(const ReportOptions& options, View view) {
+  return std::find(options.views.begin(), options.views.end(), view) != options.views.end();
+}
+
+namespace {
+
+// The flags that ask for a view, in the order a report shows them.
+struct ViewFlags {
+  bool days = false;
+  bool months = false;
+  bool years = false;
+  bool hours = false;
+  bool newUsers = false;
+};
+
+void addView(ReportOptions& options, bool asked, View view) {
+  if (asked)
+    options.views.push_back(view);
+}
+
+std::vector<std::string> keyNames() {
+  std::vector<std::string> names;
+  for (const SortKeyName& entry : sortKeyNames)
+    names.emplace_back(entry.name);
+  return names;
+}
+
+SortKey keyNamed(const std::string& name) {
+  for (const SortKeyName& entry : sortKeyNames) {
+    if (name == entry.name)
+      return entry.key;
+  }
+  return SortKey::minutes;
+}
+
+// What the parser cannot say by itself: which combinations make no sense.
+std::string checkCombination(const ReportOptions& options, int formats) {
+  if (formats > 1)
+    return "--json, --csv and --oneline exclude each other";
+  bool onlySummary = options.views.size() == 1 && options.views[0] == View::summary;
+  if (options.format == Format::oneline && !onlySummary)
+    return "--oneline gives the summary and takes no other view";
+  if (options.format == Format::csv && options.views.size() > 1)
+    return "--csv writes one view; ask for one";
+  if (wants(options, View::callers) && options.by == SortKey::newUsers)
+    return "--callers cannot be sorted by newUsers";
+  return "";
+}
+
+}  // namespace
+
+ParsedCommandLine parseReportCommandLine(int argc, const char* const* argv) {
+  ParsedCommandLine parsed{ParseOutcome::run, ReportOptions{}, ""};
+  ReportOptions& options = parsed.options;
+  ViewFlags flags;
+  bool help = false;
+  bool version = false;
+  bool json = false;
+  bool csv = false;
+  bool oneline = false;
+  std::string by = "minutes";
+
+  CLI::App app{"", "kelbro-report"};
+  app.set_help_flag();
+  app.add_flag("-h,--help", help);
+  app.add_flag("-V,--version", version);
+  app.add_flag("-d,--days", flags.days);
+  app.add_flag("-m,--months", flags.months);
+  app.add_flag("-y,--years", flags.years);
+  CLI::Option* top = app.add_option("-t,--top", options.topDays)->check(CLI::Range(1, 100000));
+  app.add_flag("-H,--hours", flags.hours);
+  CLI::Option* callers =
+      app.add_option("--callers", options.topCallers)->check(CLI::Range(1, 100000));
+  app.add_flag("--new-users", flags.newUsers);
+  app.add_option("--by", by)->check(CLI::IsMember(keyNames()));
+  app.add_option("--begin", options.begin);
+  app.add_option("--end", options.end);
+  CLI::Option* node = app.add_option("--node", options.node)->check(CLI::Range(-32768, 32767));
+  app.add_option("--exclude", options.excluded)->allow_extra_args(false);
+  app.add_option("--exclude-file", options.excludeFile);
+  app.add_flag("--json", json);
+  app.add_flag("--csv", csv);
+  app.add_flag("--oneline", oneline);
+  app.add_option("--today", options.today)->group("");
+  app.add_option("CONFIG", options.configs);
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::ParseError& error) {
+    parsed.outcome = ParseOutcome::usageError;
+    parsed.error = error.what();
+    return parsed;
+  }
+  if (help || version) {
+    parsed.outcome = help ? ParseOutcome::help : ParseOutcome::version;
+    return parsed;
+  }
+  options.by = keyNamed(by);
+  options.nodeGiven = node->count() > 0;
+  addView(options, flags.days, View::days);
+  addView(options, flags.months, View::months);
+  addView(options, flags.years, View::years);
+  addView(options, top->count() > 0, View::top);
+  addView(options, flags.hours, View::hours);
+  addView(options, callers->count() > 0, View::callers);
+  addView(options, flags.newUsers, View::newUsers);
+  if (options.views.empty())
+    options.views.push_back(View::summary);
+  options.format = json      ? Format::json
+                   : csv     ? Format::csv
+                   : oneline ? Format::oneline
+                             : Format::table;
+  parsed.error = checkCombination(options, int{json} + int{csv} + int{oneline});
+  if (!parsed.error.empty())
+    parsed.outcome = ParseOutcome::usageError;
+  if (options.configs.empty())
+    options.configs.push_back("KELBRO.CFG");
+  return parsed;
+}

@@ -1,0 +1,60 @@
+// kelbro-report's command line: which views, over which days and nodes, in
+// which form.
+#pragma once
+
+#include <string>
+#include <vector>
+
+// The views, in the order a report shows them.
+enum class View { summary, days, months, years, top, hours, callers, newUsers };
+
+enum class Format { table, json, csv, oneline };
+
+// What --top and --callers sort by.
+enum class SortKey { minutes, calls, logins, downloads, uploads, messages, newUsers };
+
+struct SortKeyName {
+  SortKey key;
+  const char* name;
+};
+
+inline constexpr SortKeyName sortKeyNames[] = {
+    {SortKey::minutes, "minutes"},   {SortKey::calls, "calls"},
+    {SortKey::logins, "logins"},     {SortKey::downloads, "downloads"},
+    {SortKey::uploads, "uploads"},   {SortKey::messages, "messages"},
+    {SortKey::newUsers, "newUsers"},
+};
+
+const char* sortKeyName(SortKey key);
+
+struct ReportOptions {
+  std::vector<View> views;  // in the order above; the summary when none is asked for
+  int topDays = 10;
+  int topCallers = 10;
+  SortKey by = SortKey::minutes;
+  std::string begin;  // as given; empty when not
+  std::string end;
+  bool nodeGiven = false;
+  int node = 0;
+  std::vector<std::string> excluded;  // --exclude, in the order given
+  std::string excludeFile;
+  Format format = Format::table;
+  std::string today;                 // --today, for tests: the date the run takes for today
+  std::vector<std::string> configs;  // KELBRO.CFG when none is given
+};
+
+enum class ParseOutcome { run, help, version, usageError };
+
+struct ParsedCommandLine {
+  ParseOutcome outcome;
+  ReportOptions options;
+  std::string error;  // for usageError: what was wrong
+};
+
+ParsedCommandLine parseReportCommandLine(int argc, const char* const* argv);
+
+bool wants(const ReportOptions& options, View view);
+
+// The usage line, and the whole text of --help.
+extern const char reportUsageLine[];
+extern const char reportHelpText[];

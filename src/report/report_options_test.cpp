@@ -1,0 +1,90 @@
+#include "report/report_options.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <vector>
+
+namespace {
+
+ParsedCommandLine parse(const std::string& line) {
+  std::vector<std::string> words{"kelbro-report"};
+  std::istringstream in(line);
+  for (std::string word; in >> word;)
+    words.push_back(word);
+  std::vector<const char*> argv;
+  for (const std::string& word : words)
+    argv.push_back(word.c_str());
+  return parseReportCommandLine(static_cast<int>(argv.size()), argv.data());
+}
+
+std::string viewsOf(const ReportOptions& options) {
+  const char* names[] = {"summary", "days",  "months",  "years",
+                         "top",     "hours", "callers", "newUsers"};
+  std::string out;
+  for (View view : options.views)
+    out += std::string(out.empty() ? "" : ",") + names[static_cast<int>(view)];
+  return out;
+}
+
+TEST(ReportOptions, ViewsComeInTheReportsOrder) {
+  struct Case {
+    const char* line;
+    const char* views;
+  };
+  const Case cases[] = {
+      {"", "summary"},
+      {"-d", "days"},
+      {"--callers 5 -m -d", "days,months,callers"},
+      {"-dmy", "days,months,years"},
+      {"-t 3 -H --new-users", "top,hours,newUsers"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    ParsedCommandLine parsed = parse(c.line);
+    ASSERT_EQ(parsed.outcome, ParseOutcome::run) << parsed.error;
+    EXPECT_EQ(viewsOf(parsed.options), c.views);
+  }
+}
+
+TEST(ReportOptions, ValuesAndConfigurations) {
+  ParsedCommandLine parsed = parse(
+      "--exclude Sysop n1.cfg --exclude Test --by calls -t 3 --callers 7 --begin 2026-11 "
+      "--end yesterday --node 2 --json n2.cfg --today 2026-12-20");
+  ASSERT_EQ(parsed.outcome, ParseOutcome::run) << parsed.error;
+  const ReportOptions& o = parsed.options;
+  EXPECT_EQ(o.excluded, (std::vector<std::string>{"Sysop", "Test"}));
+  EXPECT_EQ(o.configs, (std::vector<std::string>{"n1.cfg", "n2.cfg"}));
+  EXPECT_EQ(o.by, SortKey::calls);
+  EXPECT_EQ(o.topDays, 3);
+  EXPECT_EQ(o.topCallers, 7);
+  EXPECT_EQ(o.begin, "2026-11");
+  EXPECT_EQ(o.end, "yesterday");
+  EXPECT_TRUE(o.nodeGiven);
+  EXPECT_EQ(o.node, 2);
+  EXPECT_EQ(o.format, Format::json);
+  EXPECT_EQ(o.today, "2026-12-20");
+  EXPECT_EQ(parse("").options.configs, (std::vector<std::string>{"KELBRO.CFG"}));
+}
+
+TEST(ReportOptions, WrongCommandLinesAreUsageErrors) {
+  const char* const lines[] = {
+      "--bogus",      "-t",          "-t 0",
+      "-t x",         "--by hours",  "--json --csv",
+      "--oneline -d", "--csv -d -m", "--callers 3 --by newUsers",
+      "--node x",     "--begin",
+  };
+  for (const char* line : lines) {
+    SCOPED_TRACE(line);
+    ParsedCommandLine parsed = parse(line);
+    EXPECT_EQ(parsed.outcome, ParseOutcome::usageError);
+    EXPECT_FALSE(parsed.error.empty());
+  }
+  EXPECT_EQ(parse("--help").outcome, ParseOutcome::help);
+  EXPECT_EQ(parse("-h").outcome, ParseOutcome::help);
+  EXPECT_EQ(parse("--version").outcome, ParseOutcome::version);
+  EXPECT_EQ(parse("--oneline").outcome, ParseOutcome::run);
+  EXPECT_EQ(parse("--csv --callers 3").outcome, ParseOutcome::run);
+}
+
+}  // namespace

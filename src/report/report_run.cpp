@@ -1,0 +1,146 @@
+#include "report/report_run.h"
+
+#include <cerrno>
+#include <cstring>
+
+#include "core/version.h"
+#include "driver/exit_codes.h"
+#include "platform/dos_text_reader.h"
+#include "platform/file_system.h"
+#include "report/csv_view.h"
+#include "report/json_view.h"
+#include "report/oneline_view.h"
+#include "report/report_model.h"
+#include "report/table_view.h"
+
+namespace {
+
+void diagnostic(Console& console, const std::string& text) {
+  consoleWriteError(console, (std::string(console.programName) + ": " + text + "\n").c_str());
+}
+
+ReportResult usageError(Console& console, const std::string& error) {
+  diagnostic(console, error);
+  consoleWriteError(console, reportUsageLine);
+  consoleWriteError(console, "Try 'kelbro-report --help' for more.\n");
+  return ReportResult{usageExitCode, ""};
+}
+
+// The exclude file: one name a line, as the log writes it after "Login:";
+// empty lines and blanks around a name do not count.
+int readExcludeFile(const std::string& path, Console& console, std::vector<std::string>& names) {
+  int fd = fsOpenRead(path.c_str());
+  if (fd < 0) {
+    diagnostic(console, path + ": cannot open the exclude file: " + std::strerror(errno));
+    return exitCode::cannotOpenInput;
+  }
+  char buffer[64 * 1024];
+  DosTextReader reader(fd, buffer, sizeof buffer);
+  std::string name;
+  for (;;) {
+    char line[dosLineSize];
+    DosRead read = reader.readLine(line);
+    name.append(line, read.length);
+    bool ends = read.length > 0 && line[read.length - 1] == '\n';
+    if (ends || read.metEnd) {
+      std::size_t first = name.find_first_not_of(" \t\n");
+      std::size_t last = name.find_last_not_of(" \t\n");
+      if (first != std::string::npos)
+        names.push_back(name.substr(first, last - first + 1));
+      name.clear();
+    }
+    if (read.metEnd)
+      break;
+  }
+  int error = errno;
+  bool failed = reader.failed();
+  fsClose(fd);
+  if (failed) {
+    diagnostic(console, path + ": cannot read the exclude file: " + std::strerror(error));
+    return exitCode::cannotOpenInput;
+  }
+  return exitCode::done;
+}
+
+int loadNodes(Report& report, const ReportEnvironment& environment, Console& console) {
+  FigureOptions options;
+  options.leftOut = report.leftOut;
+  for (const std::string& config : report.options.configs) {
+    NodeSource node;
+    int code = loadNodeSource(config, options, environment.progressFrom, console, node);
+    if (code != exitCode::done)
+      return code;
+    if (report.options.nodeGiven && node.config.nodeNumber != report.options.node)
+      continue;
+    report.nodes.push_back(std::move(node));
+  }
+  return exitCode::done;
+}
+
+void buildSeries(Report& report) {
+  for (const NodeSource& node : report.nodes)
+    report.series.push_back(nodeSeries(node, report.callers, report.leftOut));
+  if (report.series.size() > 1)
+    report.series.push_back(wholeBbsSeries(report.series));
+}
+
+std::string render(const Report& report, const ReportEnvironment& environment) {
+  switch (report.options.format) {
+    case Format::json:
+      return jsonReport(report);
+    case Format::csv:
+      return csvReport(report);
+    case Format::oneline:
+      return onelineReport(report);
+    case Format::table:
+      break;
+  }
+  TableOutput output{TableStyle{environment.colour},
+                     environment.utf8 ? BarStyle::blocks : BarStyle::hashes,
+                     environment.utf8 ? TextForm::utf8 : TextForm::bytes};
+  return tableReport(report, output);
+}
+
+}  // namespace
+
+ReportResult runReport(int argc, const char* const* argv, const ReportEnvironment& environment,
+                       Console& console) {
+  ParsedCommandLine parsed = parseReportCommandLine(argc, argv);
+  switch (parsed.outcome) {
+    case ParseOutcome::usageError:
+      return usageError(console, parsed.error);
+    case ParseOutcome::help:
+      return ReportResult{exitCode::done, reportHelpText};
+    case ParseOutcome::version:
+      return ReportResult{exitCode::done, "KELBRO " KELBRO_VERSION " for BBBS\n"};
+    case ParseOutcome::run:
+      break;
+  }
+  Report report;
+  report.options = parsed.options;
+  report.today = environment.today;
+  DaySpan today{0, -1};
+  if (!report.options.today.empty()) {
+    if (!readDateArgument(report.options.today, environment.today, today) ||
+        today.first != today.last)
+      return usageError(console, "--today: \"" + report.options.today + "\" is no day");
+    report.today = today.first;
+  }
+  report.leftOut = report.options.excluded;
+  if (!report.options.excludeFile.empty()) {
+    int code = readExcludeFile(report.options.excludeFile, console, report.leftOut);
+    if (code != exitCode::done)
+      return ReportResult{code, ""};
+  }
+  int code = loadNodes(report, environment, console);
+  if (code != exitCode::done)
+    return ReportResult{code, ""};
+  if (report.nodes.empty())
+    return usageError(console,
+                      "no configuration gives node number " + std::to_string(report.options.node));
+  buildSeries(report);
+  std::string error;
+  if (!resolveSpans(report, error))
+    return usageError(console, error);
+  return ReportResult{exitCode::done, render(report, environment)};
+}

@@ -1,0 +1,29 @@
+// One whole kelbro-report run, from the command line to the text it writes.
+#pragma once
+
+#include <string>
+
+#include "platform/console.h"
+
+// What the run takes from where it runs.
+struct ReportEnvironment {
+  int today;                        // the day number of the system's date; --today overrides it
+  bool colour;                      // standard output is a terminal, and NO_COLOR is not set
+  bool utf8;                        // standard output is a terminal that takes UTF-8
+  unsigned long long progressFrom;  // see node_source.h
+};
+
+struct ReportResult {
+  int exitCode;
+  std::string output;  // for standard output
+};
+
+// Diagnostics go to the console's standard error; the report, the help or
+// the version is handed back for standard output.
+ReportResult runReport(int argc, const char* const* argv, const ReportEnvironment& environment,
+                       Console& console);
+
+// The usage line was printed for exit code 2.
+constexpr int usageExitCode = 2;
+// The report could not be written to standard output.
+constexpr int outputExitCode = 5;

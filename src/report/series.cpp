@@ -1,0 +1,177 @@
+#include "report/series.h"
+
+#include <algorithm>
+
+#include "log/session_time.h"
+
+std::uint32_t callerNumber(CallerBook& book, const std::string& name) {
+  auto found = book.ids.find(name);
+  if (found != book.ids.end())
+    return found->second;
+  std::uint32_t id = static_cast<std::uint32_t>(book.names.size());
+  book.names.push_back(name);
+  book.ids.emplace(name, id);
+  return id;
+}
+
+namespace {
+
+const int minutesValue = dayValueIndex(&DayStatistics::onlineMinutes);
+
+void addSpeeds(std::vector<SpeedTotal>& total, const std::vector<SpeedTotal>& more) {
+  for (const SpeedTotal& entry : more) {
+    auto at = std::lower_bound(total.begin(), total.end(), entry.speed,
+                               [](const SpeedTotal& e, std::uint32_t s) { return e.speed < s; });
+    if (at == total.end() || at->speed != entry.speed)
+      at = total.insert(at, SpeedTotal{entry.speed, 0});
+    at->calls += entry.calls;
+  }
+}
+
+// The longer session; on a tie the earlier day, then the lower node.
+void takeLonger(LongestSession& longest, const LongestSession& other) {
+  if (other.minutes == 0)
+    return;
+  bool earlier = other.day < longest.day || (other.day == longest.day && other.node < longest.node);
+  if (other.minutes > longest.minutes || (other.minutes == longest.minutes && earlier))
+    longest = other;
+}
+
+Totals totalsOf(const DayFigures& figures, const std::vector<std::uint32_t>& callerIds, int node) {
+  Totals totals;
+  for (int k = 0; k < dayValueCount; ++k)
+    totals.values[k] = figures.values[k];
+  totals.calls = figures.calls;
+  totals.callsWithoutSpeed = figures.callsWithoutSpeed;
+  for (int h = 0; h < hoursPerDay; ++h) {
+    totals.callsByHour[h] = figures.callsByHour[h];
+    totals.minutesByHour[h] = figures.minutesByHour[h];
+  }
+  for (const SpeedCalls& entry : figures.callsBySpeed)
+    totals.callsBySpeed.push_back(SpeedTotal{entry.speed, entry.calls});
+  const Session& session = figures.longestSession;
+  if (session.minutes > 0)
+    totals.longest = LongestSession{session.minutes, callerIds[session.caller], session.login,
+                                    figures.day, node};
+  return totals;
+}
+
+CallerTotal callerTotalOf(const CallerDay& entry, const std::vector<std::uint32_t>& callerIds) {
+  CallerTotal total{callerIds[entry.caller], {}};
+  for (int i = 0; i < callerFieldCount; ++i)
+    total.figures[static_cast<std::size_t>(i)] = entry.figures.*callerFields[i].member;
+  return total;
+}
+
+void addCallers(std::vector<CallerTotal>& total, const std::vector<CallerTotal>& more) {
+  for (const CallerTotal& entry : more) {
+    auto at = std::lower_bound(total.begin(), total.end(), entry.caller,
+                               [](const CallerTotal& e, std::uint32_t c) { return e.caller < c; });
+    if (at == total.end() || at->caller != entry.caller)
+      at = total.insert(at, CallerTotal{entry.caller, {}});
+    for (std::size_t i = 0; i < entry.figures.size(); ++i)
+      at->figures[i] += entry.figures[i];
+  }
+}
+
+bool isLeftOut(const std::vector<std::string>& leftOut, const std::string& name) {
+  return std::find(leftOut.begin(), leftOut.end(), name) != leftOut.end();
+}
+
+SeriesDay seriesDayOf(const DayFigures& figures, const std::vector<std::uint32_t>& callerIds,
+                      int node, const std::vector<std::string>& leftOut) {
+  SeriesDay day{figures.day, totalsOf(figures, callerIds, node), {}, {}, {}};
+  DayStatistics stats;
+  fillDayStatistics(figures, stats);
+  std::size_t held = std::min(figures.newUserNames.size(), std::size_t{maxNewUserNames});
+  for (std::size_t i = 0; i < held; ++i)
+    day.newUserNames.emplace_back(stats.newUserNames[i]);
+  for (const std::string& name : figures.newUserNames) {
+    if (!isLeftOut(leftOut, name))
+      day.newUsers.push_back(NewUser{node, name});
+  }
+  for (const CallerDay& entry : figures.callers)
+    day.callers.push_back(callerTotalOf(entry, callerIds));
+  std::sort(day.callers.begin(), day.callers.end(),
+            [](const CallerTotal& a, const CallerTotal& b) { return a.caller < b.caller; });
+  return day;
+}
+
+void addDay(SeriesDay& total, const SeriesDay& more) {
+  addTotals(total.totals, more.totals);
+  total.newUserNames.insert(total.newUserNames.end(), more.newUserNames.begin(),
+                            more.newUserNames.end());
+  total.newUsers.insert(total.newUsers.end(), more.newUsers.begin(), more.newUsers.end());
+  addCallers(total.callers, more.callers);
+}
+
+}  // namespace
+
+void addTotals(Totals& total, const Totals& more) {
+  for (int k = 0; k < dayValueCount; ++k)
+    total.values[k] += more.values[k];
+  total.calls += more.calls;
+  total.callsWithoutSpeed += more.callsWithoutSpeed;
+  for (int h = 0; h < hoursPerDay; ++h) {
+    total.callsByHour[h] += more.callsByHour[h];
+    total.minutesByHour[h] += more.minutesByHour[h];
+  }
+  addSpeeds(total.callsBySpeed, more.callsBySpeed);
+  takeLonger(total.longest, more.longest);
+}
+
+std::int64_t totalOf(const Totals& totals, std::int16_t DayStatistics::*counter) {
+  return totals.values[dayValueIndex(counter)];
+}
+
+Series nodeSeries(const NodeSource& node, CallerBook& book,
+                  const std::vector<std::string>& leftOut) {
+  Series series;
+  series.node = node.config.nodeNumber;
+  series.label = "node " + std::to_string(series.node);
+  series.wholeBbs = false;
+  series.nodes = {series.node};
+  series.openHours = node.config.openHours;
+  std::vector<std::uint32_t> callerIds;
+  for (const std::string& name : node.figures.callers)
+    callerIds.push_back(callerNumber(book, name));
+  for (const DayFigures& figures : node.figures.days)
+    series.days.push_back(seriesDayOf(figures, callerIds, series.node, leftOut));
+  return series;
+}
+
+Series wholeBbsSeries(const std::vector<Series>& nodes) {
+  Series bbs;
+  bbs.label = "BBS";
+  bbs.node = 0;
+  bbs.wholeBbs = true;
+  bbs.openHours = 0;
+  std::vector<SeriesDay> days;
+  for (const Series& node : nodes) {
+    bbs.nodes.push_back(node.node);
+    bbs.openHours += node.openHours;
+    days.insert(days.end(), node.days.begin(), node.days.end());
+  }
+  std::stable_sort(days.begin(), days.end(),
+                   [](const SeriesDay& a, const SeriesDay& b) { return a.day < b.day; });
+  for (SeriesDay& day : days) {
+    if (!bbs.days.empty() && bbs.days.back().day == day.day)
+      addDay(bbs.days.back(), day);
+    else
+      bbs.days.push_back(std::move(day));
+  }
+  return bbs;
+}
+
+std::int64_t dayBusyPercent(const Series& series, const Totals& day) {
+  std::int64_t minutes = day.values[minutesValue];
+  if (!series.wholeBbs)
+    return computeBusyPercent(static_cast<std::int16_t>(minutes),
+                              static_cast<std::int8_t>(series.openHours));
+  return busyPercent(series, day, 1);
+}
+
+std::int64_t busyPercent(const Series& series, const Totals& totals, int days) {
+  std::int64_t open = std::int64_t{series.openHours} * 60 * days;
+  return open == 0 ? 0 : 100 * totals.values[minutesValue] / open;
+}

@@ -1,0 +1,94 @@
+// The days of one node, or of the whole BBS, as the report's views take
+// them: each day's figures summed over the nodes, the callers named once
+// for the whole report.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "log/day_figures.h"
+#include "report/node_source.h"
+
+constexpr int callerFieldCount = sizeof callerFields / sizeof callerFields[0];
+
+// A caller's figures summed, in the order of callerFields.
+struct CallerTotal {
+  std::uint32_t caller;  // in the report's CallerBook
+  std::array<std::int64_t, callerFieldCount> figures;
+};
+
+// Every caller the report's nodes name, under one number each.
+struct CallerBook {
+  std::vector<std::string> names;
+  std::unordered_map<std::string, std::uint32_t> ids;
+};
+
+std::uint32_t callerNumber(CallerBook& book, const std::string& name);
+
+struct SpeedTotal {
+  std::uint32_t speed;
+  std::int64_t calls;
+};
+
+struct LongestSession {
+  std::int64_t minutes = 0;  // 0: none
+  std::uint32_t caller = 0;
+  ClockTime login{};
+  int day = -1;
+  int node = 0;
+};
+
+// What any set of days adds up to.
+struct Totals {
+  std::int64_t values[dayValueCount] = {};  // the daily scan's numbers, value k as in day_values.h
+  std::int64_t calls = 0;
+  std::int64_t callsWithoutSpeed = 0;
+  std::int64_t callsByHour[hoursPerDay] = {};
+  std::int64_t minutesByHour[hoursPerDay] = {};
+  std::vector<SpeedTotal> callsBySpeed;  // ascending by speed
+  LongestSession longest;
+};
+
+void addTotals(Totals& total, const Totals& more);
+std::int64_t totalOf(const Totals& totals, std::int16_t DayStatistics::*counter);
+
+struct NewUser {
+  int node;
+  std::string name;
+};
+
+struct SeriesDay {
+  int day;
+  Totals totals;
+  std::vector<std::string> newUserNames;  // as the nodes' daily records hold them
+  std::vector<NewUser> newUsers;          // every one, uncut, but for the callers left out
+  std::vector<CallerTotal> callers;       // ascending by caller
+};
+
+struct Series {
+  std::string label;  // "node 1", or "BBS"
+  int node;           // the node number; for the whole BBS unused
+  bool wholeBbs;
+  std::vector<int> nodes;
+  int openHours;                // the node's, or the sum of the nodes'
+  std::vector<SeriesDay> days;  // ascending, only the days some node has a block for
+};
+
+// The days of one node.  The new users named in `leftOut` are left out of
+// its list of new users, as their sessions are out of the callers' figures.
+Series nodeSeries(const NodeSource& node, CallerBook& book,
+                  const std::vector<std::string>& leftOut);
+
+// The days of all of them summed.
+Series wholeBbsSeries(const std::vector<Series>& nodes);
+
+// The day's busy percentage: the daily run's own for a node, and over the
+// sum of the open hours for the whole BBS.
+std::int64_t dayBusyPercent(const Series& series, const Totals& day);
+
+// Over `days` days of the series' open hours, truncated toward zero; 0 for
+// no days.
+std::int64_t busyPercent(const Series& series, const Totals& totals, int days);
