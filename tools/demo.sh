@@ -3,7 +3,8 @@
 # demo/ of the checkout, as the installed service runs it: kelbro-backfill
 # --catch-up enters the nights before yesterday that the history is owed (on
 # the first run every day of the log), then kelbro enters yesterday and
-# writes its screens.  Usage: sh tools/demo.sh [BUILD_DIR]
+# writes its screens; kelbro-report then sums the whole log up.  Usage:
+# sh tools/demo.sh [BUILD_DIR]
 #
 # The log is made afresh on every run, with yesterday as its last day; the
 # history file stays, so a second run on the same day enters no day.
@@ -74,4 +75,12 @@ done
 
 echo
 echo "demo: kelbro exited with code $code"
+[ $code -eq 0 ] || exit $code
+
+echo
+echo "demo: running kelbro-report in $demo"
+echo
+(cd "$demo" && "$report")
+code=$?
+echo "demo: kelbro-report exited with code $code"
 exit $code

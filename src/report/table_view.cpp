@@ -39,7 +39,7 @@ std::int64_t minutesOf(const PeriodFigures& period) {
 
 // Rows of periods with a bar of their minutes against the most of them.
 TextTable periodTable(Section& s, const Series& series, const std::vector<PeriodFigures>& rows,
-                      const char* first) {
+                      const char* first, bool withBars = true) {
   TextTable table;
   table.headings.push_back(first);
   table.rightAligned.push_back(false);
@@ -47,8 +47,10 @@ TextTable periodTable(Section& s, const Series& series, const std::vector<Period
     table.headings.push_back(periodColumns[c].heading);
     table.rightAligned.push_back(true);
   }
-  table.headings.push_back("");
-  table.rightAligned.push_back(false);
+  if (withBars) {
+    table.headings.push_back("");
+    table.rightAligned.push_back(false);
+  }
   std::int64_t most = 0;
   for (const PeriodFigures& row : rows)
     most = std::max(most, minutesOf(row));
@@ -60,7 +62,8 @@ TextTable periodTable(Section& s, const Series& series, const std::vector<Period
         cell += "%";
       cells.push_back(cell);
     }
-    cells.push_back(bar(minutesOf(row), most, barWidth, s.output.bars));
+    if (withBars)
+      cells.push_back(bar(minutesOf(row), most, barWidth, s.output.bars));
     table.rows.push_back(cells);
   }
   return table;
@@ -94,7 +97,7 @@ void summaryView(Section& s, const Series& series) {
   for (PeriodFigures& row : rows)
     row.label = summaryLabel(row.label);
   heading(s, series, "summary");
-  s.out += renderTable(periodTable(s, series, rows, "Period"), s.output.style);
+  s.out += renderTable(periodTable(s, series, rows, "Period", false), s.output.style);
   const Records& records = summary.records;
   if (records.byMinutes.days > 0) {
     s.out += "Busiest day by minutes: " + records.byMinutes.label + ", " +

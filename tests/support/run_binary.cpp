@@ -49,3 +49,7 @@ Process runBinary(const std::string& arguments) { return runProgram(KELBRO_BINAR
 Process runBackfillBinary(const std::string& arguments) {
   return runProgram(KELBRO_BACKFILL_BINARY, arguments);
 }
+
+Process runReportBinary(const std::string& arguments) {
+  return runProgram(KELBRO_REPORT_BINARY, arguments);
+}

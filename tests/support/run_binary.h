@@ -12,3 +12,4 @@ struct Process {
 // `arguments` go to the shell as they stand.
 Process runBinary(const std::string& arguments);          // kelbro
 Process runBackfillBinary(const std::string& arguments);  // kelbro-backfill
+Process runReportBinary(const std::string& arguments);    // kelbro-report

@@ -1,0 +1,416 @@
+// The real kelbro-report on generated and hand-made logs: its JSON read by a
+// JSON parser and held against the table and the daily scan, its CSV read
+// back by Python's csv module, several nodes against the whole BBS, a caller
+// left out, ranges at month and year ends, and its exit codes.
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "log/date_text.h"
+#include "log/day_fields.h"
+#include "log/log_scanner.h"
+#include "log/session_time.h"
+#include "loggen/log_generator.h"
+#include "support/memory_file.h"
+#include "support/run_binary.h"
+#include "support/scratch_dir.h"
+
+namespace {
+
+using Json = nlohmann::json;
+
+// A node's configuration: everything in the current directory.
+std::string config(int node, int openHours, const std::string& log) {
+  return std::to_string(node) + "\r\n\r\n\r\n" + log + "\r\nD.ANS\r\nT.ANS\r\n-\r\n" +
+         std::to_string(openHours) + "\r\n-\r\n";
+}
+
+std::string generated(std::uint64_t seed, std::uint64_t bytes) {
+  LogGeneratorOptions options;
+  options.seed = seed;
+  options.targetBytes = bytes;
+  options.lastDay = calendarDateFromYmd(2026, 12, 19);
+  return generateLog(options);
+}
+
+// Two nodes with logs of their own, in the current directory.
+void writeTwoNodes() {
+  writeFile("NODE1.LOG", generated(1, 600u << 10));
+  writeFile("NODE2.LOG", generated(2, 400u << 10));
+  writeFile("N1.CFG", config(1, 18, "NODE1.LOG"));
+  writeFile("N2.CFG", config(2, 6, "NODE2.LOG"));
+}
+
+const char today[] = " --today 2026-12-20";
+
+Json jsonOf(const Process& run) {
+  EXPECT_EQ(run.code, 0) << run.errors;
+  return Json::parse(run.output);
+}
+
+std::vector<std::string> wordsOf(const std::string& line) {
+  std::vector<std::string> words;
+  std::istringstream in(line);
+  for (std::string word; in >> word;)
+    words.push_back(word);
+  return words;
+}
+
+DayStatistics dailyScan(const std::string& log, int day) {
+  char dateText[dateTextSize];
+  formatDateText(dateOfDayNumber(day), dateText);
+  MemoryFile file(log);
+  DayStatistics stats{};
+  EXPECT_EQ(scanLog(file.fd(), dateText, stats), ScanStatus::ok);
+  return stats;
+}
+
+int dayOfIso(const std::string& iso) {
+  return dayNumber(calendarDateFromYmd(std::stoi(iso.substr(0, 4)), std::stoi(iso.substr(5, 2)),
+                                       std::stoi(iso.substr(8, 2))));
+}
+
+TEST(ReportBinary, HelpVersionAndWrongCommandLines) {
+  ScratchDir dir;
+  struct Case {
+    const char* arguments;
+    int code;
+    const char* output;  // found in standard output
+    const char* errors;  // found in standard error
+  };
+  const Case cases[] = {
+      {"--help", 0, "usage: kelbro-report [OPTIONS] [CONFIG...]", ""},
+      {"--version", 0, "KELBRO 1.5 for BBBS\n", ""},
+      {"--bogus", 2, "", "usage: kelbro-report [OPTIONS] [CONFIG...]"},
+      {"--begin 2026-02-30", 2, "", "--begin: \"2026-02-30\" is no date"},
+      {"--begin 2026-12-10 --end 2026-12-01", 2, "", "comes after --end"},
+      {"--top 0", 2, "", "usage:"},
+      {"--csv -d -m", 2, "", "--csv writes one view"},
+      {"--node 9", 2, "", "no configuration gives node number 9"},
+      {"--today 2026-12", 2, "", "--today"},
+      {"NOPE.CFG", 1, "", "kelbro-report: NOPE.CFG: cannot open the configuration: "},
+      {"NOLOG.CFG", 1, "", "kelbro-report: MISSING.LOG: cannot open the log: "},
+      {"ZERO.CFG", 7, "", "kelbro-report: ZERO.CFG: line 8 gives 0 open hours"},
+      {"--exclude-file NONE.TXT", 1, "", "kelbro-report: NONE.TXT: cannot open the exclude file"},
+  };
+  writeFile("KELBRO.CFG", config(1, 18, "NODE.LOG"));
+  writeFile("NODE.LOG", "");
+  writeFile("NOLOG.CFG", config(1, 18, "MISSING.LOG"));
+  writeFile("ZERO.CFG", config(1, 0, "NODE.LOG"));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.arguments);
+    std::string arguments = c.arguments;
+    if (arguments.find("--today") == std::string::npos)
+      arguments += today;
+    Process run = runReportBinary(arguments);
+    EXPECT_EQ(run.code, c.code);
+    EXPECT_NE(run.output.find(c.output), std::string::npos) << run.output;
+    EXPECT_NE(run.errors.find(c.errors), std::string::npos) << run.errors;
+    if (c.code != 0) {
+      EXPECT_EQ(run.output, "");
+    }
+  }
+}
+
+// Every day of the --days table against its record in the JSON.
+TEST(ReportBinary, TheJsonHoldsWhatTheTableShows) {
+  ScratchDir dir;
+  writeTwoNodes();
+  std::string range = " --begin 2026-11-20 --end 2026-12-19 N1.CFG" + std::string(today);
+  Process table = runReportBinary("-d" + range);
+  ASSERT_EQ(table.code, 0) << table.errors;
+  Json json = jsonOf(runReportBinary("-d --json" + range));
+  const Json& days = json["series"][0]["days"]["days"];
+  ASSERT_EQ(days.size(), 30u);
+  std::istringstream lines(table.output);
+  std::size_t rows = 0;
+  for (std::string line; std::getline(lines, line);) {
+    std::vector<std::string> words = wordsOf(line);
+    if (words.empty() || words[0].size() != 10 || words[0][4] != '-')
+      continue;
+    SCOPED_TRACE(line);
+    const Json& record = days.at(rows++);
+    ASSERT_GE(words.size(), 9u);
+    EXPECT_EQ(words[0], record["date"]);
+    EXPECT_EQ(std::stoll(words[1]), record["onlineMinutes"].get<long long>());
+    EXPECT_EQ(words[2], std::to_string(record["busyPercent"].get<long long>()) + "%");
+    EXPECT_EQ(std::stoll(words[3]), record["calls"].get<long long>());
+    EXPECT_EQ(std::stoll(words[4]), record["logins"].get<long long>());
+    EXPECT_EQ(std::stoll(words[5]), record["downloads"].get<long long>());
+    EXPECT_EQ(std::stoll(words[6]), record["uploads"].get<long long>());
+    EXPECT_EQ(std::stoll(words[7]), record["messagesEntered"].get<long long>());
+    EXPECT_EQ(std::stoll(words[8]), record["newUsers"].get<long long>());
+  }
+  EXPECT_EQ(rows, 30u);
+}
+
+// The day records carry the daily record's own names and its values.
+TEST(ReportBinary, JsonDayRecordsAreTheDailyRunsRecords) {
+  ScratchDir dir;
+  writeTwoNodes();
+  Json json = jsonOf(runReportBinary("-d --json --begin 2026-12-01 N1.CFG" + std::string(today)));
+  std::string log = readFile("NODE1.LOG");
+  int checked = 0;
+  for (const Json& record : json["series"][0]["days"]["days"]) {
+    std::string date = record["date"];
+    SCOPED_TRACE(date);
+    DayStatistics stats = dailyScan(log, dayOfIso(date));
+    stats.busyPercent = computeBusyPercent(stats.onlineMinutes, 18);
+    for (const DayField& field : dayFields) {
+      for (int i = 0; i < fieldValueCount(field); ++i) {
+        const Json& value = field.counter != nullptr
+                                ? record[field.name]
+                                : record[field.name][std::to_string(ConnectSpeedTable[i])];
+        EXPECT_EQ(value.get<long long>(), fieldValue(stats, field, i)) << field.name;
+      }
+    }
+    std::vector<std::string> names = record[newUserNamesField];
+    for (int i = 0; i < maxNewUserNames; ++i)
+      EXPECT_EQ(i < static_cast<int>(names.size()) ? names[i] : "", stats.newUserNames[i]);
+    ++checked;
+  }
+  EXPECT_EQ(checked, 20);
+}
+
+// Python's own csv reader turns the CSV into JSON, which must hold the
+// rows of the JSON report.
+Json readCsvWithPython(const std::string& path) {
+  std::string command =
+      "python3 -c 'import csv, json, sys; "
+      "print(json.dumps(list(csv.DictReader(open(sys.argv[1], newline=\"\")))))' " +
+      path + " 2>&1";
+  FILE* pipe = popen(command.c_str(), "r");
+  std::string text;
+  char buffer[4096];
+  for (std::size_t n; pipe != nullptr && (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
+    text.append(buffer, n);
+  int status = pipe != nullptr ? pclose(pipe) : -1;
+  EXPECT_EQ(status, 0) << "python3 is needed to read the CSV back (Debian package python3): "
+                       << text;
+  return status == 0 ? Json::parse(text) : Json::array();
+}
+
+TEST(ReportBinary, TheCsvReadsBackWithACsvReader) {
+  ScratchDir dir;
+  writeTwoNodes();
+  std::string range = " --begin 2026-12-10 --end 2026-12-19 N1.CFG N2.CFG" + std::string(today);
+  Process csv = runReportBinary("-d --csv" + range);
+  ASSERT_EQ(csv.code, 0) << csv.errors;
+  writeFile("days.csv", csv.output);
+  Json rows = readCsvWithPython("days.csv");
+  Json json = jsonOf(runReportBinary("-d --json" + range));
+  ASSERT_EQ(rows.size(), 3u * 10u);  // two nodes and the whole BBS
+  for (std::size_t s = 0; s < 3; ++s) {
+    const Json& series = json["series"][s];
+    for (std::size_t d = 0; d < 10; ++d) {
+      const Json& row = rows[s * 10 + d];
+      const Json& record = series["days"]["days"][d];
+      SCOPED_TRACE(row["series"].get<std::string>() + " " + row["period"].get<std::string>());
+      EXPECT_EQ(row["series"], series["name"]);
+      EXPECT_EQ(row["period"], record["date"]);
+      for (const char* key : {"onlineMinutes", "downloads", "logins", "busyPercent", "calls"})
+        EXPECT_EQ(std::stoll(row[key].get<std::string>()), record[key].get<long long>()) << key;
+      EXPECT_EQ(std::stoll(row["loginsBySpeed.14400"].get<std::string>()),
+                record["loginsBySpeed"]["14400"].get<long long>());
+      EXPECT_EQ(std::stoll(row["minutesByHour.13"].get<std::string>()),
+                record["minutesByHour"][13].get<long long>());
+    }
+  }
+}
+
+// Names with a comma and quotes survive the trip, as does a name of bytes
+// above 127, read as code page 437.
+TEST(ReportBinary, CallersNamesSurviveTheCsv) {
+  ScratchDir dir;
+  std::string log =
+      "10:00 CONNECT 2400\r\n10:00 19th December, 2026\r\n"
+      "10:01 Login: Smith, \"Jr\"\r\n10:31 Logout: x\r\n"
+      "10:40 ----------------\r\n"
+      "11:00 CONNECT 2400\r\n11:00 19th December, 2026\r\n"
+      "11:01 Login: M\x84kinen\r\n11:11 Logout: x\r\n";
+  writeFile("NODE.LOG", log);
+  writeFile("KELBRO.CFG", config(1, 18, "NODE.LOG"));
+  Process csv = runReportBinary("--callers 5 --csv" + std::string(today));
+  ASSERT_EQ(csv.code, 0) << csv.errors;
+  writeFile("callers.csv", csv.output);
+  Json rows = readCsvWithPython("callers.csv");
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_EQ(rows[0]["caller"], "Smith, \"Jr\"");
+  EXPECT_EQ(rows[0]["minutes"], "30");
+  EXPECT_EQ(rows[1]["caller"], "M\u00e4kinen");
+  EXPECT_EQ(rows[1]["calls"], "1");
+}
+
+// The whole BBS is the sum of its nodes, day by day and in the summary,
+// and its busy percentage is over the sum of their open hours.
+TEST(ReportBinary, SeveralNodesSumToTheWholeBbs) {
+  ScratchDir dir;
+  writeTwoNodes();
+  Json json =
+      jsonOf(runReportBinary("-d -m --json --begin 2026-09-01 N1.CFG N2.CFG" + std::string(today)));
+  const Json& series = json["series"];
+  ASSERT_EQ(series.size(), 3u);
+  EXPECT_EQ(series[2]["name"], "BBS");
+  EXPECT_EQ(series[2]["openHours"], 24);
+  for (const char* view : {"days", "months"}) {
+    const Json& one = series[0][view][view];
+    const Json& two = series[1][view][view];
+    const Json& bbs = series[2][view][view];
+    ASSERT_EQ(one.size(), bbs.size());
+    for (std::size_t i = 0; i < bbs.size(); ++i) {
+      for (const char* key : {"onlineMinutes", "calls", "logins", "downloads", "uploads",
+                              "messagesEntered", "newUsers", "iemsiLogins", "sysopPages"})
+        EXPECT_EQ(bbs[i][key].get<long long>(),
+                  one[i][key].get<long long>() + two[i][key].get<long long>())
+            << view << " " << i << " " << key;
+      long long days = std::string(view) == "days" ? 1 : bbs[i]["days"].get<long long>();
+      EXPECT_EQ(bbs[i]["busyPercent"].get<long long>(),
+                100 * bbs[i]["onlineMinutes"].get<long long>() / (24 * 60 * days));
+    }
+  }
+  Json summary = jsonOf(runReportBinary("--json N1.CFG N2.CFG" + std::string(today)));
+  for (const char* period : {"yesterday", "thisMonth", "lastMonth", "thisYear", "all"}) {
+    auto minutes = [&](int s) {
+      return summary["series"][s]["summary"]["periods"][period]["onlineMinutes"].get<long long>();
+    };
+    EXPECT_EQ(minutes(2), minutes(0) + minutes(1)) << period;
+  }
+  Json picked = jsonOf(runReportBinary("--json --node 2 N1.CFG N2.CFG" + std::string(today)));
+  ASSERT_EQ(picked["series"].size(), 1u);
+  EXPECT_EQ(picked["series"][0]["name"], "node 2");
+}
+
+std::string session(const char* start, const char* name, const char* end, int downloads) {
+  std::string out = std::string(start) + " CONNECT 28800\r\n" + start + " 19th December, 2026\r\n" +
+                    start + " Login: " + name + "\r\n";
+  for (int i = 0; i < downloads; ++i)
+    out += std::string(start) + " Downloaded: F.ZIP\r\n";
+  return out + end + " Logout: " + name + "\r\n" + end + " ----------------\r\n";
+}
+
+// The sysop's two sessions leave the callers' figures and the calls, not
+// the daily run's counters.
+TEST(ReportBinary, ACallerLeftOutLeavesOnlyTheReportsOwnFigures) {
+  ScratchDir dir;
+  writeFile("NODE.LOG", session("09:00", "Sys Op", "09:20", 2) +
+                            session("10:00", "Ann Lee", "10:45", 1) +
+                            session("11:00", "Sys Op", "11:10", 0));
+  writeFile("KELBRO.CFG", config(1, 18, "NODE.LOG"));
+  writeFile("LEFTOUT.TXT", "\r\n  Sys Op  \r\n");
+  std::string views = " -d --callers 5 --json --begin 2026-12-19 --end 2026-12-19";
+  for (const char* leaveOut : {" --exclude 'Sys Op'", " --exclude-file LEFTOUT.TXT"}) {
+    SCOPED_TRACE(leaveOut);
+    Json whole = jsonOf(runReportBinary(views + std::string(today)));
+    Json without = jsonOf(runReportBinary(views + leaveOut + today));
+    EXPECT_EQ(without["leftOut"], Json::array({"Sys Op"}));
+    const Json& all = whole["series"][0]["days"]["days"][0];
+    const Json& day = without["series"][0]["days"]["days"][0];
+    for (const char* exact : {"onlineMinutes", "logins", "downloads", "busyPercent"})
+      EXPECT_EQ(day[exact], all[exact]) << exact;
+    EXPECT_EQ(all["onlineMinutes"], 75);
+    EXPECT_EQ(all["calls"], 3);
+    EXPECT_EQ(day["calls"], 1);
+    EXPECT_EQ(day["minutesByHour"][10], 45);
+    EXPECT_EQ(day["minutesByHour"][9], 0);
+    EXPECT_EQ(day["longestSession"]["caller"], "Ann Lee");
+    const Json& callers = without["series"][0]["callers"]["callers"];
+    ASSERT_EQ(callers.size(), 1u);
+    EXPECT_EQ(callers[0]["name"], "Ann Lee");
+    EXPECT_EQ(callers[0]["minutes"], 45);
+    EXPECT_EQ(callers[0]["downloads"], 1);
+    ASSERT_EQ(whole["series"][0]["callers"]["callers"].size(), 2u);
+    EXPECT_EQ(whole["series"][0]["callers"]["callers"][0]["name"], "Ann Lee");
+    EXPECT_EQ(whole["series"][0]["callers"]["callers"][1]["minutes"], 30);
+  }
+}
+
+// A session on each side of a year's end, seen from New Year's Day.
+TEST(ReportBinary, RangesAtMonthAndYearEnds) {
+  ScratchDir dir;
+  auto block = [](const char* date, const char* login, const char* logout) {
+    return std::string("10:00 CONNECT 9600\r\n10:00 ") + date + "\r\n" + login + " Login: A\r\n" +
+           logout + " Logout: A\r\n" + logout + " ----------------\r\n";
+  };
+  writeFile("NODE.LOG", block("30th November, 2025", "10:00", "10:05") +
+                            block("31st December, 2025", "23:00", "23:50") +
+                            block("1st January, 2026", "00:10", "00:30"));
+  writeFile("KELBRO.CFG", config(1, 10, "NODE.LOG"));
+  Json summary = jsonOf(runReportBinary("--json --today 2026-01-01"));
+  const Json& periods = summary["series"][0]["summary"]["periods"];
+  struct Expected {
+    const char* period;
+    const char* begin;
+    const char* end;
+    int minutes;
+  };
+  const Expected expected[] = {
+      {"yesterday", "2025-12-31", "2025-12-31", 50}, {"thisMonth", "2026-01-01", "2026-01-01", 20},
+      {"lastMonth", "2025-12-01", "2025-12-31", 50}, {"thisYear", "2026-01-01", "2026-01-01", 20},
+      {"all", "2025-11-30", "2026-01-01", 75},
+  };
+  for (const Expected& e : expected) {
+    SCOPED_TRACE(e.period);
+    EXPECT_EQ(periods[e.period]["begin"], e.begin);
+    EXPECT_EQ(periods[e.period]["end"], e.end);
+    EXPECT_EQ(periods[e.period]["onlineMinutes"], e.minutes);
+  }
+  EXPECT_EQ(periods["lastMonth"]["days"], 31);
+  Json months = jsonOf(runReportBinary("-m --json --begin 2025-11 --end 2026 --today 2026-01-01"));
+  const Json& rows = months["series"][0]["months"]["months"];
+  ASSERT_EQ(rows.size(), 14u);
+  EXPECT_EQ(rows[0]["period"], "2025-11");
+  EXPECT_EQ(rows[0]["onlineMinutes"], 5);
+  EXPECT_EQ(rows[1]["period"], "2025-12");
+  EXPECT_EQ(rows[1]["onlineMinutes"], 50);
+  EXPECT_EQ(rows[2]["period"], "2026-01");
+  EXPECT_EQ(rows[2]["end"], "2026-01-31");
+  EXPECT_EQ(rows[13]["period"], "2026-12");
+  Json years = jsonOf(runReportBinary("-y --json --begin 2025-12-31 --end 2026-01-01"));
+  const Json& yearRows = years["series"][0]["years"]["years"];
+  ASSERT_EQ(yearRows.size(), 2u);
+  EXPECT_EQ(yearRows[0]["days"], 1);
+  EXPECT_EQ(yearRows[0]["onlineMinutes"], 50);
+  EXPECT_EQ(yearRows[1]["onlineMinutes"], 20);
+  // The session from 23:00 spreads over hour 23 only; the one after
+  // midnight over hour 0.
+  Json hours = jsonOf(runReportBinary("-H --json --begin 2025-12-31 --end 2026-01-01"));
+  const Json& byHour = hours["series"][0]["hours"]["hours"];
+  EXPECT_EQ(byHour[23]["minutes"], 50);
+  EXPECT_EQ(byHour[0]["minutes"], 20);
+}
+
+// The demo's log, in every view and form: all succeed, and the table names
+// its records.
+TEST(ReportBinary, EveryViewOnTheDemoLog) {
+  ScratchDir dir;
+  writeFile("NODE1.LOG", generated(1, 1u << 20));
+  writeFile("KELBRO.CFG", config(1, 18, "NODE1.LOG"));
+  Process summary = runReportBinary(today);
+  ASSERT_EQ(summary.code, 0) << summary.errors;
+  EXPECT_NE(summary.output.find("Busiest day by minutes: 2026-"), std::string::npos);
+  EXPECT_NE(summary.output.find("Longest session:"), std::string::npos);
+  EXPECT_EQ(summary.errors, "");                              // no progress on a pipe
+  EXPECT_EQ(summary.output.find('\033'), std::string::npos);  // no colour on a pipe
+  for (const char* views : {"-d", "-m", "-y", "-t 5", "-H", "--callers 5", "--new-users"}) {
+    for (const char* form : {"", " --json", " --csv"}) {
+      SCOPED_TRACE(std::string(views) + form);
+      Process run = runReportBinary(std::string(views) + form + today);
+      EXPECT_EQ(run.code, 0) << run.errors;
+      EXPECT_FALSE(run.output.empty());
+      if (std::string(form) == " --json") {
+        EXPECT_NO_THROW(Json::parse(run.output));
+      }
+    }
+  }
+  Process oneline = runReportBinary(std::string("--oneline") + today);
+  ASSERT_EQ(oneline.code, 0);
+  EXPECT_EQ(std::count(oneline.output.begin(), oneline.output.end(), '\n'), 1);
+  EXPECT_EQ(std::count(oneline.output.begin(), oneline.output.end(), ';'), 4 + 5 * 8);
+  EXPECT_EQ(oneline.output.substr(0, 15), "1;1;2026-12-20;");
+}
+
+}  // namespace
