@@ -14,8 +14,6 @@
 #include "log/byte_masks.h"
 #include "log/scan_method.h"
 
-// The older name of ScanMethod, which the scan tests' report still uses.
-using SkipMethod = ScanMethod;
 
 struct SkipSearch {
   const char* needle;

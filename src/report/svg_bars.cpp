@@ -33,8 +33,7 @@ std::string svgBarChart(const BarChart& chart) {
   int height = chartHeight + labelHeight;
   std::string svg = "<svg class=\"chart\" viewBox=\"0 0 " + number(std::max(width, 1)) + " " +
                     number(height) + "\" role=\"img\" aria-label=\"" + htmlEscaped(chart.title) +
-                    "\"><title>" + htmlEscaped(chart.title) +
-                    "</title>";
+                    "\"><title>" + htmlEscaped(chart.title) + "</title>";
   int every = std::max(chart.labelEvery, 1);
   for (std::size_t i = 0; i < chart.bars.size(); ++i) {
     const Bar& bar = chart.bars[i];

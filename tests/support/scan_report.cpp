@@ -79,15 +79,3 @@ std::string printableLog(const std::string& bytes, std::size_t limit) {
     out += "  (no line end)\n";
   return out;
 }
-
-const char* methodName(SkipMethod method) {
-  switch (method) {
-    case SkipMethod::plain:
-      return "plain";
-    case SkipMethod::vector16:
-      return "16-byte vectors";
-    case SkipMethod::vector32:
-      return "32-byte vectors";
-  }
-  return "?";
-}

@@ -6,7 +6,6 @@
 #include <string>
 
 #include "log/day_statistics.h"
-#include "log/skip_search.h"
 
 // One line per field that differs ("downloads: expected 3, got 2"); empty
 // when every field, names included, is the same.
@@ -16,5 +15,3 @@ std::string statisticsDifferences(const DayStatistics& expected, const DayStatis
 // and other control bytes as \xNN.  Stops after about `limit` characters.
 std::string printableLog(const std::string& bytes, std::size_t limit = 20000);
 
-// "plain", "16-byte vectors" or "32-byte vectors", for failure messages.
-const char* methodName(SkipMethod method);
