@@ -14,7 +14,6 @@
 #include "log/byte_masks.h"
 #include "log/scan_method.h"
 
-
 struct SkipSearch {
   const char* needle;
   std::size_t length;  // at least 2

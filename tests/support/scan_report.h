@@ -14,4 +14,3 @@ std::string statisticsDifferences(const DayStatistics& expected, const DayStatis
 // The log line by line, each with its byte offset, CR shown as \r, LF as \n,
 // and other control bytes as \xNN.  Stops after about `limit` characters.
 std::string printableLog(const std::string& bytes, std::size_t limit = 20000);
-
