@@ -525,6 +525,7 @@ TEST(CheckMode, TellsWhatTheRunWouldRefuse) {
     const char* name;
     std::function<void()> arrange;
     std::string line;
+    bool needsRoot = false;  // only root may give a link to another user
   };
   const Case cases[] = {
       {"a link at the history",
@@ -547,9 +548,20 @@ TEST(CheckMode, TellsWhatTheRunWouldRefuse) {
        "  top-days screen  TOP.ANS: cannot be replaced: it is a FIFO, not a regular file\n"},
       {"a screen named as the log", [] { writeFile("KELBRO.CFG", configText("NODE.LOG")); },
        "  daily screen     NODE.LOG: cannot be replaced: it is the same file as the log\n"},
+      {"a stranger's link at a screen",
+       [] {
+         std::remove("DAILY.ANS");
+         symlink("TOP.ANS", "DAILY.ANS");
+         lchown("DAILY.ANS", strangerUser, strangerUser);
+       },
+       "  daily screen     DAILY.ANS: cannot be replaced: the link belongs to another user than "
+       "this one or root\n",
+       true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
+    if (c.needsRoot && !runningAsRoot())
+      continue;
     ScratchDir dir;
     arrangeNode();
     c.arrange();
