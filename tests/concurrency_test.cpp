@@ -12,6 +12,7 @@
 
 #include "log/date_text.h"
 #include "support/history_bytes.h"
+#include "support/run_binary.h"
 #include "support/scratch_dir.h"
 
 namespace {
@@ -52,7 +53,8 @@ pid_t startWhenOpened(int node, int gate[2]) {
     int null = open("/dev/null", O_WRONLY);
     dup2(null, STDOUT_FILENO);
     std::string config = configName(node);
-    execl(KELBRO_BINARY, KELBRO_BINARY, config.c_str(), static_cast<char*>(nullptr));
+    char* const arguments[] = {const_cast<char*>(KELBRO_BINARY), config.data(), nullptr};
+    execProgram(KELBRO_BINARY, arguments);
     _exit(127);
   }
   return pid;
@@ -97,7 +99,7 @@ struct Concurrency : ::testing::Test {
     for (int node = 1; node <= nodeCount; ++node) {
       createNode(node, yesterday);
       writeFile(historyName(node), oldHistory(node));
-      std::string command = std::string(KELBRO_BINARY) + " " + configName(node) + " >/dev/null";
+      std::string command = programCommand(KELBRO_BINARY) + " " + configName(node) + " >/dev/null";
       ASSERT_EQ(system(command.c_str()), 0);
       alone[node] = outputsOf(node);
       ASSERT_NE(alone[node].history, oldHistory(node));

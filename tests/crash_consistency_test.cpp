@@ -20,6 +20,7 @@
 
 #include "log/date_text.h"
 #include "support/history_bytes.h"
+#include "support/run_binary.h"
 #include "support/scratch_dir.h"
 
 namespace {
@@ -94,7 +95,9 @@ pid_t start(const Program& program) {
     int null = open("/dev/null", O_WRONLY);
     dup2(null, STDOUT_FILENO);
     dup2(null, STDERR_FILENO);
-    execl(program.path, program.path, program.option, static_cast<char*>(nullptr));
+    char* const arguments[] = {const_cast<char*>(program.path), const_cast<char*>(program.option),
+                               nullptr};
+    execProgram(program.path, arguments);
     _exit(127);
   }
   return pid;

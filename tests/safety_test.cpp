@@ -23,6 +23,7 @@
 #include "support/as_user.h"
 #include "support/console_texts.h"
 #include "support/history_bytes.h"
+#include "support/run_binary.h"
 #include "support/scratch_dir.h"
 
 namespace {
@@ -506,7 +507,8 @@ TEST(ClosedConsole, TheRunFinishesItsWork) {
       dup2(pipes[1], STDOUT_FILENO);
       if (c.closeErrors)
         dup2(pipes[1], STDERR_FILENO);
-      execl(c.program, c.program, static_cast<char*>(nullptr));
+      char* const arguments[] = {const_cast<char*>(c.program), nullptr};
+      execProgram(c.program, arguments);
       _exit(127);
     }
     close(pipes[1]);

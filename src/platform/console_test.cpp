@@ -14,6 +14,7 @@
 #include <cstring>
 #include <string>
 
+#include "support/run_binary.h"
 #include "support/scratch_dir.h"
 
 namespace {
@@ -94,11 +95,6 @@ TEST(TerminalTakesUtf8, OnlyATerminalWithAUtf8Locale) {
   }
 }
 
-struct Process {
-  int code;
-  std::string output;
-};
-
 // Where the child's standard output goes.
 enum class Output { terminal, pipe, journal, socketNotTheJournal };
 
@@ -114,21 +110,21 @@ std::string journalStreamOf(int fd) {
 // whole locale environment and its standard output on a fresh terminal, a
 // pipe or a socket (the journal's stream, or another one while the
 // environment names the journal's), and returns what it wrote there.
-Process runBinary(Output to, const char* locale) {
+Process runBinaryOn(Output to, const char* locale) {
   bool onTerminal = to == Output::terminal;
   Terminal terminal;
   int ends[2] = {-1, -1};
   int other[2] = {-1, -1};
   if (to == Output::pipe && pipe(ends) != 0)
-    return {-1, "pipe failed"};
+    return {-1, "pipe failed", ""};
   if ((to == Output::journal || to == Output::socketNotTheJournal) &&
       (socketpair(AF_UNIX, SOCK_STREAM, 0, ends) != 0 ||
        socketpair(AF_UNIX, SOCK_STREAM, 0, other) != 0))
-    return {-1, "socketpair failed"};
+    return {-1, "socketpair failed", ""};
   int readEnd = onTerminal ? terminal.master : ends[0];
   int writeEnd = onTerminal ? terminal.slave : ends[1];
   if (readEnd < 0 || writeEnd < 0)
-    return {-1, "no pseudo-terminal"};
+    return {-1, "no pseudo-terminal", ""};
   std::string lang = std::string("LANG=") + locale;
   std::string lcAll = std::string("LC_ALL=") + locale;
   std::string journal = to == Output::journal               ? journalStreamOf(writeEnd)
@@ -140,7 +136,7 @@ Process runBinary(Output to, const char* locale) {
   pid_t child = fork();
   if (child == 0) {
     dup2(writeEnd, STDOUT_FILENO);
-    execve(binary, argv, environment);
+    execProgram(binary, argv, environment);
     _exit(127);
   }
   // Only the child may hold the writing end now, or the read below would
@@ -165,7 +161,7 @@ Process runBinary(Output to, const char* locale) {
       close(fd);
   int status = 0;
   waitpid(child, &status, 0);
-  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, output};
+  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, output, ""};
 }
 
 // The journal keeps UTF-8 text: there the square is UTF-8 whatever the
@@ -187,7 +183,7 @@ TEST(KelbroBinary, SquareIsUtf8OnlyOnAUtf8TerminalAndInTheJournal) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     ScratchDir dir;  // empty: the run stops at the missing configuration
-    Process p = runBinary(c.to, c.locale);
+    Process p = runBinaryOn(c.to, c.locale);
     EXPECT_EQ(p.code, 1);
     EXPECT_EQ(p.output, std::string("\nKELBRO 1.5 for BBBS\n ") + c.square +
                             " Error opening config file. Returning to DOS\n");

@@ -5,8 +5,17 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <sstream>
+#include <vector>
 
 namespace {
+
+// The emulator's command line, words separated by blanks; empty when the
+// target's programs run here as they are.
+#ifndef KELBRO_EMULATOR
+#define KELBRO_EMULATOR ""
+#endif
 
 std::string readAll(FILE* file) {
   std::string text;
@@ -25,7 +34,7 @@ Process runProgram(const char* program, const std::string& arguments) {
   if (errorsFd < 0)
     return {-1, "", ""};
   close(errorsFd);
-  std::string command = std::string(program) + " " + arguments + " 2>" + errorsPath;
+  std::string command = programCommand(program) + " " + arguments + " 2>" + errorsPath;
   FILE* pipe = popen(command.c_str(), "r");
   if (pipe == nullptr) {
     std::remove(errorsPath);
@@ -52,4 +61,28 @@ Process runBackfillBinary(const std::string& arguments) {
 
 Process runReportBinary(const std::string& arguments) {
   return runProgram(KELBRO_REPORT_BINARY, arguments);
+}
+
+std::string programCommand(const char* program) {
+  std::string emulator = KELBRO_EMULATOR;
+  return emulator.empty() ? std::string(program) : emulator + " " + program;
+}
+
+void execProgram(const char* program, char* const arguments[], char* const environment[]) {
+  std::vector<std::string> words;
+  std::istringstream emulator(KELBRO_EMULATOR);
+  for (std::string word; emulator >> word;)
+    words.push_back(word);
+  words.push_back(program);
+  std::vector<char*> argv;
+  for (std::string& word : words)
+    argv.push_back(word.data());
+  // The program's own name (arguments[0]) is the emulator's to give.
+  for (char* const* argument = arguments + 1; *argument != nullptr; ++argument)
+    argv.push_back(*argument);
+  argv.push_back(nullptr);
+  if (environment == nullptr)
+    execv(argv[0], argv.data());
+  else
+    execve(argv[0], argv.data(), environment);
 }

@@ -1,4 +1,7 @@
-// Runs the real executables, as a sysop's cron would.
+// Runs the real executables, as a sysop's cron would.  A cross build's
+// programs run under the emulator that the build names (qemu-aarch64 for
+// an ARM build): every start of one goes through here, so that the same
+// tests run them natively and emulated alike.
 #pragma once
 
 #include <string>
@@ -13,3 +16,12 @@ struct Process {
 Process runBinary(const std::string& arguments);          // kelbro
 Process runBackfillBinary(const std::string& arguments);  // kelbro-backfill
 Process runReportBinary(const std::string& arguments);    // kelbro-report
+
+// The shell's words that start `program`: its path, behind the emulator
+// and its options when there is one.
+std::string programCommand(const char* program);
+
+// Replaces the calling process (a child just forked) by `program` with
+// `arguments` (its name first, null-terminated) and `environment` (or the
+// caller's own when null).  Returns only if that failed.
+void execProgram(const char* program, char* const arguments[], char* const environment[] = nullptr);

@@ -1,0 +1,32 @@
+# Cross build for 64-bit ARM Linux with Debian's cross compilers
+# (g++-aarch64-linux-gnu), whose C library and headers live in
+# /usr/aarch64-linux-gnu.  The programs and the tests run under qemu-aarch64
+# (Debian package qemu-user), which CMake and CTest put in front of every
+# target program they start:
+#   cmake -S . -B build-arm64 -DCMAKE_TOOLCHAIN_FILE=cmake/toolchain-aarch64-linux-gnu.cmake
+set(CMAKE_SYSTEM_NAME Linux)
+set(CMAKE_SYSTEM_PROCESSOR aarch64)
+# The Debian architecture of the package built for it (make deb-arm64).
+set(KELBRO_DEBIAN_ARCH arm64)
+
+set(KELBRO_CROSS_ROOT /usr/aarch64-linux-gnu)
+set(CMAKE_C_COMPILER aarch64-linux-gnu-gcc)
+set(CMAKE_CXX_COMPILER aarch64-linux-gnu-g++)
+
+# Headers and libraries come from the target's root only, so that none of
+# the build machine's (its GoogleTest above all) slips into the build;
+# programs like sh and qemu are the build machine's own.
+set(CMAKE_FIND_ROOT_PATH ${KELBRO_CROSS_ROOT})
+set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
+set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
+
+# The dynamically linked test programs take their loader and every library
+# from the cross compiler's root (the static programs need none): -L finds
+# the loader there, and the library path keeps it from taking the C
+# library of an arm64 package installed beside it (libc6:arm64, for the
+# .deb), which is of another build than that loader, and with which forked
+# children spin.
+set(CMAKE_CROSSCOMPILING_EMULATOR qemu-aarch64 -L ${KELBRO_CROSS_ROOT}
+                                  -E LD_LIBRARY_PATH=${KELBRO_CROSS_ROOT}/lib)
