@@ -4,7 +4,9 @@
 # kelbro_VERSION_ARCH.deb in BUILD_DIR.  dpkg-buildpackage builds in the
 # source tree and writes the package beside it, so it works on a copy of
 # the sources in BUILD_DIR/deb: the checkout, shared with others, gets no
-# build products.  Usage: build-deb.sh BUILD_DIR
+# build products.  With ARCH (arm64) the package is cross-built for that
+# architecture with Debian's cross compiler.
+# Usage: build-deb.sh BUILD_DIR [ARCH]
 set -eu
 source=$(cd "$(dirname "$0")/.." && pwd)
 mkdir -p "$1"
@@ -15,9 +17,26 @@ for each in dpkg-buildpackage:dpkg-dev dh:debhelper cmake:cmake; do
     exit 1
   }
 done
+native=$(dpkg --print-architecture)
+arch=${2:-$native}
+cross=""
+if [ "$arch" != "$native" ]; then
+  cross="-a $arch"
+  gnu=$(dpkg-architecture -a "$arch" -qDEB_HOST_GNU_TYPE 2>/dev/null)
+  command -v "$gnu-g++" >/dev/null 2>&1 || {
+    echo "build-deb.sh: $gnu-g++ is not installed (Debian package g++-$gnu)" >&2
+    exit 1
+  }
+  # dpkg-shlibdeps takes the package's dependencies from the target's own C
+  # library, as on a machine of that architecture.
+  dpkg -s "libc6:$arch" >/dev/null 2>&1 || {
+    echo "build-deb.sh: libc6:$arch is not installed (dpkg --add-architecture $arch, then the package libc6:$arch)" >&2
+    exit 1
+  }
+fi
 
 stage=$build/deb
-rm -rf "$stage" "$build"/kelbro_*.deb
+rm -rf "$stage" "$build"/kelbro_*_"$arch".deb
 mkdir -p "$stage/kelbro"
 # The sources as git sees them, committed or not, without what it ignores
 # (build directories above all); a tree without git is copied whole.
@@ -35,15 +54,16 @@ echo "building the Debian package (log: $stage/build.log)"
 # machine has no use for one.
 jobs=$(nproc 2>/dev/null || echo 2)
 if ! (cd "$stage/kelbro" &&
-  DEB_BUILD_OPTIONS="parallel=$jobs noddebs ${DEB_BUILD_OPTIONS:-}" dpkg-buildpackage -b -us -uc) \
+  # shellcheck disable=SC2086  # no word, or two
+  DEB_BUILD_OPTIONS="parallel=$jobs noddebs ${DEB_BUILD_OPTIONS:-}" dpkg-buildpackage $cross -b -us -uc) \
   >"$stage/build.log" 2>&1; then
   tail -n 40 "$stage/build.log" >&2
   echo "build-deb.sh: dpkg-buildpackage failed; the whole log is $stage/build.log" >&2
   exit 1
 fi
-set -- "$stage"/kelbro_*.deb
+set -- "$stage"/kelbro_*_"$arch".deb
 [ $# -eq 1 ] && [ -f "$1" ] || {
-  echo "build-deb.sh: dpkg-buildpackage made no single kelbro_*.deb in $stage" >&2
+  echo "build-deb.sh: dpkg-buildpackage made no single kelbro_*_$arch.deb in $stage" >&2
   exit 1
 }
 mv "$1" "$build/"

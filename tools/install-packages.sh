@@ -12,6 +12,19 @@ for pkg in $(sed -e 's/#.*//' "$list"); do
 done
 [ -n "$need" ] || exit 0
 echo "install-packages:$need"
+# A package of another architecture (libc6:arm64) needs that architecture
+# known to dpkg first, before the update reads its lists.
+for pkg in $need; do
+  case $pkg in
+    *:*)
+      arch=${pkg#*:}
+      if [ "$arch" != "$(dpkg --print-architecture)" ] &&
+        ! dpkg --print-foreign-architectures | grep -qx "$arch"; then
+        dpkg --add-architecture "$arch"
+      fi
+      ;;
+  esac
+done
 export DEBIAN_FRONTEND=noninteractive
 apt-get update -qq
 # shellcheck disable=SC2086  # one word per package

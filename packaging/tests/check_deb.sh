@@ -3,7 +3,8 @@
 # copyright, changelog and /etc/kelbro README; then, unpacked with dpkg-deb
 # into a scratch folder, its kelbro does a whole daily run on a sample log,
 # and its kelbro-backfill seeds a new history from the same log.  Checks
-# the given .deb, or builds one as `make deb` does.
+# the given .deb, or builds one as `make deb` does, for the architecture
+# that KELBRO_DEB_ARCH names (a cross build's; empty: the build machine's).
 # Usage: check_deb.sh BUILD_DIR SCRATCH_DIR [LOG_GENERATOR [DEB]]
 set -u
 . "$(dirname "$0")/common.sh"
@@ -17,7 +18,7 @@ need file file
 fresh "$scratch"
 scratch=$(cd "$scratch" && pwd)
 if [ -z "$deb" ]; then
-  sh "$packaging/build-deb.sh" "$scratch/out" >"$scratch/build-deb.log" 2>&1 ||
+  sh "$packaging/build-deb.sh" "$scratch/out" ${KELBRO_DEB_ARCH:-} >"$scratch/build-deb.log" 2>&1 ||
     { cat "$scratch/build-deb.log" >&2; fail "the package build failed"; }
   set -- "$scratch"/out/kelbro_*.deb
   [ $# -eq 1 ] && [ -f "$1" ] || fail "the package build made no single kelbro_*.deb in $scratch/out"
@@ -27,7 +28,7 @@ fi
 
 # The version that the programs print is the package's, as debian/changelog
 # gives it.
-version=$("$build/kelbro" --version | sed -n 's/^KELBRO \([^ ]*\) for BBBS$/\1/p')
+version=$(target "$build/kelbro" --version | sed -n 's/^KELBRO \([^ ]*\) for BBBS$/\1/p')
 [ -n "$version" ] || fail "$build/kelbro --version names no version"
 field() { dpkg-deb -f "$deb" "$1"; }
 [ "$(field Package)" = kelbro ] || fail "the package is called '$(field Package)'"
@@ -92,7 +93,7 @@ example=/usr/share/doc/kelbro/kelbro.cfg.example
 grep -q "$example" "$root/etc/kelbro/README" || fail "/etc/kelbro/README does not point to $example"
 for program in $(programs); do
   [ -x "$root/usr/bin/$program" ] || fail "the package holds no executable usr/bin/$program"
-  [ "$("$root/usr/bin/$program" --version)" = "KELBRO $version for BBBS" ] ||
+  [ "$(target "$root/usr/bin/$program" --version)" = "KELBRO $version for BBBS" ] ||
     fail "the packaged $program --version says something else than KELBRO $version for BBBS"
   # A static program needs nothing; a dynamic one must name its libraries.
   case $(file -b "$root/usr/bin/$program") in
@@ -125,7 +126,7 @@ esac
 date_text="$day$suffix $(LC_ALL=C date -d yesterday '+%B, %Y')"
 history_date="$day $(date -d yesterday +%-m) $(($(date -d yesterday +%Y) - 1900))"
 if [ -n "$loggen" ]; then
-  "$loggen" --seed 7 --size 256K --last-day "$yesterday" --output "$node/logs/NODE2.LOG" ||
+  target "$loggen" --seed 7 --size 256K --last-day "$yesterday" --output "$node/logs/NODE2.LOG" ||
     fail "the log generator failed"
 else
   # Without the generator: one session of yesterday, written by hand.
@@ -142,7 +143,7 @@ fi
 sed -e '2s|^[^ ]*|screens/|' -e '3s|^[^ ]*|logs/|' \
   "$root/usr/share/doc/kelbro/kelbro.cfg.example" >"$node/KELBRO.CFG"
 
-(cd "$node" && "$program" >"$scratch/kelbro.out")
+(cd "$node" && target "$program" >"$scratch/kelbro.out")
 code=$?
 console=$(od -An -c "$scratch/kelbro.out")
 [ $code -eq 0 ] || fail "the packaged kelbro exited with $code:$console"
@@ -161,7 +162,7 @@ seed=$scratch/seed
 mkdir -p "$seed/screens"
 sed -e '2s|^[^ ]*|screens/|' -e '3s|^[^ ]*|../node/logs/|' \
   "$root/usr/share/doc/kelbro/kelbro.cfg.example" >"$seed/KELBRO.CFG"
-(cd "$seed" && "$backfill" >"$scratch/backfill.out")
+(cd "$seed" && target "$backfill" >"$scratch/backfill.out")
 code=$?
 console=$(od -An -c "$scratch/backfill.out")
 [ $code -eq 0 ] || fail "the packaged kelbro-backfill exited with $code:$console"
@@ -189,7 +190,7 @@ since=$(printf '%02d.%02d.%02d' "$1" "$2" $(($3 % 100)))
 LC_ALL=C grep -q "since $since are:" "$seed/screens/TOPDAYS2.ANS" ||
   fail "TOPDAYS2.ANS does not show the seeded history since $since"
 # The daily run that follows on the same day finds yesterday entered.
-(cd "$seed" && "$program" >"$scratch/kelbro-after.out")
+(cd "$seed" && target "$program" >"$scratch/kelbro-after.out")
 code=$?
 console=$(od -An -c "$scratch/kelbro-after.out")
 [ $code -eq 0 ] || fail "after the backfill, the packaged kelbro exited with $code:$console"

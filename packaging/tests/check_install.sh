@@ -35,7 +35,7 @@ check_prefix() {
 
   for program in $(programs); do
     [ -x "$root$prefix/bin/$program" ] || fail "$prefix/bin/$program is not executable"
-    version=$("$root$prefix/bin/$program" --version) ||
+    version=$(target "$root$prefix/bin/$program" --version) ||
       fail "the installed $program --version failed"
     [ "$version" = "KELBRO 1.5 for BBBS" ] || fail "the installed $program says '$version'"
   done

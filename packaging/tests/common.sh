@@ -11,6 +11,15 @@ need() {
   command -v "$1" >/dev/null 2>&1 || fail "$1 is not installed (Debian package $2)"
 }
 
+# target PROGRAM [ARGUMENT...]: runs a program of the build's target.  A
+# cross build's programs run under its emulator, which the build names in
+# KELBRO_RUN for these checks ("qemu-aarch64 -L ..." for ARM); natively
+# KELBRO_RUN is empty and the program runs as it is.
+target() {
+  # shellcheck disable=SC2086  # the emulator's words
+  ${KELBRO_RUN:-} "$@"
+}
+
 # fresh DIR: an empty directory, whatever an earlier run left there.
 fresh() {
   rm -rf "$1"
