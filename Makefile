@@ -29,7 +29,7 @@ bench: build
 	sh tools/bench.sh $(BUILD)
 
 clean:
-	rm -rf $(BUILD) build-asan
+	rm -rf $(BUILD) build-asan $(ARM64_BUILD)
 
 # libFuzzer targets (clang): FUZZ_SECONDS for each target.
 FUZZ_SECONDS ?= 60
@@ -50,3 +50,23 @@ deb:
 
 screenshots: demo
 	sh tools/screenshots.sh
+
+# Cross builds, each in a build directory of its own, with Debian's cross
+# compilers.  64-bit ARM Linux (g++-aarch64-linux-gnu): static programs in
+# build-arm64/, the whole suite under qemu-aarch64 (qemu-user), and the
+# arm64 .deb (with libc6:arm64 installed, after dpkg --add-architecture).
+ARM64_BUILD ?= build-arm64
+.PHONY: arm64 test-arm64 deb-arm64
+
+$(ARM64_BUILD)/CMakeCache.txt:
+	cmake -S . -B $(ARM64_BUILD) -DCMAKE_BUILD_TYPE=Release \
+	  -DCMAKE_TOOLCHAIN_FILE=cmake/toolchain-aarch64-linux-gnu.cmake $(CMAKE_FLAGS)
+
+arm64: $(ARM64_BUILD)/CMakeCache.txt
+	cmake --build $(ARM64_BUILD) -j $(JOBS)
+
+test-arm64: arm64
+	cd $(ARM64_BUILD) && ctest --output-on-failure -j $(JOBS)
+
+deb-arm64:
+	sh packaging/build-deb.sh $(ARM64_BUILD) arm64
