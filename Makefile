@@ -54,7 +54,8 @@ screenshots: demo
 # Cross builds, each in a build directory of its own, with Debian's cross
 # compilers.  64-bit ARM Linux (g++-aarch64-linux-gnu): static programs in
 # build-arm64/, the whole suite under qemu-aarch64 (qemu-user), and the
-# arm64 .deb (with libc6:arm64 installed, after dpkg --add-architecture).
+# arm64 .deb (with libc6:arm64 and libstdc++6:arm64 installed, after
+# dpkg --add-architecture arm64).
 ARM64_BUILD ?= build-arm64
 .PHONY: arm64 test-arm64 deb-arm64
 

@@ -28,11 +28,13 @@ if [ "$arch" != "$native" ]; then
     exit 1
   }
   # dpkg-shlibdeps takes the package's dependencies from the target's own C
-  # library, as on a machine of that architecture.
-  dpkg -s "libc6:$arch" >/dev/null 2>&1 || {
-    echo "build-deb.sh: libc6:$arch is not installed (dpkg --add-architecture $arch, then the package libc6:$arch)" >&2
-    exit 1
-  }
+  # and C++ libraries, as on a machine of that architecture.
+  for library in libc6 libstdc++6; do
+    dpkg -s "$library:$arch" >/dev/null 2>&1 || {
+      echo "build-deb.sh: $library:$arch is not installed (dpkg --add-architecture $arch, then the package $library:$arch)" >&2
+      exit 1
+    }
+  done
 fi
 
 stage=$build/deb
