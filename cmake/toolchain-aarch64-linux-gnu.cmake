@@ -15,12 +15,14 @@ set(CMAKE_CXX_COMPILER aarch64-linux-gnu-g++)
 
 # Headers and libraries come from the target's root only, so that none of
 # the build machine's (its GoogleTest above all) slips into the build;
-# programs like sh and qemu are the build machine's own.
+# programs like sh and qemu are the build machine's own, and so are the
+# package files of the header-only libraries, which cmake/cross_headers.cmake
+# then keeps apart from the build machine's other headers.
 set(CMAKE_FIND_ROOT_PATH ${KELBRO_CROSS_ROOT})
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE BOTH)
 
 # The dynamically linked test programs take their loader and every library
 # from the cross compiler's root (the static programs need none): -L finds
