@@ -23,7 +23,7 @@ bool isDrivePath(const char* path) {
 void hintFor(const char* path, int number, char* hint, std::size_t size) {
   FileError error{nullptr, number};
   hint[0] = '\0';
-  if (error.number == ENOENT && isDrivePath(path)) {
+  if (error.number == ENOENT && !drivePathsAreNative && isDrivePath(path)) {
     std::snprintf(hint, size, " (a DOS drive path: write the directory as this system names it)");
     return;
   }
@@ -33,11 +33,11 @@ void hintFor(const char* path, int number, char* hint, std::size_t size) {
     return;
   }
   char here[pathBufferSize];
-  if (error.number == EACCES && path[0] != '/' && !currentDirectory(here)) {
+  if (error.number == EACCES && !isAbsolutePath(path) && !currentDirectory(here)) {
     std::snprintf(hint, size, " (the current directory cannot be reached)");
     return;
   }
-  if (error.number == EACCES && path[0] != '/' && std::strchr(path, '/') == nullptr) {
+  if (error.number == EACCES && !isAbsolutePath(path) && lastSeparator(path) == nullptr) {
     std::snprintf(hint, size, " (in %s)", here);
     return;
   }

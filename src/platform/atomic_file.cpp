@@ -33,9 +33,9 @@ bool stepAlongLink(char (&path)[pathBufferSize], FileError& error) {
     return false;
   }
   std::size_t keep = 0;
-  if (link[0] != '/') {
-    const char* slash = std::strrchr(path, '/');
-    keep = slash == nullptr ? 0 : static_cast<std::size_t>(slash - path) + 1;
+  if (!isAbsolutePath(link)) {
+    const char* separator = lastSeparator(path);
+    keep = separator == nullptr ? 0 : static_cast<std::size_t>(separator - path) + 1;
   }
   std::size_t length = std::strlen(link);
   if (keep + length >= sizeof path) {
@@ -216,8 +216,8 @@ ReplaceStatus findReplaceTarget(const char* path, TargetLinks links, ReplaceTarg
 }
 
 bool replacementTempPath(const char* targetPath, char (&tempPath)[pathBufferSize]) {
-  const char* slash = std::strrchr(targetPath, '/');
-  const char* name = slash == nullptr ? targetPath : slash + 1;
+  const char* separator = lastSeparator(targetPath);
+  const char* name = separator == nullptr ? targetPath : separator + 1;
   char temp[32];
   tempName(name, temp);
   int keep = static_cast<int>(name - targetPath);

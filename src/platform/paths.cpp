@@ -2,6 +2,21 @@
 
 #include <cstring>
 
+namespace {
+
+bool isSeparator(char c) { return c == '/' || (drivePathsAreNative && c == '\\'); }
+
+// The length of a drive's name at the start of `path` ("C:"), or 0.
+std::size_t driveLength(const char* path) {
+  if (!drivePathsAreNative)
+    return 0;
+  char drive = path[0];
+  bool letter = (drive >= 'A' && drive <= 'Z') || (drive >= 'a' && drive <= 'z');
+  return letter && path[1] == ':' ? 2 : 0;
+}
+
+}  // namespace
+
 bool nativePath(const char* directory, const char* name, char (&out)[pathBufferSize]) {
   std::size_t dirLength = std::strlen(directory);
   std::size_t nameLength = std::strlen(name);
@@ -11,21 +26,37 @@ bool nativePath(const char* directory, const char* name, char (&out)[pathBufferS
   }
   std::memcpy(out, directory, dirLength);
   std::memcpy(out + dirLength, name, nameLength + 1);
-  for (char* p = out; *p != '\0'; ++p)
-    if (*p == '\\')
-      *p = '/';
+  if (!drivePathsAreNative)
+    for (char* p = out; *p != '\0'; ++p)
+      if (*p == '\\')
+        *p = '/';
   return true;
 }
 
+const char* lastSeparator(const char* path) {
+  const char* last = nullptr;
+  for (const char* p = path; *p != '\0'; ++p)
+    if (isSeparator(*p))
+      last = p;
+  return last;
+}
+
+bool isAbsolutePath(const char* path) { return isSeparator(path[driveLength(path)]); }
+
 void directoryOfPath(const char* path, char (&directory)[pathBufferSize]) {
-  const char* slash = std::strrchr(path, '/');
-  if (slash == nullptr) {
+  std::size_t drive = driveLength(path);
+  const char* separator = lastSeparator(path + drive);
+  std::size_t length;
+  if (separator == nullptr)
+    length = drive;  // "C:NAME" is in the drive's current directory, "C:"
+  else if (separator == path + drive)
+    length = drive + 1;  // a root keeps its separator
+  else
+    length = static_cast<std::size_t>(separator - path);
+  if (length == 0) {
     std::memcpy(directory, ".", 2);
     return;
   }
-  std::size_t length = static_cast<std::size_t>(slash - path);
-  if (length == 0)
-    length = 1;  // the root directory keeps its slash
   std::memcpy(directory, path, length);
   directory[length] = '\0';
 }
