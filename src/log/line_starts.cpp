@@ -1,14 +1,12 @@
 #include "log/line_starts.h"
 
-#include <cstring>
+#include "platform/byte_search.h"
 
 std::size_t lineStartBefore(const char* data, std::size_t index, std::size_t floor) {
   if (index <= floor)
     return index;
-  const void* lineFeed = memrchr(data + floor, '\n', index - floor);
-  return lineFeed != nullptr
-             ? static_cast<std::size_t>(static_cast<const char*>(lineFeed) - data) + 1
-             : floor;
+  const char* lineFeed = findLastByte(data + floor, '\n', index - floor);
+  return lineFeed != nullptr ? static_cast<std::size_t>(lineFeed - data) + 1 : floor;
 }
 
 std::size_t linesBack(const char* data, std::size_t index, std::size_t floor, int count) {

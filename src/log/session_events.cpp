@@ -5,6 +5,7 @@
 
 #include "log/event_rows.h"
 #include "log/log_format.h"
+#include "platform/byte_search.h"
 
 namespace {
 
@@ -71,11 +72,11 @@ void countSpeeds(DayStatistics& stats, const char* line, std::size_t length) {
   bool named[connectSpeedCount] = {};
   const char* end = line + length;
   for (const char* p = line; p < end;) {
-    const void* hit =
-        memmem(p, static_cast<std::size_t>(end - p), connectText.text, connectText.length);
+    const char* hit =
+        findBytes(p, static_cast<std::size_t>(end - p), connectText.text, connectText.length);
     if (hit == nullptr)
       break;
-    const char* digits = static_cast<const char*>(hit) + connectText.length + 1;
+    const char* digits = hit + connectText.length + 1;
     p = digits - 1;
     if (digits > end || digits[-1] != ' ')
       continue;
