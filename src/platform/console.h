@@ -26,26 +26,34 @@ struct Console {
 Console standardOutputConsole(const char* programName);
 Console capturingConsole(const char* programName = "kelbro");
 
-// Whether `fd` is a terminal and the environment's locale is UTF-8: there
-// byte 254 alone would show as a stray character, so the square is sent as
-// U+25A0.  Pipes and files always get the bytes unchanged, since scripts and
-// logs may match them.  The locale is looked at for this answer only and is
-// back to "C" on return, so that nothing else in the run depends on it.
+// Whether `fd` is a terminal that shows UTF-8: there byte 254 alone would
+// show as a stray character, so the square is sent as U+25A0.  On Linux, a
+// terminal whose environment's locale is UTF-8 (the locale is looked at for
+// this answer only and is back to "C" on return, so that nothing else in
+// the run depends on it); on Windows, a console whose output code page is
+// UTF-8 (65001), where a console of code page 437 shows byte 254 as the
+// square itself.  Pipes and files always get the bytes unchanged, since
+// scripts and logs may match them.
 bool terminalTakesUtf8(int fd);
 
-// Whether `fd` is the systemd journal's stream: JOURNAL_STREAM names the
+// Whether `fd` is the systemd journal's stream (never on Windows): JOURNAL_STREAM names the
 // device and inode of the stream that the service manager connected, and
 // only when `fd` is that very stream.  The journal keeps text as UTF-8, so
 // byte 254 there would be stored as a blob of binary data.
 bool isJournalStream(int fd);
 
-// Whether `fd` is a terminal, where a line may be rewritten in place.
+// Whether `fd` is a terminal (a console on Windows), where a line may be
+// rewritten in place.
 bool isTerminal(int fd);
 
 // A reader that closes the console early (a pipe into `head`, a closed
 // terminal) must not end the run half way: writes to it then fail quietly,
 // and the run finishes its work and exits as it would have.
 void ignoreClosedConsole();
+
+// Writes the bytes to the stream `fd` as they stand, as far as it takes
+// them: a closed one takes nothing, and there is nowhere to say so.
+void writeToStream(int fd, const char* data, std::size_t size);
 
 // A console line, to standard output.
 void consoleWrite(Console& console, const char* text);
