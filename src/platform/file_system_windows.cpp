@@ -1,0 +1,446 @@
+// The file layer on Windows, on the system's own calls.  Descriptors are
+// the C library's, each holding one handle, so that the layers above keep
+// the same ints as on Linux; errno gets the POSIX number nearest to the
+// system's reason.
+//
+// What Linux has and Windows has otherwise:
+//  - links: symbolic links and junctions are reparse points; a name that
+//    must not be a link is opened as the reparse point itself and refused
+//    if it is one.  A link is trusted when its owner is this user, the
+//    Administrators or the system, the only ones who may make links unless
+//    the machine allows it to all.
+//  - no file without a name: the temporary file is named from the start.
+//  - a file is replaced by ReplaceFileW, which keeps the old file's
+//    attributes, owner and access rights, or where there was none by
+//    MoveFileExW written through to the disk; there is no directory entry
+//    to flush apart from that.
+//  - the lock is LockFileEx on the lock file, which goes with the handle.
+//  - permission bits: only "read-only", the file attribute.
+#include <fcntl.h>
+#include <io.h>
+#include <windows.h>
+#include <winioctl.h>
+
+#include <cerrno>
+#include <cstring>
+#include <cwchar>
+
+#include "platform/file_system.h"
+#include "platform/wide_text_windows.h"
+
+namespace {
+
+constexpr DWORD shareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+
+// How long a replacement waits for a reader (the BBS showing the screen, a
+// virus scanner looking at the new file) to let the file go.
+constexpr int replaceAttempts = 20;
+constexpr DWORD replaceRetryMilliseconds = 50;
+
+int errnoOf(DWORD error) {
+  switch (error) {
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+    case ERROR_INVALID_DRIVE:
+    case ERROR_BAD_NETPATH:
+    case ERROR_BAD_NET_NAME:
+    case ERROR_BAD_PATHNAME:
+    case ERROR_INVALID_NAME:
+      return ENOENT;
+    case ERROR_ACCESS_DENIED:
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_LOCK_VIOLATION:
+    case ERROR_WRITE_PROTECT:
+    case ERROR_PRIVILEGE_NOT_HELD:
+      return EACCES;
+    case ERROR_FILE_EXISTS:
+    case ERROR_ALREADY_EXISTS:
+      return EEXIST;
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL:
+      return ENOSPC;
+    case ERROR_FILENAME_EXCED_RANGE:
+    case ERROR_BUFFER_OVERFLOW:
+      return ENAMETOOLONG;
+    case ERROR_DIRECTORY:
+      return ENOTDIR;
+    case ERROR_NOT_SUPPORTED:
+    case ERROR_INVALID_FUNCTION:
+      return EOPNOTSUPP;
+    case ERROR_CANT_RESOLVE_FILENAME:
+      return ELOOP;
+    case ERROR_NOT_A_REPARSE_POINT:
+      return EINVAL;
+    case ERROR_BROKEN_PIPE:
+    case ERROR_NO_DATA:
+      return EPIPE;
+    case ERROR_TOO_MANY_OPEN_FILES:
+      return EMFILE;
+    default:
+      return EIO;
+  }
+}
+
+int failWithSystemError() {
+  errno = errnoOf(GetLastError());
+  return -1;
+}
+
+int failWith(int number) {
+  errno = number;
+  return -1;
+}
+
+bool falseWith(int number) {
+  errno = number;
+  return false;
+}
+
+HANDLE handleOf(int fd) { return reinterpret_cast<HANDLE>(_get_osfhandle(fd)); }
+
+HANDLE openHandle(const char* path, DWORD access, DWORD share, DWORD disposition, DWORD flags) {
+  wchar_t wide[widePathSize];
+  if (!widePath(path, wide))
+    return INVALID_HANDLE_VALUE;
+  HANDLE handle = CreateFileW(wide, access, share, nullptr, disposition, flags, nullptr);
+  if (handle == INVALID_HANDLE_VALUE)
+    errno = errnoOf(GetLastError());
+  return handle;
+}
+
+// A descriptor for the handle, which it then owns.
+int descriptorOf(HANDLE handle) {
+  if (handle == INVALID_HANDLE_VALUE)
+    return -1;
+  int fd = _open_osfhandle(reinterpret_cast<intptr_t>(handle), _O_BINARY);
+  if (fd < 0) {
+    CloseHandle(handle);
+    return failWith(EMFILE);
+  }
+  return fd;
+}
+
+// A symbolic link or a junction, opened as itself: the only reparse
+// points that lead elsewhere (others are files kept in the cloud, say).
+bool isLink(HANDLE handle) {
+  FILE_ATTRIBUTE_TAG_INFO tag;
+  if (GetFileInformationByHandleEx(handle, FileAttributeTagInfo, &tag, sizeof tag) == 0)
+    return false;
+  return (tag.FileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 &&
+         (tag.ReparseTag == IO_REPARSE_TAG_SYMLINK || tag.ReparseTag == IO_REPARSE_TAG_MOUNT_POINT);
+}
+
+// Opens as the reparse point itself, refusing a link with ELOOP.
+int openRefusingLinks(const char* path, DWORD access, DWORD disposition, DWORD flags) {
+  HANDLE handle = openHandle(path, access, shareAll, disposition,
+                             flags | FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS);
+  if (handle == INVALID_HANDLE_VALUE)
+    return -1;
+  if (isLink(handle)) {
+    CloseHandle(handle);
+    return failWith(ELOOP);
+  }
+  return descriptorOf(handle);
+}
+
+// The user this process runs as, read once.
+const SID* processUser() {
+  static char buffer[256];
+  static bool read = false;
+  static bool known = false;
+  if (!read) {
+    read = true;
+    HANDLE token;
+    if (OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token) != 0) {
+      DWORD size = 0;
+      known = GetTokenInformation(token, TokenUser, buffer, sizeof buffer, &size) != 0;
+      CloseHandle(token);
+    }
+  }
+  return known ? static_cast<const SID*>(reinterpret_cast<TOKEN_USER*>(buffer)->User.Sid) : nullptr;
+}
+
+// Whether the file's owner is this user, the Administrators or the system.
+bool ownerTrusted(HANDLE handle) {
+  alignas(8) char buffer[1024];
+  DWORD size = 0;
+  auto descriptor = reinterpret_cast<PSECURITY_DESCRIPTOR>(buffer);
+  if (GetKernelObjectSecurity(handle, OWNER_SECURITY_INFORMATION, descriptor, sizeof buffer,
+                              &size) == 0)
+    return false;
+  PSID owner = nullptr;
+  BOOL defaulted = FALSE;
+  if (GetSecurityDescriptorOwner(descriptor, &owner, &defaulted) == 0 || owner == nullptr)
+    return false;
+  const SID* user = processUser();
+  return IsWellKnownSid(owner, WinBuiltinAdministratorsSid) ||
+         IsWellKnownSid(owner, WinLocalSystemSid) ||
+         (user != nullptr && EqualSid(owner, const_cast<SID*>(user)));
+}
+
+int describe(HANDLE handle, FileInfo& info, bool asName) {
+  info = FileInfo{};
+  info.exists = true;
+  DWORD type = GetFileType(handle);
+  if (type == FILE_TYPE_CHAR) {
+    info.kind = FileKind::device;
+    return 0;
+  }
+  if (type == FILE_TYPE_PIPE) {
+    info.kind = FileKind::fifo;
+    return 0;
+  }
+  BY_HANDLE_FILE_INFORMATION file;
+  if (GetFileInformationByHandle(handle, &file) == 0)
+    return failWithSystemError();
+  bool directory = (file.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+  bool readOnly = (file.dwFileAttributes & FILE_ATTRIBUTE_READONLY) != 0;
+  info.kind = asName && isLink(handle) ? FileKind::link
+              : directory              ? FileKind::directory
+                                       : FileKind::regular;
+  info.isDirectory = info.kind == FileKind::directory;
+  info.mode = directory ? 0777 : readOnly ? 0444 : 0666;
+  info.size = (static_cast<unsigned long long>(file.nFileSizeHigh) << 32) | file.nFileSizeLow;
+  info.identity = {
+      file.dwVolumeSerialNumber,
+      (static_cast<unsigned long long>(file.nFileIndexHigh) << 32) | file.nFileIndexLow};
+  info.ownerTrusted = ownerTrusted(handle);
+  // A directory takes new files unless its rights say otherwise, which
+  // the replacement then finds out.
+  if (info.kind != FileKind::link)
+    info.writable = directory || !readOnly;
+  return 0;
+}
+
+// What is at `path`, by its own name or what its links lead to; a missing
+// file (or folder on the way) is no failure.
+int inspectPath(const char* path, FileInfo& info, bool asName) {
+  info = FileInfo{};
+  DWORD flags = FILE_FLAG_BACKUP_SEMANTICS | (asName ? FILE_FLAG_OPEN_REPARSE_POINT : 0);
+  HANDLE handle =
+      openHandle(path, FILE_READ_ATTRIBUTES | READ_CONTROL, shareAll, OPEN_EXISTING, flags);
+  if (handle == INVALID_HANDLE_VALUE && errno == EACCES)
+    handle = openHandle(path, FILE_READ_ATTRIBUTES, shareAll, OPEN_EXISTING, flags);
+  if (handle == INVALID_HANDLE_VALUE)
+    return errno == ENOENT || errno == ENOTDIR ? 0 : -1;
+  int result = describe(handle, info, asName);
+  CloseHandle(handle);
+  return result;
+}
+
+// The reparse data of a symbolic link or a junction, as Windows lays it out.
+struct ReparseData {
+  ULONG tag;
+  USHORT dataLength;
+  USHORT reserved;
+  USHORT substituteOffset;
+  USHORT substituteLength;
+  USHORT printOffset;
+  USHORT printLength;
+};
+
+// The name a link's data holds: its print name, or else its substitute name
+// without the prefix "\??\" that marks an absolute one.
+bool linkText(const char* data, DWORD size, char* buffer, std::size_t bufferSize) {
+  const ReparseData* head = reinterpret_cast<const ReparseData*>(data);
+  bool symbolic = head->tag == IO_REPARSE_TAG_SYMLINK;
+  if (!symbolic && head->tag != IO_REPARSE_TAG_MOUNT_POINT)
+    return falseWith(EINVAL);
+  // A symbolic link's names follow a field of flags that a junction lacks.
+  const char* names = data + sizeof(ReparseData) + (symbolic ? sizeof(ULONG) : 0);
+  USHORT offset = head->printLength != 0 ? head->printOffset : head->substituteOffset;
+  USHORT length = head->printLength != 0 ? head->printLength : head->substituteLength;
+  if (names + offset + length > data + size)
+    return falseWith(EIO);
+  wchar_t wide[widePathSize];
+  std::size_t count = length / sizeof(wchar_t);
+  if (count >= widePathSize)
+    return falseWith(ENAMETOOLONG);
+  std::memcpy(wide, names + offset, count * sizeof(wchar_t));
+  wide[count] = L'\0';
+  const wchar_t* text = wide;
+  if (std::wcsncmp(text, L"\\??\\", 4) == 0)
+    text += 4;
+  if (!narrowPath(text, buffer, bufferSize))
+    return falseWith(ENAMETOOLONG);
+  return true;
+}
+
+bool lockBusy(DWORD error) { return error == ERROR_LOCK_VIOLATION || error == ERROR_IO_PENDING; }
+
+bool mayPassSoon(DWORD error) {
+  return error == ERROR_SHARING_VIOLATION || error == ERROR_ACCESS_DENIED ||
+         error == ERROR_LOCK_VIOLATION;
+}
+
+// The old file's attributes, given back to the new one where MoveFileExW
+// took the place of ReplaceFileW, which keeps them itself.
+constexpr DWORD keptAttributes = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM |
+                                 FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
+
+bool replaceOnce(const wchar_t* from, const wchar_t* to, DWORD oldAttributes) {
+  if (oldAttributes != INVALID_FILE_ATTRIBUTES &&
+      ReplaceFileW(to, from, nullptr,
+                   REPLACEFILE_IGNORE_MERGE_ERRORS | REPLACEFILE_IGNORE_ACL_ERRORS, nullptr,
+                   nullptr) != 0)
+    return true;
+  if (MoveFileExW(from, to, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) == 0)
+    return false;
+  if (oldAttributes != INVALID_FILE_ATTRIBUTES && (oldAttributes & keptAttributes) != 0)
+    (void)SetFileAttributesW(to, oldAttributes & keptAttributes);
+  return true;
+}
+
+}  // namespace
+
+int fsOpenRead(const char* path, Links links) {
+  DWORD flags = FILE_FLAG_SEQUENTIAL_SCAN;
+  if (links == Links::refuse)
+    return openRefusingLinks(path, GENERIC_READ, OPEN_EXISTING, flags);
+  // Directories open too, to be told apart as such.
+  return descriptorOf(
+      openHandle(path, GENERIC_READ, shareAll, OPEN_EXISTING, flags | FILE_FLAG_BACKUP_SEMANTICS));
+}
+
+long fsRead(int fd, void* buffer, std::size_t size) {
+  DWORD chunk = size > (1u << 30) ? (1u << 30) : static_cast<DWORD>(size);
+  DWORD read = 0;
+  if (ReadFile(handleOf(fd), buffer, chunk, &read, nullptr) != 0)
+    return static_cast<long>(read);
+  DWORD error = GetLastError();
+  if (error == ERROR_HANDLE_EOF || error == ERROR_BROKEN_PIPE)
+    return 0;
+  errno = errnoOf(error);
+  return -1;
+}
+
+int fsInspectOpen(int fd, FileInfo& info) { return describe(handleOf(fd), info, false); }
+
+int fsCreateNew(const char* path, unsigned mode) {
+  DWORD attributes = (mode & 0222) == 0 ? FILE_ATTRIBUTE_READONLY : FILE_ATTRIBUTE_NORMAL;
+  // As the reparse point itself: a link at `path`, even one to nothing,
+  // makes the name taken rather than leading the new file elsewhere.
+  return descriptorOf(openHandle(path, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE,
+                                 CREATE_NEW, attributes | FILE_FLAG_OPEN_REPARSE_POINT));
+}
+
+int fsCreateUnnamed(const char*, unsigned) { return failWith(EOPNOTSUPP); }
+
+int fsNameUnnamed(int, const char*) { return failWith(EOPNOTSUPP); }
+
+int fsOpenWrite(const char* path) {
+  return openRefusingLinks(path, GENERIC_WRITE, OPEN_EXISTING, 0);
+}
+
+int fsTruncate(int fd) {
+  HANDLE handle = handleOf(fd);
+  LARGE_INTEGER start{};
+  if (SetFilePointerEx(handle, start, nullptr, FILE_BEGIN) == 0 || SetEndOfFile(handle) == 0)
+    return failWithSystemError();
+  return 0;
+}
+
+int fsWriteAll(int fd, const void* data, std::size_t size) {
+  HANDLE handle = handleOf(fd);
+  const char* p = static_cast<const char*>(data);
+  while (size > 0) {
+    DWORD chunk = size > (1u << 30) ? (1u << 30) : static_cast<DWORD>(size);
+    DWORD written = 0;
+    if (WriteFile(handle, p, chunk, &written, nullptr) == 0)
+      return failWithSystemError();
+    if (written == 0)
+      return failWith(EIO);
+    p += written;
+    size -= written;
+  }
+  return 0;
+}
+
+int fsSync(int fd) { return FlushFileBuffers(handleOf(fd)) != 0 ? 0 : failWithSystemError(); }
+
+int fsSetMode(int fd, unsigned mode) {
+  FILE_BASIC_INFO basic;
+  HANDLE handle = handleOf(fd);
+  if (GetFileInformationByHandleEx(handle, FileBasicInfo, &basic, sizeof basic) == 0)
+    return failWithSystemError();
+  DWORD attributes = basic.FileAttributes & ~FILE_ATTRIBUTE_NORMAL;
+  attributes = (mode & 0222) == 0 ? attributes | FILE_ATTRIBUTE_READONLY
+                                  : attributes & ~FILE_ATTRIBUTE_READONLY;
+  if (attributes == (basic.FileAttributes & ~FILE_ATTRIBUTE_NORMAL))
+    return 0;
+  basic.FileAttributes = attributes != 0 ? attributes : FILE_ATTRIBUTE_NORMAL;
+  return SetFileInformationByHandle(handle, FileBasicInfo, &basic, sizeof basic) != 0
+             ? 0
+             : failWithSystemError();
+}
+
+// ReplaceFileW gives the new file the old one's owner and access rights;
+// a file written in place keeps its own.
+int fsKeepOwner(int, unsigned, unsigned) { return 0; }
+
+int fsClose(int fd) { return _close(fd) == 0 ? 0 : failWith(EIO); }
+
+int fsRename(const char* from, const char* to) {
+  wchar_t wideFrom[widePathSize];
+  wchar_t wideTo[widePathSize];
+  if (!widePath(from, wideFrom) || !widePath(to, wideTo))
+    return -1;
+  DWORD oldAttributes = GetFileAttributesW(wideTo);
+  for (int attempt = 1;; ++attempt) {
+    if (replaceOnce(wideFrom, wideTo, oldAttributes))
+      return 0;
+    DWORD error = GetLastError();
+    if (attempt == replaceAttempts || !mayPassSoon(error)) {
+      errno = errnoOf(error);
+      return -1;
+    }
+    Sleep(replaceRetryMilliseconds);
+  }
+}
+
+int fsRemove(const char* path) {
+  wchar_t wide[widePathSize];
+  if (!widePath(path, wide))
+    return -1;
+  return DeleteFileW(wide) != 0 ? 0 : failWithSystemError();
+}
+
+// The replacement is written through to the disk by the calls that make
+// it; Windows has no directory entry to flush apart from that.
+int fsSyncDirectory(const char*) { return 0; }
+
+int fsOpenLock(const char* path, unsigned) {
+  return openRefusingLinks(path, GENERIC_READ | GENERIC_WRITE, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL);
+}
+
+int fsTryLock(int fd) {
+  OVERLAPPED at{};
+  if (LockFileEx(handleOf(fd), LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &at) !=
+      0)
+    return 0;
+  DWORD error = GetLastError();
+  errno = lockBusy(error) ? EWOULDBLOCK : errnoOf(error);
+  return -1;
+}
+
+long fsReadLink(const char* path, char* buffer, std::size_t size) {
+  HANDLE handle = openHandle(path, FILE_READ_ATTRIBUTES, shareAll, OPEN_EXISTING,
+                             FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS);
+  if (handle == INVALID_HANDLE_VALUE)
+    return -1;
+  alignas(8) static char data[MAXIMUM_REPARSE_DATA_BUFFER_SIZE];
+  DWORD got = 0;
+  BOOL read = DeviceIoControl(handle, FSCTL_GET_REPARSE_POINT, nullptr, 0, data, sizeof data, &got,
+                              nullptr);
+  DWORD error = GetLastError();
+  CloseHandle(handle);
+  if (read == 0)
+    return failWith(error == ERROR_NOT_A_REPARSE_POINT ? EINVAL : errnoOf(error));
+  if (!linkText(data, got, buffer, size))
+    return -1;
+  return static_cast<long>(std::strlen(buffer));
+}
+
+int fsInspect(const char* path, FileInfo& info) { return inspectPath(path, info, false); }
+
+int fsInspectName(const char* path, FileInfo& info) { return inspectPath(path, info, true); }
