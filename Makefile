@@ -29,7 +29,7 @@ bench: build
 	sh tools/bench.sh $(BUILD)
 
 clean:
-	rm -rf $(BUILD) build-asan $(ARM64_BUILD)
+	rm -rf $(BUILD) build-asan $(ARM64_BUILD) $(WINDOWS_BUILD)
 
 # libFuzzer targets (clang): FUZZ_SECONDS for each target.
 FUZZ_SECONDS ?= 60
@@ -71,3 +71,18 @@ test-arm64: arm64
 
 deb-arm64:
 	sh packaging/build-deb.sh $(ARM64_BUILD) arm64
+
+# Windows on x86-64 (g++-mingw-w64-x86-64): the static programs NAME.exe in
+# build-windows/ and the zip for the BBS machine with them, their manual
+# pages as text and an example configuration
+# (build-windows/kelbro_VERSION_windows-x86_64.zip).
+WINDOWS_BUILD ?= build-windows
+.PHONY: windows
+
+$(WINDOWS_BUILD)/CMakeCache.txt:
+	cmake -S . -B $(WINDOWS_BUILD) -DCMAKE_BUILD_TYPE=Release \
+	  -DCMAKE_TOOLCHAIN_FILE=cmake/toolchain-x86_64-w64-mingw32.cmake $(CMAKE_FLAGS)
+
+windows: $(WINDOWS_BUILD)/CMakeCache.txt
+	cmake --build $(WINDOWS_BUILD) -j $(JOBS) --target $(shell grep -v '^#' packaging/programs.txt)
+	sh packaging/build-zip.sh $(WINDOWS_BUILD)
