@@ -63,11 +63,28 @@ std::set<int> datesInLog(const std::string& bytes) {
   return days;
 }
 
-LogFigures scanFigures(const std::string& bytes, FigureMethod method, const FigureOptions& options,
+// The exact reads, then each search method.
+struct Method {
+  const char* name;
+  bool byReads;
+  ScanMethod method;
+};
+
+std::vector<Method> allMethods() {
+  std::vector<Method> methods{{"exact reads", true, ScanMethod::plain}};
+  for (ScanMethod method : allScanMethods) {
+    if (scanMethodAvailable(method))
+      methods.push_back(Method{scanMethodName(method), false, method});
+  }
+  return methods;
+}
+
+LogFigures scanFigures(const std::string& bytes, const Method& method, const FigureOptions& options,
                        ScanStatus& status) {
   MemoryFile log(bytes);
   LogFigures figures;
-  status = scanDayFigures(log.fd(), options, nullptr, method, figures);
+  status = method.byReads ? scanDayFiguresByReads(log.fd(), options, figures)
+                          : scanDayFigures(log.fd(), options, nullptr, method.method, figures);
   return figures;
 }
 
@@ -86,10 +103,6 @@ const DayFigures* findDay(const LogFigures& figures, int day) {
   return nullptr;
 }
 
-const char* methodName(FigureMethod method) {
-  return method == FigureMethod::exactReads ? "exact reads" : "buffer lines";
-}
-
 struct Check {
   std::vector<std::string> leftOut;
   int daysModelled;  // how many days the extras' model is asked about; -1 for all
@@ -100,12 +113,13 @@ struct Check {
 std::string mismatch(const std::string& bytes, std::set<int> days, const Check& check) {
   FigureOptions options;
   options.leftOut = check.leftOut;
+  std::vector<Method> methods = allMethods();
   std::vector<LogFigures> byMethod;
-  for (FigureMethod method : allFigureMethods) {
+  for (const Method& method : methods) {
     ScanStatus status;
     byMethod.push_back(scanFigures(bytes, method, options, status));
     if (status != ScanStatus::ok)
-      return std::string(methodName(method)) + ": readError\n";
+      return std::string(method.name) + ": readError\n";
     for (const DayFigures& d : byMethod.back().days)
       days.insert(d.day);
   }
@@ -130,8 +144,7 @@ std::string mismatch(const std::string& bytes, std::set<int> days, const Check& 
         differences +=
             extrasDifferences(extras, found != nullptr ? *found : none, byMethod[m].callers);
       if (!differences.empty())
-        report +=
-            std::string(methodName(allFigureMethods[m])) + ", " + dateText + ":\n" + differences;
+        report += std::string(methods[m].name) + ", " + dateText + ":\n" + differences;
     }
   }
   return report;
@@ -244,6 +257,21 @@ TEST(ReportFiguresDifferential, FixedLogsAgree) {
   for (const FixedCase& c : cases) {
     SCOPED_TRACE(c.name);
     agrees(c.log, datesInLog(c.log), Check{c.leftOut, -1}, c.name);
+  }
+}
+
+// A block opened by a date in the second read of a long line, its first
+// read a CONNECT line: the walk over the buffer must not pass over the line
+// wherever it begins in a step of 64 bytes.
+TEST(ReportFiguresDifferential, DatesInTheSecondReadOfALongLineAgree) {
+  const std::string longLine =
+      "10:00 CONNECT 9600" + std::string(236, ' ') + "10:00 19th December, 2026\r\n";
+  const std::string rest = repeated("11:00 x\r\n", 3) + "11:00 Login: A\r\n11:20 Logout: A\r\n";
+  for (std::size_t pad = 0; pad <= 140; ++pad) {
+    SCOPED_TRACE("after " + std::to_string(pad) + " bytes");
+    std::string log = std::string(pad, 'x') + "\n" + longLine + rest;
+    if (!agrees(log, {dayOf(d19)}, Check{{}, 1}, "long line"))
+      break;
   }
 }
 

@@ -1,5 +1,6 @@
 #include "log/connect_line.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "log/day_statistics.h"
@@ -29,16 +30,14 @@ std::uint32_t valueOf(const char* digits, std::size_t n) {
 }
 
 // The table's speeds are written without leading zeros, so "00" or "09600"
-// names none of them.
+// names none of them.  The table is ascending.
 int tableIndex(const char* digits, std::size_t n) {
   if (n == 0 || n > 6 || (n > 1 && digits[0] == '0'))
     return -1;
   std::int32_t value = static_cast<std::int32_t>(valueOf(digits, n));
-  for (int i = 0; i < connectSpeedCount; ++i) {
-    if (ConnectSpeedTable[i] == value)
-      return i;
-  }
-  return -1;
+  const std::int32_t* end = ConnectSpeedTable + connectSpeedCount;
+  const std::int32_t* at = std::lower_bound(ConnectSpeedTable, end, value);
+  return at != end && *at == value ? static_cast<int>(at - ConnectSpeedTable) : -1;
 }
 
 }  // namespace

@@ -26,7 +26,7 @@ const CallerCounter callerCounters[] = {
 };
 
 constexpr int plainRowCount = sizeof plainEventRows / sizeof plainEventRows[0];
-static_assert(plainRowCount <= 8, "a byte holds a bit for each plain row");
+static_assert(plainRowCount + 4 <= 16, "16 bits hold a bit for each row");
 
 const int onlineMinutesValue = dayValueIndex(&DayStatistics::onlineMinutes);
 const int loginsValue = dayValueIndex(&DayStatistics::logins);
@@ -36,17 +36,32 @@ const int iemsiValue = dayValueIndex(&DayStatistics::iemsiLogins);
 
 // The byte at the event column picks the few plain rows a line is
 // compared with: bit i for plainEventRows[i].
+// The rows with procedures of their own, by their bits above the plain ones.
+constexpr unsigned loginRow = 1u << plainRowCount;
+constexpr unsigned iemsiRow = loginRow << 1;
+constexpr unsigned newUserRow = loginRow << 2;
+constexpr unsigned logoutRow = loginRow << 3;
+constexpr unsigned plainRows = loginRow - 1;
+
 struct RowsByFirstByte {
-  std::uint8_t rows[256];
+  std::uint16_t rows[256];
   int values[plainRowCount];  // each row's value in the day's numbers
   std::int32_t CallerFigures::*callerFigures[plainRowCount];
 };
 
+void addRow(RowsByFirstByte& table, LogText text, unsigned bit) {
+  table.rows[static_cast<unsigned char>(text.text[0])] |= static_cast<std::uint16_t>(bit);
+}
+
 RowsByFirstByte makeRowsByFirstByte() {
   RowsByFirstByte table{};
+  addRow(table, loginText, loginRow);
+  addRow(table, iemsiText, iemsiRow);
+  addRow(table, newUserText, newUserRow);
+  addRow(table, logoutText, logoutRow);
   for (int i = 0; i < plainRowCount; ++i) {
     const EventRow& row = plainEventRows[i];
-    table.rows[static_cast<unsigned char>(row.text.text[0])] |= static_cast<std::uint8_t>(1u << i);
+    addRow(table, row.text, 1u << i);
     table.values[i] = dayValueIndex(row.counter);
     for (const CallerCounter& counter : callerCounters) {
       if (counter.counter == row.counter)
@@ -57,6 +72,30 @@ RowsByFirstByte makeRowsByFirstByte() {
 }
 
 const RowsByFirstByte rowsByFirstByte = makeRowsByFirstByte();
+
+// A text of the log at the event column, compared eight bytes at a time
+// where the library's compare would be a call: the scan makes several on
+// every line of a block.
+[[gnu::always_inline]] inline bool textAtEvent(const char* line, std::size_t length, LogText text) {
+  if (length < eventColumn + text.length)
+    return false;
+  const char* at = line + eventColumn;
+  std::size_t n = text.length;
+  std::size_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    std::uint64_t a;
+    std::uint64_t b;
+    std::memcpy(&a, at + i, 8);
+    std::memcpy(&b, text.text + i, 8);
+    if (a != b)
+      return false;
+  }
+  for (; i < n; ++i) {
+    if (at[i] != text.text[i])
+      return false;
+  }
+  return true;
+}
 
 // ---- counts of a stretch ----
 
@@ -129,15 +168,51 @@ void takeLonger(Session& longest, const Session& later) {
 
 // ---- callers ----
 
+// FNV-1a: a name is a dozen bytes, too short for a stronger hash to pay.
+std::uint64_t nameHash(std::string_view name) {
+  std::uint64_t hash = 0xcbf29ce484222325ull;
+  for (char c : name)
+    hash = (hash ^ static_cast<unsigned char>(c)) * 0x100000001b3ull;
+  return hash;
+}
+
+void placeCaller(CallerIndex& index, std::uint32_t id) {
+  std::size_t mask = index.slots.size() - 1;
+  for (std::size_t at = index.hashes[id] & mask;; at = (at + 1) & mask) {
+    if (index.slots[at] == 0) {
+      index.slots[at] = id + 1;
+      return;
+    }
+  }
+}
+
+// Twice as many slots once half are taken, so that a search ends soon.
+void growCallerIndex(CallerIndex& index) {
+  if (index.names.size() * 2 < index.slots.size())
+    return;
+  index.slots.assign(index.slots.empty() ? 1024 : index.slots.size() * 2, 0);
+  for (std::uint32_t id = 0; id < index.names.size(); ++id)
+    placeCaller(index, id);
+}
+
 std::uint32_t callerId(FigureBlocks& blocks, std::string_view name) {
-  auto found = blocks.callerIds.find(name);
-  if (found != blocks.callerIds.end())
-    return found->second;
-  std::uint32_t id = static_cast<std::uint32_t>(blocks.callerNames.size());
-  blocks.callerNames.emplace_back(name);
+  CallerIndex& index = blocks.callers;
+  growCallerIndex(index);
+  std::uint64_t hash = nameHash(name);
+  std::size_t mask = index.slots.size() - 1;
+  for (std::size_t at = hash & mask;; at = (at + 1) & mask) {
+    std::uint32_t slot = index.slots[at];
+    if (slot == 0)
+      break;
+    if (index.hashes[slot - 1] == hash && index.names[slot - 1] == name)
+      return slot - 1;
+  }
+  std::uint32_t id = static_cast<std::uint32_t>(index.names.size());
+  index.names.emplace_back(name);
+  index.hashes.push_back(hash);
+  placeCaller(index, id);
   const std::vector<std::string>& leftOut = blocks.options.leftOut;
   blocks.callerLeftOut.push_back(std::find(leftOut.begin(), leftOut.end(), name) != leftOut.end());
-  blocks.callerIds.emplace(std::string(name), id);
   return id;
 }
 
@@ -215,6 +290,8 @@ void shareCount(FigureBlocks& blocks, int slot) { countIn(lastStretch(blocks).sh
 
 // One to the figure of the caller each open day is under.
 void countForCallers(FigureBlocks& blocks, std::int32_t CallerFigures::*figure) {
+  if (!blocks.options.keepCallers)
+    return;
   if (!blocks.joined.empty() && counted(blocks, blocks.groupCaller))
     groupCallerFigures(blocks).*figure += 1;
   for (int index : blocks.newcomers) {
@@ -225,16 +302,21 @@ void countForCallers(FigureBlocks& blocks, std::int32_t CallerFigures::*figure) 
 }
 
 // The CONNECT line a login takes its speed from: the nearest of the reads
-// two to nine back.
-const ConnectLine* connectLineFor(const LookBack& look) {
-  for (int i = 0; i < 2; ++i) {
+// two to nine back.  False when there is none.
+bool connectLineFor(const LookBack& look, ConnectLine& line) {
+  for (int k = 0; k < 2; ++k) {
+    int i = k == 0 ? look.newest : 1 - look.newest;
     if (look.connectAt[i] == 0)
-      return nullptr;
+      return false;
     std::uint64_t back = look.reads + 1 - look.connectAt[i];
-    if (back >= 2)
-      return back <= 9 ? &look.connect[i] : nullptr;
+    if (back >= 2) {
+      if (back > 9)
+        return false;
+      line = readConnectLine(look.connectText[i], look.connectLength[i]);
+      return true;
+    }
   }
-  return nullptr;
+  return false;
 }
 
 // The days opened since the last login take this one.  While no day
@@ -252,7 +334,8 @@ void joinNewcomers(FigureBlocks& blocks) {
 }
 
 void takeLogin(FigureBlocks& blocks, const char* text, std::size_t length) {
-  const ConnectLine* connect = connectLineFor(blocks.look);
+  ConnectLine line;
+  const ConnectLine* connect = connectLineFor(blocks.look, line) ? &line : nullptr;
   if (connect != nullptr) {
     for (std::uint32_t bits = connect->tableSpeeds; bits != 0; bits &= bits - 1) {
       shareCount(blocks, speedValueIndex(__builtin_ctz(bits)));
@@ -273,7 +356,8 @@ void takeLogin(FigureBlocks& blocks, const char* text, std::size_t length) {
     countIn(stretch.shared, callsWithoutSpeedSlot, 1);
   if (isClockTime(blocks.groupLogin))
     countIn(stretch.shared, callsByHourSlot + blocks.groupLogin.hour, 1);
-  groupCallerFigures(blocks).calls += 1;
+  if (blocks.options.keepCallers)
+    groupCallerFigures(blocks).calls += 1;
 }
 
 void logoutShared(FigureBlocks& blocks, ClockTime logout) {
@@ -282,7 +366,8 @@ void logoutShared(FigureBlocks& blocks, ClockTime logout) {
   stretch.minutes = composeMinutes(stretch.minutes, MinuteSum{minutes, INT16_MIN, INT16_MAX});
   if (!counted(blocks, blocks.groupCaller))
     return;
-  groupCallerFigures(blocks).minutes += minutes;
+  if (blocks.options.keepCallers)
+    groupCallerFigures(blocks).minutes += minutes;
   spreadOverHours(blocks.groupLogin, logout, minutes,
                   [&stretch](int hour, int n) { countIn(stretch.minutesByHour, hour, n); });
   if (isClockTime(blocks.groupLogin) && isClockTime(logout))
@@ -299,7 +384,8 @@ void logoutOwn(FigureBlocks& blocks, DayEntry& entry, ClockTime logout) {
   if (!counted(blocks, entry.caller))
     return;
   std::uint32_t caller = static_cast<std::uint32_t>(entry.caller);
-  figuresOf(figures.callers, caller).minutes += minutes;
+  if (blocks.options.keepCallers)
+    figuresOf(figures.callers, caller).minutes += minutes;
   spreadOverHours(entry.loginTime, logout, minutes,
                   [&figures](int hour, int n) { addCount(figures.minutesByHour[hour], n); });
   if (isClockTime(entry.loginTime) && isClockTime(logout))
@@ -323,28 +409,32 @@ void takeNewUser(FigureBlocks& blocks) {
   blocks.names.emplace_back(look.previous + begin, end - begin);
 }
 
-void countEvents(FigureBlocks& blocks, const char* text, std::size_t length, char first) {
-  if (first == loginText.text[0] && hasText(text, length, loginText))
+void countEvents(FigureBlocks& blocks, const char* text, std::size_t length, char first,
+                 bool mayEnterMessage) {
+  unsigned rows = rowsByFirstByte.rows[static_cast<unsigned char>(first)];
+  // Most lines of a block match no row at all, or only the plain ones.
+  if (rows == 0 && !mayEnterMessage)
+    return;
+  if ((rows & loginRow) != 0 && textAtEvent(text, length, loginText))
     takeLogin(blocks, text, length);
-  for (unsigned rows = rowsByFirstByte.rows[static_cast<unsigned char>(first)]; rows != 0;
-       rows &= rows - 1) {
-    int i = __builtin_ctz(rows);
-    if (!hasText(text, length, plainEventRows[i].text))
+  for (unsigned plain = rows & plainRows; plain != 0; plain &= plain - 1) {
+    int i = __builtin_ctz(plain);
+    if (!textAtEvent(text, length, plainEventRows[i].text))
       continue;
     shareCount(blocks, rowsByFirstByte.values[i]);
     if (rowsByFirstByte.callerFigures[i] != nullptr)
       countForCallers(blocks, rowsByFirstByte.callerFigures[i]);
   }
   // One IEMSI session may log the line twice, two reads apart.
-  if (first == iemsiText.text[0] && hasText(text, length, iemsiText) && !blocks.look.remote[1])
+  if ((rows & iemsiRow) != 0 && textAtEvent(text, length, iemsiText) && !blocks.look.remote[1])
     shareCount(blocks, iemsiValue);
-  if (entersMessage(text, length)) {
+  if (mayEnterMessage && entersMessage(text, length)) {
     shareCount(blocks, messagesValue);
     countForCallers(blocks, &CallerFigures::messages);
   }
-  if (first == newUserText.text[0] && hasText(text, length, newUserText))
+  if ((rows & newUserRow) != 0 && textAtEvent(text, length, newUserText))
     takeNewUser(blocks);
-  if (first == logoutText.text[0] && hasText(text, length, logoutText))
+  if ((rows & logoutRow) != 0 && textAtEvent(text, length, logoutText))
     takeLogout(blocks, text);
 }
 
@@ -403,7 +493,7 @@ void addEarlierStretch(FigureBlocks& blocks, const Stretch& earlier) {
   std::vector<std::int32_t>& slots = blocks.sumsSlotOfCaller;
   for (const CallerDay& entry : earlier.callers) {
     if (slots.size() <= entry.caller)
-      slots.resize(blocks.callerNames.size(), -1);
+      slots.resize(blocks.callers.names.size(), -1);
     std::int32_t& slot = slots[entry.caller];
     if (slot < 0) {
       slot = static_cast<std::int32_t>(sums.callers.size());
@@ -505,10 +595,11 @@ void closeBlocks(FigureBlocks& blocks) {
 void rememberRead(LookBack& look, const char* text, std::size_t length, bool connect, bool remote) {
   ++look.reads;
   if (connect) {
-    look.connectAt[1] = look.connectAt[0];
-    look.connect[1] = look.connect[0];
-    look.connectAt[0] = look.reads;
-    look.connect[0] = readConnectLine(text, length);
+    int older = 1 - look.newest;
+    look.connectAt[older] = look.reads;
+    std::memcpy(look.connectText[older], text, length);
+    look.connectLength[older] = length;
+    look.newest = older;
   }
   look.remote[1] = look.remote[0];
   look.remote[0] = remote;
@@ -517,7 +608,7 @@ void rememberRead(LookBack& look, const char* text, std::size_t length, bool con
 }
 
 bool lastReadIsConnect(const LookBack& look) {
-  return look.connectAt[0] != 0 && look.connectAt[0] == look.reads;
+  return look.connectAt[look.newest] != 0 && look.connectAt[look.newest] == look.reads;
 }
 
 bool byDay(const DayFigures& a, const DayFigures& b) { return a.day < b.day; }
@@ -549,8 +640,8 @@ void resumeFigureReads(FigureBlocks& blocks, const char* previous, std::size_t l
   look.connectAt[0] = look.connectAt[1] = 0;
   look.remote[0] = false;
   look.remote[1] = false;
-  rememberRead(look, previous, length, hasText(previous, length, connectText),
-               hasText(previous, length, iemsiText));
+  rememberRead(look, previous, length, textAtEvent(previous, length, connectText),
+               textAtEvent(previous, length, iemsiText));
 }
 
 void holdPreviousRead(FigureBlocks& blocks, char* slot) {
@@ -560,10 +651,11 @@ void holdPreviousRead(FigureBlocks& blocks, char* slot) {
   look.previous = slot;
 }
 
-void examineFigureRead(FigureBlocks& blocks, const char* text, std::size_t length) {
+void examineFigureRead(FigureBlocks& blocks, const char* text, std::size_t length,
+                       bool mayEnterMessage) {
   char first = length > eventColumn ? text[eventColumn] : '\0';
   if (first == blockEndText.text[0]) {
-    if (!blocks.open.empty() && hasText(text, length, blockEndText))
+    if (!blocks.open.empty() && textAtEvent(text, length, blockEndText))
       closeBlocks(blocks);
   } else if (mayStartDateText(first) && lastReadIsConnect(blocks.look)) {
     int day = dayOfDateLine(blocks, text, length);
@@ -571,9 +663,9 @@ void examineFigureRead(FigureBlocks& blocks, const char* text, std::size_t lengt
       openBlock(blocks, day);
   }
   if (!blocks.open.empty())
-    countEvents(blocks, text, length, first);
-  bool connect = first == connectText.text[0] && hasText(text, length, connectText);
-  bool remote = first == iemsiText.text[0] && hasText(text, length, iemsiText);
+    countEvents(blocks, text, length, first, mayEnterMessage);
+  bool connect = first == connectText.text[0] && textAtEvent(text, length, connectText);
+  bool remote = first == iemsiText.text[0] && textAtEvent(text, length, iemsiText);
   rememberRead(blocks.look, text, length, connect, remote);
 }
 
@@ -587,7 +679,7 @@ LogFigures finishFigureBlocks(FigureBlocks& blocks) {
     result.days.push_back(std::move(entry.figures));
   }
   std::sort(result.days.begin(), result.days.end(), byDay);
-  result.callers = std::move(blocks.callerNames);
+  result.callers = std::move(blocks.callers.names);
   blocks.days.clear();
   return result;
 }

@@ -24,17 +24,20 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "log/connect_line.h"
 #include "log/day_figures.h"
+#include "platform/dos_text_reader.h"
 
 // Callers whose sessions the report's own figures leave out (the sysop,
 // test logins), by the name after "Login:".  The daily scan's numbers count
 // them all the same.
 struct FigureOptions {
   std::vector<std::string> leftOut;
+  // Whether each day keeps its callers' figures: they cost time and memory
+  // that a report without a view of callers need not spend.
+  bool keepCallers = true;
 };
 
 // Counts of one stretch, and their sums: up to 64 numbers, with a bit for
@@ -75,10 +78,13 @@ struct Stretch {
 // The last reads, as far back as any rule looks.
 struct LookBack {
   std::uint64_t reads;  // reads examined so far
-  // The latest two reads with "CONNECT" at the event column, newest first,
-  // by read number plus one (0: none).
+  // The latest two reads with "CONNECT" at the event column, by read number
+  // plus one (0: none), connectAt[newest] the later; each is read only
+  // when a login asks for its speed, since most are not.
   std::uint64_t connectAt[2];
-  ConnectLine connect[2];
+  char connectText[2][dosLineSize];
+  std::size_t connectLength[2];
+  int newest;
   bool remote[2];        // the last read, and the one before, had "Remote is using"
   const char* previous;  // the last read, kept readable by the scanner
   std::size_t previousLength;
@@ -98,20 +104,20 @@ struct DayEntry {
   int joinStretch;
 };
 
-struct TransparentHash {
-  using is_transparent = void;
-  std::size_t operator()(std::string_view text) const {
-    return std::hash<std::string_view>{}(text);
-  }
+// The callers' names by number, and an open-addressed table from a name to
+// its number: a login asks for one on every session.
+struct CallerIndex {
+  std::vector<std::string> names;
+  std::vector<std::uint64_t> hashes;  // of each name
+  std::vector<std::uint32_t> slots;   // number plus one; 0 empty; a power of two long
 };
 
 struct FigureBlocks {
   FigureOptions options;
   std::vector<DayEntry> days;
   std::vector<std::int32_t> entryOfDay;  // by day number; -1 for none
-  std::vector<std::string> callerNames;
+  CallerIndex callers;
   std::vector<bool> callerLeftOut;
-  std::unordered_map<std::string, std::uint32_t, TransparentHash, std::equal_to<>> callerIds;
 
   std::vector<int> open;           // entries with an open block, in the order they opened
   std::vector<int> joined;         // those that share the latest login, in the order they joined
@@ -139,7 +145,9 @@ void initFigureBlocks(FigureBlocks& blocks, const FigureOptions& options);
 // characters (up to any byte 0).  The last character may be the carriage
 // return of a CR LF line end taken raw, in place of the line feed.  The
 // read before it must stay readable at its place until this returns.
-void examineFigureRead(FigureBlocks& blocks, const char* text, std::size_t length);
+// `mayEnterMessage` false tells that the read holds no " entered".
+void examineFigureRead(FigureBlocks& blocks, const char* text, std::size_t length,
+                       bool mayEnterMessage = true);
 
 // Whether a day's block is open.  While none is, only a date line can
 // change anything, and only through the read just before it: a scanner may

@@ -65,6 +65,7 @@ int readExcludeFile(const std::string& path, Console& console, std::vector<std::
 int loadNodes(Report& report, const ReportEnvironment& environment, Console& console) {
   FigureOptions options;
   options.leftOut = report.leftOut;
+  options.keepCallers = wants(report.options, View::callers);
   for (const std::string& config : report.options.configs) {
     NodeSource node;
     int code = loadNodeSource(config, options, environment.progressFrom, console, node);
