@@ -83,6 +83,14 @@ const char* roleName(FileRole role) {
       return "the top-days screen";
     case FileRole::history:
       return "the history";
+    case FileRole::reportConfiguration:
+      return "the report's configuration";
+    case FileRole::excludeFile:
+      return "the exclude file";
+    case FileRole::bulletin:
+      return "the bulletin";
+    case FileRole::webPage:
+      return "the web page";
   }
   return "the file";
 }

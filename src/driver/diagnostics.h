@@ -8,8 +8,19 @@
 #include "platform/console.h"
 #include "platform/file_error.h"
 
-// The node's files by the part each plays, as a diagnostic names them.
-enum class FileRole { configuration, log, dailyScreen, topDaysScreen, history };
+// The node's files by the part each plays, as a diagnostic names them, and
+// kelbro-report's own.
+enum class FileRole {
+  configuration,
+  log,
+  dailyScreen,
+  topDaysScreen,
+  history,
+  reportConfiguration,
+  excludeFile,
+  bulletin,
+  webPage,
+};
 
 const char* roleName(FileRole role);
 

@@ -68,6 +68,14 @@ const char* sameFileReason(FileRole input) {
       return "it is the same file as the top-days screen";
     case FileRole::history:
       return "it is the same file as the history";
+    case FileRole::reportConfiguration:
+      return "it is the same file as the report's configuration";
+    case FileRole::excludeFile:
+      return "it is the same file as the exclude file";
+    case FileRole::bulletin:
+      return "it is the same file as another bulletin";
+    case FileRole::webPage:
+      return "it is the same file as the web page";
   }
   return "it is the same file as another of the node's files";
 }

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <string>
 
 #include "core/calendar.h"
@@ -21,6 +22,10 @@ int main(int argc, char** argv) {
   environment.colour = terminal && (noColor == nullptr || noColor[0] == '\0');
   environment.utf8 = terminalTakesUtf8(console.fd);
   environment.progressFrom = isTerminal(console.errorFd) ? reportProgressFrom : noReportProgress;
+  std::time_t now = std::time(nullptr);
+  char generatedAt[64];
+  if (std::strftime(generatedAt, sizeof generatedAt, "%Y-%m-%d %H:%M %Z", std::localtime(&now)) > 0)
+    environment.generatedAt = generatedAt;
   ReportResult result = runReport(argc, argv, environment, console);
   if (!result.output.empty() &&
       fsWriteAll(console.fd, result.output.data(), result.output.size()) != 0) {

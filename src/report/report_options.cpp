@@ -36,6 +36,13 @@ const char reportHelpText[] =
     "                       (repeatable); the daily run's counters stay whole\n"
     "      --exclude-file FILE  the same for each name in FILE, one a line\n"
     "\n"
+    "Pictures (files; with one, standard output stays empty unless a view or a\n"
+    "form is asked for too):\n"
+    "      --ansi DIR [VIEW[=NAME]...]  ANSI bulletins in DIR: hours, days,\n"
+    "                       callers, topdays and records (all when none is named)\n"
+    "      --html DIR       DIR/index.html, a web page of every node and the BBS\n"
+    "      --report-config FILE  the nodes, DIRs and callers left out, from FILE\n"
+    "\n"
     "Forms (a table when none is given):\n"
     "      --json           one JSON document\n"
     "      --csv            CSV with a header row, for one view\n"
@@ -45,7 +52,7 @@ const char reportHelpText[] =
     "  0  the report is written\n"
     "  1  a configuration, a log or the exclude file cannot be opened or read\n"
     "  2  the command line is wrong\n"
-    "  5  the report cannot be written to standard output\n"
+    "  5  the report, a bulletin or the web page cannot be written\n"
     "  7  a configuration gives 0 open hours\n"
     "\n"
     "See kelbro-report(1).\n";
@@ -104,7 +111,21 @@ std::string checkCombination(const ReportOptions& options, int formats) {
     return "--csv writes one view; ask for one";
   if (wants(options, View::callers) && options.by == SortKey::newUsers)
     return "--callers cannot be sorted by newUsers";
-  return "";
+  return checkBulletinChoices(options.bulletins);
+}
+
+// After --ansi DIR, the words that name a bulletin ("hours", "hours=NAME")
+// choose the bulletins; the other words are configurations.
+void takeBulletinWords(ReportOptions& options) {
+  std::vector<std::string> configs;
+  for (const std::string& word : options.configs) {
+    BulletinChoice choice;
+    if (readBulletinWord(word, choice))
+      options.bulletins.push_back(choice);
+    else
+      configs.push_back(word);
+  }
+  options.configs = configs;
 }
 
 }  // namespace
@@ -141,6 +162,9 @@ ParsedCommandLine parseReportCommandLine(int argc, const char* const* argv) {
   app.add_flag("--json", json);
   app.add_flag("--csv", csv);
   app.add_flag("--oneline", oneline);
+  CLI::Option* ansi = app.add_option("--ansi", options.ansiDir);
+  CLI::Option* html = app.add_option("--html", options.htmlDir);
+  app.add_option("--report-config", options.reportConfig);
   app.add_option("--today", options.today)->group("");
   app.add_option("CONFIG", options.configs);
   try {
@@ -154,6 +178,14 @@ ParsedCommandLine parseReportCommandLine(int argc, const char* const* argv) {
     parsed.outcome = help ? ParseOutcome::help : ParseOutcome::version;
     return parsed;
   }
+  if ((ansi->count() > 0 && options.ansiDir.empty()) ||
+      (html->count() > 0 && options.htmlDir.empty())) {
+    parsed.outcome = ParseOutcome::usageError;
+    parsed.error = "--ansi and --html need a directory";
+    return parsed;
+  }
+  if (!options.ansiDir.empty())
+    takeBulletinWords(options);
   options.by = keyNamed(by);
   options.nodeGiven = node->count() > 0;
   addView(options, flags.days, View::days);
@@ -163,6 +195,7 @@ ParsedCommandLine parseReportCommandLine(int argc, const char* const* argv) {
   addView(options, flags.hours, View::hours);
   addView(options, callers->count() > 0, View::callers);
   addView(options, flags.newUsers, View::newUsers);
+  options.viewsAsked = !options.views.empty() || json || csv || oneline;
   if (options.views.empty())
     options.views.push_back(View::summary);
   options.format = json      ? Format::json
@@ -172,7 +205,7 @@ ParsedCommandLine parseReportCommandLine(int argc, const char* const* argv) {
   parsed.error = checkCombination(options, int{json} + int{csv} + int{oneline});
   if (!parsed.error.empty())
     parsed.outcome = ParseOutcome::usageError;
-  if (options.configs.empty())
+  if (options.configs.empty() && options.reportConfig.empty())
     options.configs.push_back("KELBRO.CFG");
   return parsed;
 }

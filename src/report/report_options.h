@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "report/bulletin_kinds.h"
+
 // The views, in the order a report shows them.
 enum class View { summary, days, months, years, top, hours, callers, newUsers };
 
@@ -40,7 +42,13 @@ struct ReportOptions {
   std::string excludeFile;
   Format format = Format::table;
   std::string today;                 // --today, for tests: the date the run takes for today
-  std::vector<std::string> configs;  // KELBRO.CFG when none is given
+  std::vector<std::string> configs;  // KELBRO.CFG when none is given, nor --report-config
+  // Files for the BBS and the web, written besides the report or instead of it.
+  std::string ansiDir;                    // --ansi: the bulletins go here
+  std::vector<BulletinChoice> bulletins;  // the VIEW words; every bulletin when none
+  std::string htmlDir;                    // --html: index.html goes here
+  std::string reportConfig;               // --report-config
+  bool viewsAsked = false;                // a view or a form was asked for
 };
 
 enum class ParseOutcome { run, help, version, usageError };

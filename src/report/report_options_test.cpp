@@ -87,4 +87,49 @@ TEST(ReportOptions, WrongCommandLinesAreUsageErrors) {
   EXPECT_EQ(parse("--csv --callers 3").outcome, ParseOutcome::run);
 }
 
+// After --ansi DIR the words that name bulletins choose them; the others
+// stay configurations.  Only with pictures alone does standard output stay
+// empty.
+TEST(ReportOptions, BulletinWordsAndPictures) {
+  struct Case {
+    const char* line;
+    const char* bulletins;  // kind=name, in order
+    const char* configs;
+    bool viewsAsked;
+  } cases[] = {
+      {"--ansi out", "", "KELBRO.CFG", false},
+      {"--ansi out hours n1.cfg callers=TOP.ANS n2.cfg", "hours=HOURS.ANS callers=TOP.ANS",
+       "n1.cfg n2.cfg", false},
+      {"hours n1.cfg", "", "hours n1.cfg", false},
+      {"--html www -d", "", "KELBRO.CFG", true},
+      {"--ansi out --json records", "records=RECORDS.ANS", "KELBRO.CFG", true},
+      {"--report-config r.conf", "", "", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    ParsedCommandLine parsed = parse(c.line);
+    ASSERT_EQ(parsed.outcome, ParseOutcome::run) << parsed.error;
+    std::string bulletins;
+    for (const BulletinChoice& choice : parsed.options.bulletins)
+      bulletins += std::string(bulletins.empty() ? "" : " ") + bulletinKindName(choice.kind).key +
+                   "=" + choice.fileName;
+    EXPECT_EQ(bulletins, c.bulletins);
+    std::string configs;
+    for (const std::string& config : parsed.options.configs)
+      configs += (configs.empty() ? "" : " ") + config;
+    EXPECT_EQ(configs, c.configs);
+    EXPECT_EQ(parsed.options.viewsAsked, c.viewsAsked);
+  }
+  const char* const wrong[] = {"--ansi",
+                               "--html",
+                               "--ansi out hours=",
+                               "--ansi out days=a/b",
+                               "--ansi out hours hours=H.ANS",
+                               "--ansi out hours=X days=X"};
+  for (const char* line : wrong) {
+    SCOPED_TRACE(line);
+    EXPECT_EQ(parse(line).outcome, ParseOutcome::usageError);
+  }
+}
+
 }  // namespace

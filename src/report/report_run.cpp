@@ -10,7 +10,9 @@
 #include "report/csv_view.h"
 #include "report/json_view.h"
 #include "report/oneline_view.h"
+#include "report/report_conf.h"
 #include "report/report_model.h"
+#include "report/report_pictures.h"
 #include "report/table_view.h"
 
 namespace {
@@ -65,7 +67,9 @@ int readExcludeFile(const std::string& path, Console& console, std::vector<std::
 int loadNodes(Report& report, const ReportEnvironment& environment, Console& console) {
   FigureOptions options;
   options.leftOut = report.leftOut;
-  options.keepCallers = wants(report.options, View::callers);
+  // The bulletins and the web page show top callers too.
+  options.keepCallers = wants(report.options, View::callers) || !report.options.ansiDir.empty() ||
+                        !report.options.htmlDir.empty();
   for (const std::string& config : report.options.configs) {
     NodeSource node;
     int code = loadNodeSource(config, options, environment.progressFrom, console, node);
@@ -102,6 +106,23 @@ std::string render(const Report& report, const ReportEnvironment& environment) {
   return tableReport(report, output);
 }
 
+// The report's own configuration, then what is left to the defaults.
+int takeReportConf(ReportOptions& options, Console& console) {
+  if (!options.reportConfig.empty()) {
+    int code = readReportConf(options.reportConfig, options, console);
+    if (code != exitCode::done)
+      return code;
+    std::string error = checkBulletinChoices(options.bulletins);
+    if (!error.empty()) {
+      diagnostic(console, options.reportConfig + ": " + error);
+      return usageExitCode;
+    }
+  }
+  if (options.configs.empty())
+    options.configs.push_back("KELBRO.CFG");
+  return exitCode::done;
+}
+
 }  // namespace
 
 ReportResult runReport(int argc, const char* const* argv, const ReportEnvironment& environment,
@@ -119,6 +140,9 @@ ReportResult runReport(int argc, const char* const* argv, const ReportEnvironmen
   }
   Report report;
   report.options = parsed.options;
+  int code = takeReportConf(report.options, console);
+  if (code != exitCode::done)
+    return ReportResult{code, ""};
   report.today = environment.today;
   DaySpan today{0, -1};
   if (!report.options.today.empty()) {
@@ -133,7 +157,7 @@ ReportResult runReport(int argc, const char* const* argv, const ReportEnvironmen
     if (code != exitCode::done)
       return ReportResult{code, ""};
   }
-  int code = loadNodes(report, environment, console);
+  code = loadNodes(report, environment, console);
   if (code != exitCode::done)
     return ReportResult{code, ""};
   if (report.nodes.empty())
@@ -143,5 +167,10 @@ ReportResult runReport(int argc, const char* const* argv, const ReportEnvironmen
   std::string error;
   if (!resolveSpans(report, error))
     return usageError(console, error);
-  return ReportResult{exitCode::done, render(report, environment)};
+  bool pictures = !report.options.ansiDir.empty() || !report.options.htmlDir.empty();
+  code = pictures ? writePictures(report, environment.generatedAt, console) : exitCode::done;
+  // With pictures to write, standard output carries a report only when
+  // one is asked for, so that a nightly run stays quiet.
+  std::string output = !pictures || report.options.viewsAsked ? render(report, environment) : "";
+  return ReportResult{code, output};
 }

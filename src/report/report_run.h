@@ -11,6 +11,7 @@ struct ReportEnvironment {
   bool colour;                      // standard output is a terminal, and NO_COLOR is not set
   bool utf8;                        // standard output is a terminal that takes UTF-8
   unsigned long long progressFrom;  // see node_source.h
+  std::string generatedAt;          // the local time, for the web page's footer
 };
 
 struct ReportResult {

@@ -9,8 +9,9 @@ namespace {
 
 constexpr int chartHeight = 120;
 constexpr int labelHeight = 16;
-constexpr int barWidth = 10;
-constexpr int barGap = 2;
+// The bars share this width, a fifth of each one's room left as the gap.
+constexpr int chartWidth = 360;
+constexpr int narrowestSlot = 3;
 
 std::string number(long value) {
   char text[32];
@@ -29,7 +30,11 @@ std::string svgBarChart(const BarChart& chart) {
       busiest = i;
     }
   }
-  int width = static_cast<int>(chart.bars.size()) * (barWidth + barGap) + barGap;
+  int count = static_cast<int>(chart.bars.size());
+  int slot = count == 0 ? chartWidth : std::max(chartWidth / count, narrowestSlot);
+  int barGap = std::max(slot / 5, 1);
+  int barWidth = slot - barGap;
+  int width = count * slot + barGap;
   int height = chartHeight + labelHeight;
   std::string svg = "<svg class=\"chart\" viewBox=\"0 0 " + number(std::max(width, 1)) + " " +
                     number(height) + "\" role=\"img\" aria-label=\"" + htmlEscaped(chart.title) +
@@ -41,12 +46,13 @@ std::string svgBarChart(const BarChart& chart) {
     int barHeight = highest > 0 ? static_cast<int>(value * (chartHeight - 2) / highest) : 0;
     if (value > 0 && barHeight == 0)
       barHeight = 1;  // a bar that has something shows it
-    int x = barGap + static_cast<int>(i) * (barWidth + barGap);
+    int x = barGap + static_cast<int>(i) * slot;
     bool top = highest > 0 && i == busiest;
     svg += "<rect x=\"" + number(x) + "\" y=\"" + number(chartHeight - barHeight) + "\" width=\"" +
            number(barWidth) + "\" height=\"" + number(barHeight) + "\" class=\"" +
-           (top ? "bar top" : "bar") + "\"><title>" + htmlEscaped(bar.label) + ": " +
-           number(bar.value) + " " + htmlEscaped(chart.unit) + "</title></rect>";
+           (top ? "bar top" : "bar") + "\"><title>" +
+           htmlEscaped(bar.tip.empty() ? bar.label : bar.tip) + ": " + number(bar.value) + " " +
+           htmlEscaped(chart.unit) + "</title></rect>";
     if (i % static_cast<std::size_t>(every) == 0)
       svg += "<text x=\"" + number(x + barWidth / 2) + "\" y=\"" + number(height - 3) +
              "\" class=\"label\">" + htmlEscaped(bar.label) + "</text>";

@@ -8,6 +8,7 @@
 struct Bar {
   std::string label;  // under the bar, and in its tooltip; plain text
   long value;
+  std::string tip = "";  // in the tooltip instead of the label, when given ("2026-12-19" for "19")
 };
 
 struct BarChart {
@@ -17,7 +18,8 @@ struct BarChart {
   int labelEvery = 1;  // label every n-th bar, so that dense charts stay readable
 };
 
-// An <svg> element that scales to the width of its container.  Bars are
+// An <svg> element that scales to the width of its container, the same
+// shape for any number of bars, so that charts side by side line up.  Bars are
 // drawn in the current text colour (so a dark theme needs nothing more), the
 // highest in the accent colour; each has a <title> with its label and value.
 std::string svgBarChart(const BarChart& chart);

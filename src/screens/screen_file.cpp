@@ -51,11 +51,13 @@ void screenPrintf(ScreenFile& screen, const char* format, ...) {
   appendText(screen, line, static_cast<std::size_t>(length));
 }
 
-void writeScreenHeading(ScreenFile& screen, std::int16_t nodeNumber) {
-  screenPrintf(screen,
-               "\033[2J\033[1;44;36m KELBRO %s for BBBS - Yesterday statistics generator\033[K\n",
-               versionText);
+void writeScreenBand(ScreenFile& screen, const char* title) {
+  screenPrintf(screen, "\033[2J\033[1;44;36m KELBRO %s for BBBS - %s\033[K\n", versionText, title);
   screenPrintf(screen, " %s\033[K\033[0;36;40m\n\n", creditText);
+}
+
+void writeScreenHeading(ScreenFile& screen, std::int16_t nodeNumber) {
+  writeScreenBand(screen, "Yesterday statistics generator");
   screenPrintf(screen, "Statistic of node %d\n\n", nodeNumber);
 }
 

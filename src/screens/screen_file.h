@@ -28,5 +28,10 @@ ReplaceStatus openScreenFile(ScreenFile& screen, const char* path);
 // The two heading lines on a blue band, then the node's number.
 void writeScreenHeading(ScreenFile& screen, std::int16_t nodeNumber);
 
+// The same band with `title` in place of the daily screens' own, for the
+// report's bulletins, which put their own line under it.  The title should
+// keep the band within 79 columns: at most 56 characters.
+void writeScreenBand(ScreenFile& screen, const char* title);
+
 // Ends the text and puts the file in place of any older one.
 ReplaceStatus writeScreenTrailer(ScreenFile& screen);

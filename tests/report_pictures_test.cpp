@@ -1,0 +1,263 @@
+// The real kelbro-report writing its pictures: the ANSI bulletins of a fixed
+// log against golden files, the choice and names of the bulletins, outputs
+// that cannot be written or would be written over an input, the report's
+// own configuration, and the web page read by Python's HTML parser: closed
+// in order, nothing that runs or fetches, every name from the log as text,
+// the figures of the --json, and the daily screens as callers see them.
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "loggen/log_generator.h"
+#include "report/bulletin_kinds.h"
+#include "support/golden.h"
+#include "support/run_binary.h"
+#include "support/scratch_dir.h"
+
+namespace {
+
+using Json = nlohmann::json;
+
+const char today[] = " --today 2026-12-20";
+
+// A node's configuration: its screens D<n>.ANS and T<n>.ANS, everything in
+// the current directory.
+std::string config(int node, int openHours, const std::string& log) {
+  std::string n = std::to_string(node);
+  return n + "\r\n\r\n\r\n" + log + "\r\nD" + n + ".ANS\r\nT" + n + ".ANS\r\n-\r\n" +
+         std::to_string(openHours) + "\r\n-\r\n";
+}
+
+std::string generated(std::uint64_t seed, std::uint64_t bytes) {
+  LogGeneratorOptions options;
+  options.seed = seed;
+  options.targetBytes = bytes;
+  options.lastDay = calendarDateFromYmd(2026, 12, 19);
+  return generateLog(options);
+}
+
+// Logs of 40 and 25 days or so, so that the bulletins' 30 days are full.
+void writeTwoNodes() {
+  writeFile("NODE1.LOG", generated(1, 2u << 20));
+  writeFile("NODE2.LOG", generated(2, 1200u << 10));
+  writeFile("N1.CFG", config(1, 18, "NODE1.LOG"));
+  writeFile("N2.CFG", config(2, 6, "NODE2.LOG"));
+}
+
+// The whole BBS of two nodes, each bulletin byte for byte.
+TEST(ReportPictures, BulletinsOfAFixedLogAreTheGoldenOnes) {
+  ScratchDir dir;
+  writeTwoNodes();
+  std::filesystem::create_directory("out");
+  Process run = runReportBinary("--ansi out N1.CFG N2.CFG" + std::string(today));
+  ASSERT_EQ(run.code, 0) << run.errors;
+  EXPECT_EQ(run.output, "");  // pictures alone: standard output stays empty
+  EXPECT_EQ(run.errors, "");
+  EXPECT_EQ(listDirectory("out"), "CALLERS.ANS HOURS.ANS LAST30.ANS RECORDS.ANS TOPBBS.ANS");
+  for (const BulletinKindName& kind : bulletinKinds) {
+    SCOPED_TRACE(kind.key);
+    expectGolden(std::string("bulletin_") + kind.key + ".ans",
+                 readFile(std::string("out/") + kind.fileName));
+  }
+  // A second run replaces them with the same bytes.
+  std::string before = readFile("out/HOURS.ANS");
+  ASSERT_EQ(runReportBinary("--ansi out N1.CFG N2.CFG" + std::string(today)).code, 0);
+  EXPECT_EQ(readFile("out/HOURS.ANS"), before);
+  EXPECT_EQ(listDirectory("out"), "CALLERS.ANS HOURS.ANS LAST30.ANS RECORDS.ANS TOPBBS.ANS");
+}
+
+TEST(ReportPictures, TheWordsAfterAnsiChooseTheBulletinsAndTheirNames) {
+  ScratchDir dir;
+  writeTwoNodes();
+  struct Case {
+    const char* arguments;
+    const char* files;
+  } cases[] = {
+      {"--ansi out hours=USAGE.ANS N1.CFG records", "RECORDS.ANS USAGE.ANS"},
+      {"--ansi out/ N2.CFG topdays", "TOPBBS.ANS"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.arguments);
+    std::filesystem::remove_all("out");
+    std::filesystem::create_directory("out");
+    Process run = runReportBinary(c.arguments + std::string(today));
+    ASSERT_EQ(run.code, 0) << run.errors;
+    EXPECT_EQ(listDirectory("out"), c.files);
+  }
+  // The single node's own figures, under its own number.
+  EXPECT_NE(readFile("out/TOPBBS.ANS").find("Statistic of node 2\r\n"), std::string::npos);
+}
+
+// A bulletin that cannot be written, or would be written over a file the
+// run reads, is told and left; the other files are written all the same,
+// and the run ends with exit code 5.
+TEST(ReportPictures, FilesThatCannotBeWrittenAreToldAndLeft) {
+  ScratchDir dir;
+  writeTwoNodes();
+  std::filesystem::create_directory("web");
+  std::string log = readFile("NODE1.LOG");
+  struct Case {
+    const char* arguments;
+    const char* error;
+    const char* written;  // what stands in web/ afterwards
+  } cases[] = {
+      {"--ansi missing/dir hours --html web N1.CFG",
+       "kelbro-report: missing/dir/HOURS.ANS: cannot ", "index.html"},
+      {"--ansi . records=NODE1.LOG days=N2.CFG N1.CFG N2.CFG",
+       "kelbro-report: ./NODE1.LOG: cannot write the bulletin: it is the same file as the log\n",
+       "index.html"},
+      {"--ansi . days=N2.CFG N1.CFG N2.CFG",
+       "kelbro-report: ./N2.CFG: cannot write the bulletin: it is the same file as the "
+       "configuration\n",
+       "index.html"},
+      {"--ansi web hours=index.html --html web N1.CFG",
+       "kelbro-report: web/index.html: cannot write the web page: it is the same file as another "
+       "bulletin\n",
+       "index.html"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.arguments);
+    Process run = runReportBinary(c.arguments + std::string(today));
+    EXPECT_EQ(run.code, 5);
+    EXPECT_NE(run.errors.find(c.error), std::string::npos) << run.errors;
+    EXPECT_EQ(listDirectory("web"), c.written);
+  }
+  EXPECT_EQ(readFile("NODE1.LOG"), log);
+  EXPECT_EQ(readFile("N2.CFG"), config(2, 6, "NODE2.LOG"));
+}
+
+// The service's run: everything from the report's own configuration.
+TEST(ReportPictures, TheReportsOwnConfigurationDrivesARun) {
+  ScratchDir dir;
+  writeTwoNodes();
+  writeFile("report.conf",
+            "# The nightly pictures\r\n"
+            "node N1.CFG\r\nnode N2.CFG\r\n"
+            "bulletins out\r\nbulletin callers TOPCALL.ANS\r\nbulletin hours\r\n"
+            "web www\r\nexclude Sysop\r\n");
+  std::filesystem::create_directory("out");
+  std::filesystem::create_directory("www");
+  Process run = runReportBinary("--report-config report.conf" + std::string(today));
+  ASSERT_EQ(run.code, 0) << run.errors;
+  EXPECT_EQ(run.output, "");
+  EXPECT_EQ(listDirectory("out"), "HOURS.ANS TOPCALL.ANS");
+  EXPECT_EQ(listDirectory("www"), "index.html");
+  EXPECT_NE(readFile("out/HOURS.ANS").find("Statistic of nodes 1 and 2"), std::string::npos);
+  EXPECT_NE(readFile("www/index.html").find("Left out of the callers' figures: Sysop."),
+            std::string::npos);
+
+  struct Wrong {
+    const char* text;
+    int code;
+    const char* error;
+  } wrong[] = {
+      {"node N1.CFG\nweb\n", 2, "kelbro-report: bad.conf: line 2: \"web\" has no value\n"},
+      {"bulletins out\nbulletin hours X.ANS\nbulletin days X.ANS\n", 2,
+       "kelbro-report: bad.conf: two bulletins would be written to X.ANS\n"},
+  };
+  for (const Wrong& w : wrong) {
+    SCOPED_TRACE(w.text);
+    writeFile("bad.conf", w.text);
+    Process bad = runReportBinary("--report-config bad.conf" + std::string(today));
+    EXPECT_EQ(bad.code, w.code);
+    EXPECT_EQ(bad.errors, w.error);
+  }
+  Process missing = runReportBinary("--report-config none.conf" + std::string(today));
+  EXPECT_EQ(missing.code, 1);
+  EXPECT_NE(
+      missing.errors.find("kelbro-report: none.conf: cannot open the report's configuration: "),
+      std::string::npos)
+      << missing.errors;
+}
+
+// The page as Python's HTML parser reads it (tests/support/read_page.py).
+Json readPage(const std::string& path) {
+  std::string command =
+      "python3 " + std::string(KELBRO_SOURCE_DIR) + "/tests/support/read_page.py " + path + " 2>&1";
+  FILE* pipe = popen(command.c_str(), "r");
+  std::string text;
+  char buffer[4096];
+  for (std::size_t n; pipe != nullptr && (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
+    text.append(buffer, n);
+  int status = pipe != nullptr ? pclose(pipe) : -1;
+  EXPECT_EQ(status, 0) << "python3 reads the page (Debian package python3): " << text;
+  return status == 0 ? Json::parse(text) : Json::object();
+}
+
+// A caller and a new user whose names are markup, on the day before today.
+std::string markupLog() {
+  std::string day = "19th December, 2026";
+  auto session = [&](const char* at, const std::string& name, const char* end, bool newUser) {
+    std::string out = std::string(at) + " CONNECT 28800\r\n" + at + " " + day + "\r\n" + at +
+                      " Login: " + name + "\r\n";
+    if (newUser)
+      out += std::string(at) + " New user, from Tampere\r\n";
+    return out + at + " Downloaded: F.ZIP\r\n" + end + " Logout: x\r\n" + end +
+           " ----------------\r\n";
+  };
+  return session("09:00", "<script>alert('x')</script> & Co", "09:40", false) +
+         session("10:00", "</td><b onmouseover=\"x()\">Bold", "10:05", true) +
+         session("11:00", "Ann Lee", "11:20", false);
+}
+
+// The page is well formed, needs nothing from elsewhere and runs nothing,
+// shows every name from the log as text, holds the figures the --json
+// gives, and shows each node's daily screen as the converter plays it.
+TEST(ReportPictures, TheWebPageIsSafeAndHoldsTheReportsFigures) {
+  ScratchDir dir;
+  writeFile("NODE1.LOG", markupLog());
+  writeFile("NODE2.LOG", generated(2, 600u << 10));
+  writeFile("N1.CFG", config(1, 18, "NODE1.LOG"));
+  writeFile("N2.CFG", config(2, 6, "NODE2.LOG"));
+  // Node 1's daily screen as the daily run writes it; node 2 has none.
+  writeFile("D1.ANS",
+            readFile(std::string(KELBRO_SOURCE_DIR) + "/tests/golden/daily_busy_day.ans"));
+  std::filesystem::create_directory("web");
+  Process run = runReportBinary("--html web N1.CFG N2.CFG" + std::string(today));
+  ASSERT_EQ(run.code, 0) << run.errors;
+  EXPECT_EQ(run.output, "");
+  Json page = readPage("web/index.html");
+  ASSERT_TRUE(page.contains("errors"));
+  EXPECT_EQ(page["doctype"], "DOCTYPE html");
+  EXPECT_EQ(page["errors"], Json::array());
+  EXPECT_EQ(page["active"], Json::array());
+  bool viewport = false;
+  for (const Json& meta : page["metas"])
+    viewport |= meta.value("name", "") == "viewport";
+  EXPECT_TRUE(viewport);
+  EXPECT_NE(page["style"].get<std::string>().find("prefers-color-scheme:dark"), std::string::npos);
+
+  std::string text = page["text"];
+  for (const char* name :
+       {"<script>alert('x')</script> & Co", "</td><b onmouseover=\"x()\">Bold", "Ann Lee"})
+    EXPECT_NE(text.find(name), std::string::npos) << name;
+
+  Json json = Json::parse(runReportBinary("--json N1.CFG N2.CFG" + std::string(today)).output);
+  const char* const ids[] = {"node-1", "node-2", "bbs"};  // the JSON's series in order
+  for (std::size_t s = 0; s < 3; ++s) {
+    SCOPED_TRACE(ids[s]);
+    const Json& figures = page["sections"][ids[s]]["figures"];
+    const Json& yesterday = json["series"][s]["summary"]["periods"]["yesterday"];
+    for (const char* key : {"onlineMinutes", "calls", "logins", "downloads", "uploads",
+                            "messagesEntered", "newUsers"})
+      EXPECT_EQ(figures[key], std::to_string(yesterday[key].get<long long>())) << key;
+    EXPECT_EQ(figures["busyPercent"],
+              std::to_string(yesterday["busyPercent"].get<long long>()) + "%");
+  }
+  ASSERT_TRUE(page["sections"]["node-1"]["screen"].is_string());
+  std::string screen = page["sections"]["node-1"]["screen"];
+  EXPECT_NE(screen.find(" KELBRO 1.5 for BBBS - Yesterday statistics generator"),
+            std::string::npos);
+  EXPECT_NE(screen.find(" Logins yesterday........ 40"), std::string::npos);
+  // The new user's name as the daily screen holds it, in code page 437.
+  EXPECT_NE(screen.find("  Bj\xC3\xB6rn ?[5mBlink"), std::string::npos) << screen;
+  EXPECT_TRUE(page["sections"]["node-2"]["screen"].is_null());
+  EXPECT_NE(text.find("The node's daily screen is not there."), std::string::npos);
+  EXPECT_TRUE(page["sections"]["bbs"]["screen"].is_null());
+}
+
+}  // namespace
