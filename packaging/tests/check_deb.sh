@@ -61,11 +61,14 @@ expected=$({
     /etc/kelbro/README \
     /usr/lib/systemd/system/kelbro@.service \
     /usr/lib/systemd/system/kelbro@.timer \
+    /usr/lib/systemd/system/kelbro-report.service \
+    /usr/lib/systemd/system/kelbro-report.timer \
     /usr/lib/sysusers.d/kelbro.conf \
     /usr/share/doc/kelbro/README.md.gz \
     /usr/share/doc/kelbro/changelog.gz \
     /usr/share/doc/kelbro/copyright \
-    /usr/share/doc/kelbro/kelbro.cfg.example
+    /usr/share/doc/kelbro/kelbro.cfg.example \
+    /usr/share/doc/kelbro/report.conf.example
 } | LC_ALL=C sort)
 actual=$(dpkg-deb --fsys-tarfile "$deb" | tar -tf - | sed -n 's|^\./\(.*[^/]\)$|/\1|p' | LC_ALL=C sort)
 if [ "$actual" != "$expected" ]; then
@@ -197,4 +200,23 @@ console=$(od -An -c "$scratch/kelbro-after.out")
 expected=$(printf '\nKELBRO 1.5 for BBBS\n \376 Reading logfile\n \376 Generating ANSI-file\n \376 Topdays list already generated today.\n \376 Done.\n' |
   od -An -c)
 [ "$console" = "$expected" ] || fail "after the backfill, the packaged kelbro printed$console"
-echo "ok: $(basename "$deb") holds what it should, runs kelbro and seeds a history with kelbro-backfill"
+
+# The report's night as its service runs it, from the packaged example
+# configuration with the node and the two directories of the scratch folder.
+grep -qx 'ExecStart=/usr/bin/kelbro-report --report-config /etc/kelbro/report.conf' \
+  "$root/usr/lib/systemd/system/kelbro-report.service" ||
+  fail "the packaged report service does not run /usr/bin/kelbro-report"
+mkdir -p "$scratch/bulletins" "$scratch/web"
+sed -e '/^node /d' -e "s|^bulletins .*|bulletins $scratch/bulletins|" -e "s|^web .*|web $scratch/web|" \
+  "$root/usr/share/doc/kelbro/report.conf.example" >"$scratch/report.conf"
+echo "node $node/KELBRO.CFG" >>"$scratch/report.conf"
+(cd "$node" && target "$root/usr/bin/kelbro-report" --report-config "$scratch/report.conf" \
+  >"$scratch/report.out" 2>&1)
+code=$?
+[ $code -eq 0 ] && [ ! -s "$scratch/report.out" ] ||
+  fail "the packaged kelbro-report exited with $code: $(cat "$scratch/report.out")"
+[ "$(ls "$scratch/bulletins" | tr '\n' ' ')" = "CALLERS.ANS HOURS.ANS LAST30.ANS RECORDS.ANS TOPBBS.ANS " ] ||
+  fail "the report wrote the bulletins $(ls "$scratch/bulletins" | tr '\n' ' ')"
+grep -q 'Statistic of node 2' "$scratch/bulletins/RECORDS.ANS" || fail "RECORDS.ANS is not node 2's"
+grep -q '<h2>Node 2</h2>' "$scratch/web/index.html" || fail "the web page shows no node 2"
+echo "ok: $(basename "$deb") holds what it should, runs kelbro, seeds a history with kelbro-backfill and writes the report's pictures"

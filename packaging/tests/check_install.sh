@@ -24,8 +24,11 @@ check_prefix() {
     printf '%s\n' \
       "$prefix/lib/systemd/system/kelbro@.service" \
       "$prefix/lib/systemd/system/kelbro@.timer" \
+      "$prefix/lib/systemd/system/kelbro-report.service" \
+      "$prefix/lib/systemd/system/kelbro-report.timer" \
       "$prefix/lib/sysusers.d/kelbro.conf" \
-      "$prefix/share/doc/kelbro/kelbro.cfg.example"
+      "$prefix/share/doc/kelbro/kelbro.cfg.example" \
+      "$prefix/share/doc/kelbro/report.conf.example"
   } | LC_ALL=C sort)
   actual=$(cd "$root" && find . -type f | sed 's|^\.||' | LC_ALL=C sort)
   if [ "$actual" != "$expected" ]; then
@@ -43,6 +46,9 @@ check_prefix() {
   exec_line=$(grep '^ExecStart=' "$root$prefix/lib/systemd/system/kelbro@.service")
   [ "$exec_line" = "ExecStart=$prefix/bin/kelbro /etc/kelbro/node%i.cfg" ] ||
     fail "the installed service has '$exec_line'"
+  exec_line=$(grep '^ExecStart=' "$root$prefix/lib/systemd/system/kelbro-report.service")
+  [ "$exec_line" = "ExecStart=$prefix/bin/kelbro-report --report-config /etc/kelbro/report.conf" ] ||
+    fail "the installed report service has '$exec_line'"
   echo "ok: install under prefix $prefix"
 }
 
