@@ -1,0 +1,145 @@
+// Bytes as the log.  The scan of every day's figures must give the same
+// days with every search method as with exact reads, each day's record must
+// be the daily scan's for that day (yesterday, and a few other days it has a
+// block for), and the figures it adds must keep their invariants.  One name
+// is left out, so that the callers' figures are taken both ways.
+#include <unistd.h>
+
+#include <cstring>
+#include <string>
+
+#include "fuzz_support.h"
+#include "log/all_days_figures_scanner.h"
+#include "log/date_text.h"
+#include "log/log_scanner.h"
+
+namespace {
+
+const char* const yesterday = "19th December, 2026";
+constexpr CalendarDate yesterdayDate{19, 12, 126};
+
+// Days besides yesterday checked against a daily scan of their own: enough
+// to catch one day's state leaking into another's, few enough to stay quick.
+constexpr int otherDaysChecked = 4;
+
+FigureOptions options() {
+  FigureOptions chosen;
+  chosen.leftOut = {"Sys Op"};
+  return chosen;
+}
+
+LogFigures scanFigures(const std::uint8_t* data, std::size_t size, const ScanMethod* method) {
+  int fd = memoryFile(data, size);
+  LogFigures figures;
+  ScanStatus status = method != nullptr ? scanDayFigures(fd, options(), nullptr, *method, figures)
+                                        : scanDayFiguresByReads(fd, options(), figures);
+  require(status == ScanStatus::ok, "a memory file reads to its end");
+  close(fd);
+  return figures;
+}
+
+DayStatistics dailyScan(const std::uint8_t* data, std::size_t size, const char* dateText) {
+  int fd = memoryFile(data, size);
+  DayStatistics stats{};
+  require(scanLog(fd, dateText, stats) == ScanStatus::ok, "a memory file reads to its end");
+  close(fd);
+  return stats;
+}
+
+bool sameCallers(const CallerDay& a, const CallerDay& b) {
+  if (a.caller != b.caller)
+    return false;
+  for (const CallerField& field : callerFields) {
+    if (a.figures.*field.member != b.figures.*field.member)
+      return false;
+  }
+  return true;
+}
+
+bool sameDay(const DayFigures& a, const DayFigures& b) {
+  bool same = a.day == b.day && std::memcmp(a.values, b.values, sizeof a.values) == 0 &&
+              a.newUserNames == b.newUserNames && a.calls == b.calls &&
+              a.callsWithoutSpeed == b.callsWithoutSpeed &&
+              std::memcmp(a.callsByHour, b.callsByHour, sizeof a.callsByHour) == 0 &&
+              std::memcmp(a.minutesByHour, b.minutesByHour, sizeof a.minutesByHour) == 0 &&
+              a.longestSession.minutes == b.longestSession.minutes &&
+              a.callsBySpeed.size() == b.callsBySpeed.size() &&
+              a.callers.size() == b.callers.size();
+  for (std::size_t i = 0; same && i < a.callsBySpeed.size(); ++i)
+    same = a.callsBySpeed[i].speed == b.callsBySpeed[i].speed &&
+           a.callsBySpeed[i].calls == b.callsBySpeed[i].calls;
+  for (std::size_t i = 0; same && i < a.callers.size(); ++i)
+    same = sameCallers(a.callers[i], b.callers[i]);
+  return same;
+}
+
+void checkMethodsAgree(const LogFigures& exact, const LogFigures& other) {
+  require(exact.callers == other.callers, "every method names the same callers");
+  require(exact.days.size() == other.days.size(), "every method finds the same days");
+  for (std::size_t i = 0; i < exact.days.size(); ++i)
+    require(sameDay(exact.days[i], other.days[i]), "every method gives each day the same figures");
+}
+
+// What the report adds stays within what the day holds.
+void checkInvariants(const LogFigures& figures) {
+  int previous = -1;
+  for (const DayFigures& day : figures.days) {
+    require(day.day > previous, "days come in calendar order, each once");
+    previous = day.day;
+    std::int64_t byHour = 0;
+    std::int64_t bySpeed = day.callsWithoutSpeed;
+    for (std::int32_t calls : day.callsByHour)
+      byHour += calls;
+    for (const SpeedCalls& entry : day.callsBySpeed)
+      bySpeed += entry.calls;
+    require(byHour <= day.calls, "calls by hour are some of the calls");
+    require(bySpeed == day.calls, "every call has a speed or none");
+    std::int64_t callerCalls = 0;
+    for (const CallerDay& caller : day.callers) {
+      require(caller.caller < figures.callers.size(), "callers are named");
+      require(figures.callers[caller.caller] != "Sys Op", "the caller left out is left out");
+      callerCalls += caller.figures.calls;
+    }
+    require(callerCalls == day.calls, "the callers' calls are the day's");
+    for (std::int32_t minutes : day.minutesByHour)
+      require(minutes >= 0, "only sessions of a positive length are spread over the hours");
+  }
+}
+
+void checkAgainstDaily(const std::uint8_t* data, std::size_t size, const LogFigures& figures) {
+  int yesterdayNumber = dayNumber(yesterdayDate);
+  bool yesterdayFound = false;
+  int others = 0;
+  for (const DayFigures& day : figures.days) {
+    if (day.day != yesterdayNumber && others >= otherDaysChecked)
+      continue;
+    char dateText[dateTextSize];
+    formatDateText(dateOfDayNumber(day.day), dateText);
+    DayStatistics record;
+    fillDayStatistics(day, record);
+    DayStatistics daily = dailyScan(data, size, dateText);
+    require(std::memcmp(&record, &daily, sizeof record) == 0,
+            "a day's record is the daily scan's for that day");
+    if (day.day == yesterdayNumber)
+      yesterdayFound = true;
+    else
+      ++others;
+  }
+  if (!yesterdayFound) {
+    DayStatistics nothing{};
+    DayStatistics daily = dailyScan(data, size, yesterday);
+    require(std::memcmp(&daily, &nothing, sizeof daily) == 0,
+            "the daily scan counts nothing for a day without a block");
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  LogFigures exact = scanFigures(data, size, nullptr);
+  for (ScanMethod method : allScanMethods)
+    checkMethodsAgree(exact, scanFigures(data, size, &method));
+  checkInvariants(exact);
+  checkAgainstDaily(data, size, exact);
+  return 0;
+}
