@@ -680,6 +680,6 @@ LogFigures finishFigureBlocks(FigureBlocks& blocks) {
   }
   std::sort(result.days.begin(), result.days.end(), byDay);
   result.callers = std::move(blocks.callers.names);
-  blocks.days.clear();
+  std::vector<DayEntry>().swap(blocks.days);  // its memory too: the days are many
   return result;
 }

@@ -83,8 +83,11 @@ int loadNodes(Report& report, const ReportEnvironment& environment, Console& con
 }
 
 void buildSeries(Report& report) {
-  for (const NodeSource& node : report.nodes)
+  for (NodeSource& node : report.nodes) {
     report.series.push_back(nodeSeries(node, report.callers, report.leftOut));
+    // The series holds the days from here on; a long log's days are many.
+    node.figures = LogFigures{};
+  }
   if (report.series.size() > 1)
     report.series.push_back(wholeBbsSeries(report.series));
 }

@@ -56,21 +56,13 @@ Totals totalsOf(const DayFigures& figures, const std::vector<std::uint32_t>& cal
   return totals;
 }
 
-CallerTotal callerTotalOf(const CallerDay& entry, const std::vector<std::uint32_t>& callerIds) {
-  CallerTotal total{callerIds[entry.caller], {}};
-  for (int i = 0; i < callerFieldCount; ++i)
-    total.figures[static_cast<std::size_t>(i)] = entry.figures.*callerFields[i].member;
-  return total;
-}
-
-void addCallers(std::vector<CallerTotal>& total, const std::vector<CallerTotal>& more) {
-  for (const CallerTotal& entry : more) {
+void addCallers(std::vector<CallerDay>& total, const std::vector<CallerDay>& more) {
+  for (const CallerDay& entry : more) {
     auto at = std::lower_bound(total.begin(), total.end(), entry.caller,
-                               [](const CallerTotal& e, std::uint32_t c) { return e.caller < c; });
+                               [](const CallerDay& e, std::uint32_t c) { return e.caller < c; });
     if (at == total.end() || at->caller != entry.caller)
-      at = total.insert(at, CallerTotal{entry.caller, {}});
-    for (std::size_t i = 0; i < entry.figures.size(); ++i)
-      at->figures[i] += entry.figures[i];
+      at = total.insert(at, CallerDay{entry.caller, CallerFigures{}});
+    addCallerFigures(at->figures, entry.figures);
   }
 }
 
@@ -78,8 +70,9 @@ bool isLeftOut(const std::vector<std::string>& leftOut, const std::string& name)
   return std::find(leftOut.begin(), leftOut.end(), name) != leftOut.end();
 }
 
-SeriesDay seriesDayOf(const DayFigures& figures, const std::vector<std::uint32_t>& callerIds,
-                      int node, const std::vector<std::string>& leftOut) {
+// Takes the day's lists over from `figures`: a long log's days are many.
+SeriesDay seriesDayOf(DayFigures& figures, const std::vector<std::uint32_t>& callerIds, int node,
+                      const std::vector<std::string>& leftOut) {
   SeriesDay day{figures.day, totalsOf(figures, callerIds, node), {}, {}, {}};
   DayStatistics stats;
   fillDayStatistics(figures, stats);
@@ -90,10 +83,11 @@ SeriesDay seriesDayOf(const DayFigures& figures, const std::vector<std::uint32_t
     if (!isLeftOut(leftOut, name))
       day.newUsers.push_back(NewUser{node, name});
   }
-  for (const CallerDay& entry : figures.callers)
-    day.callers.push_back(callerTotalOf(entry, callerIds));
+  day.callers = std::move(figures.callers);
+  for (CallerDay& entry : day.callers)
+    entry.caller = callerIds[entry.caller];
   std::sort(day.callers.begin(), day.callers.end(),
-            [](const CallerTotal& a, const CallerTotal& b) { return a.caller < b.caller; });
+            [](const CallerDay& a, const CallerDay& b) { return a.caller < b.caller; });
   return day;
 }
 
@@ -124,8 +118,7 @@ std::int64_t totalOf(const Totals& totals, std::int16_t DayStatistics::*counter)
   return totals.values[dayValueIndex(counter)];
 }
 
-Series nodeSeries(const NodeSource& node, CallerBook& book,
-                  const std::vector<std::string>& leftOut) {
+Series nodeSeries(NodeSource& node, CallerBook& book, const std::vector<std::string>& leftOut) {
   Series series;
   series.node = node.config.nodeNumber;
   series.label = "node " + std::to_string(series.node);
@@ -135,7 +128,8 @@ Series nodeSeries(const NodeSource& node, CallerBook& book,
   std::vector<std::uint32_t> callerIds;
   for (const std::string& name : node.figures.callers)
     callerIds.push_back(callerNumber(book, name));
-  for (const DayFigures& figures : node.figures.days)
+  series.days.reserve(node.figures.days.size());
+  for (DayFigures& figures : node.figures.days)
     series.days.push_back(seriesDayOf(figures, callerIds, series.node, leftOut));
   return series;
 }

@@ -65,7 +65,7 @@ struct SeriesDay {
   Totals totals;
   std::vector<std::string> newUserNames;  // as the nodes' daily records hold them
   std::vector<NewUser> newUsers;          // every one, uncut, but for the callers left out
-  std::vector<CallerTotal> callers;       // ascending by caller
+  std::vector<CallerDay> callers;         // by the report's callers, ascending
 };
 
 struct Series {
@@ -77,10 +77,10 @@ struct Series {
   std::vector<SeriesDay> days;  // ascending, only the days some node has a block for
 };
 
-// The days of one node.  The new users named in `leftOut` are left out of
-// its list of new users, as their sessions are out of the callers' figures.
-Series nodeSeries(const NodeSource& node, CallerBook& book,
-                  const std::vector<std::string>& leftOut);
+// The days of one node, taking its days' lists of callers over.  The new
+// users named in `leftOut` are left out of its list of new users, as their
+// sessions are out of the callers' figures.
+Series nodeSeries(NodeSource& node, CallerBook& book, const std::vector<std::string>& leftOut);
 
 // The days of all of them summed.
 Series wholeBbsSeries(const std::vector<Series>& nodes);
