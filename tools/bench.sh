@@ -1,9 +1,10 @@
 #!/bin/sh
-# make bench: times a daily run of kelbro and a backfill of the whole history
-# with kelbro-backfill on a generated 1 GiB log against `wc -l` on the same
-# file, side by side in one hyperfine run, then each scan alone with every
-# search method (kelbro-scan), and reports both programs' peak memory on a
-# 1 MiB and on the 1 GiB log.
+# make bench: times a daily run of kelbro, a backfill of the whole history
+# with kelbro-backfill and kelbro-report's summary (every day's figures; with
+# --callers its callers too) on a generated 1 GiB log against `wc -l` on the
+# same file, side by side in one hyperfine run, then each scan alone with
+# every search method (kelbro-scan), and reports the programs' peak memory
+# on a 1 MiB and on the 1 GiB log.
 # Usage: sh tools/bench.sh [BUILD_DIR]
 #
 # The logs are generated once into BUILD_DIR/bench/ and made again only when
@@ -70,7 +71,9 @@ hyperfine --warmup 2 --runs 10 \
   --export-json "$bench/hyperfine.json" \
   --command-name kelbro "cd '$bench/BIG' && '$kelbro' > /dev/null" \
   --command-name kelbro-backfill "cd '$bench/BIG' && '$backfill' > /dev/null" \
-  --command-name "wc -l" "wc -l '$big_log' > /dev/null"
+  --command-name "wc -l" "wc -l '$big_log' > /dev/null" \
+  --command-name kelbro-report "cd '$bench/BIG' && '$report' > /dev/null" \
+  --command-name "kelbro-report --callers" "cd '$bench/BIG' && '$report' --callers 10 > /dev/null"
 
 # The n-th "mean" (or "min") in the export, in the order of the commands.
 figure() {
@@ -80,6 +83,9 @@ echo
 awk -v k="$(figure mean 1)" -v b="$(figure mean 2)" -v w="$(figure mean 3)" 'BEGIN {
   printf "bench: kelbro %.3f s, wc -l %.3f s: kelbro takes %.2f times as long as wc -l (target at most 1.0)\n", k, w, k / w
   printf "bench: kelbro-backfill %.3f s: %.2f times wc -l (target at most 1.5)\n", b, b / w
+}'
+awk -v r="$(figure mean 4)" -v c="$(figure mean 5)" -v w="$(figure mean 3)" 'BEGIN {
+  printf "bench: kelbro-report %.3f s, with its callers %.3f s: %.2f and %.2f times wc -l (target at most 2)\n", r, c, r / w, c / w
 }'
 
 # Each scan alone with each search method; a method the processor lacks
@@ -106,7 +112,7 @@ peak_memory() {
       sed -n 's/.*Maximum resident set size (kbytes): *//p'
   done | sort -n | tail -n 1
 }
-for program in "$kelbro" "$backfill"; do
+for program in "$kelbro" "$backfill" "$report"; do
   small_kib=$(peak_memory "$program" SMALL)
   big_kib=$(peak_memory "$program" BIG)
   echo "bench: $(basename "$program") peak memory ${small_kib} KiB on the 1 MiB log," \
