@@ -159,15 +159,15 @@ std::vector<CallerTotal> topCallers(const Series& series, const CallerBook& book
   std::vector<CallerTotal> callers;
   auto [first, last] = daysIn(series, span);
   for (auto day = first; day != last; ++day) {
-    for (const CallerDay& entry : day->callers) {
+    for (const CallerTotal& entry : day->callers) {
       std::int64_t& at = slot[entry.caller];
       if (at < 0) {
         at = static_cast<std::int64_t>(callers.size());
         callers.push_back(CallerTotal{entry.caller, {}});
       }
       CallerTotal& total = callers[static_cast<std::size_t>(at)];
-      for (int i = 0; i < callerFieldCount; ++i)
-        total.figures[static_cast<std::size_t>(i)] += entry.figures.*callerFields[i].member;
+      for (std::size_t i = 0; i < entry.figures.size(); ++i)
+        total.figures[i] += entry.figures[i];
     }
   }
   std::size_t field = static_cast<std::size_t>(callerSortField(key));

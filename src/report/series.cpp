@@ -56,13 +56,21 @@ Totals totalsOf(const DayFigures& figures, const std::vector<std::uint32_t>& cal
   return totals;
 }
 
-void addCallers(std::vector<CallerDay>& total, const std::vector<CallerDay>& more) {
-  for (const CallerDay& entry : more) {
+CallerTotal callerTotalOf(const CallerDay& entry, const std::vector<std::uint32_t>& callerIds) {
+  CallerTotal total{callerIds[entry.caller], {}};
+  for (int i = 0; i < callerFieldCount; ++i)
+    total.figures[static_cast<std::size_t>(i)] = entry.figures.*callerFields[i].member;
+  return total;
+}
+
+void addCallers(std::vector<CallerTotal>& total, const std::vector<CallerTotal>& more) {
+  for (const CallerTotal& entry : more) {
     auto at = std::lower_bound(total.begin(), total.end(), entry.caller,
-                               [](const CallerDay& e, std::uint32_t c) { return e.caller < c; });
+                               [](const CallerTotal& e, std::uint32_t c) { return e.caller < c; });
     if (at == total.end() || at->caller != entry.caller)
-      at = total.insert(at, CallerDay{entry.caller, CallerFigures{}});
-    addCallerFigures(at->figures, entry.figures);
+      at = total.insert(at, CallerTotal{entry.caller, {}});
+    for (std::size_t i = 0; i < entry.figures.size(); ++i)
+      at->figures[i] += entry.figures[i];
   }
 }
 
@@ -83,11 +91,13 @@ SeriesDay seriesDayOf(DayFigures& figures, const std::vector<std::uint32_t>& cal
     if (!isLeftOut(leftOut, name))
       day.newUsers.push_back(NewUser{node, name});
   }
-  day.callers = std::move(figures.callers);
-  for (CallerDay& entry : day.callers)
-    entry.caller = callerIds[entry.caller];
+  day.callers.reserve(figures.callers.size());
+  for (const CallerDay& entry : figures.callers)
+    day.callers.push_back(callerTotalOf(entry, callerIds));
+  // The scan's copy goes at once: a long log's days are many.
+  std::vector<CallerDay>().swap(figures.callers);
   std::sort(day.callers.begin(), day.callers.end(),
-            [](const CallerDay& a, const CallerDay& b) { return a.caller < b.caller; });
+            [](const CallerTotal& a, const CallerTotal& b) { return a.caller < b.caller; });
   return day;
 }
 

@@ -65,7 +65,7 @@ struct SeriesDay {
   Totals totals;
   std::vector<std::string> newUserNames;  // as the nodes' daily records hold them
   std::vector<NewUser> newUsers;          // every one, uncut, but for the callers left out
-  std::vector<CallerDay> callers;         // by the report's callers, ascending
+  std::vector<CallerTotal> callers;       // ascending by caller
 };
 
 struct Series {
