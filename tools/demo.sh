@@ -3,7 +3,8 @@
 # demo/ of the checkout, as the installed service runs it: kelbro-backfill
 # --catch-up enters the nights before yesterday that the history is owed (on
 # the first run every day of the log), then kelbro enters yesterday and
-# writes its screens; kelbro-report then sums the whole log up.  Usage:
+# writes its screens; kelbro-report then sums the whole log up, and writes
+# its bulletins into demo/bulletins and its web page into demo/web.  Usage:
 # sh tools/demo.sh [BUILD_DIR]
 #
 # The log is made afresh on every run, with yesterday as its last day; the
@@ -82,5 +83,18 @@ echo "demo: running kelbro-report in $demo"
 echo
 (cd "$demo" && "$report")
 code=$?
+echo "demo: kelbro-report exited with code $code"
+[ $code -eq 0 ] || exit $code
+
+echo
+echo "demo: running kelbro-report --ansi bulletins --html web in $demo"
+mkdir -p "$demo/bulletins" "$demo/web" || exit 2
+(cd "$demo" && "$report" --ansi bulletins --html web)
+code=$?
+echo "demo: ---- bulletins/HOURS.ANS ----"
+sed "s/$escape\[2J//g" "$demo/bulletins/HOURS.ANS" > "$demo/shown.tmp" && show "$demo/shown.tmp"
+rm -f "$demo/shown.tmp"
+printf '\033[0m\n'
+echo "demo: the bulletins are in $demo/bulletins, the web page is $demo/web/index.html"
 echo "demo: kelbro-report exited with code $code"
 exit $code

@@ -1,6 +1,8 @@
 #!/bin/sh
-# make screenshots: renders the demo's two screen files to PNG with ansilove
-# (the code page 437 font of an 80x25 text screen), for the README.
+# make screenshots: renders the demo's two screen files and its bulletin of
+# usage by hour to PNG with ansilove (the code page 437 font of an 80x25
+# text screen), and its web page with headless chromium at a phone's and a
+# desktop's width, for the README.
 # Usage: sh tools/screenshots.sh [DEMO_DIR] [OUTPUT_DIR]   (demo and docs)
 #
 # Run `make demo` first (make screenshots does): the pictures show exactly
@@ -50,3 +52,12 @@ render() {
 }
 render "$dir$(word 5)" "$out/daily-screen.png"
 render "$dir$(word 6)" "$out/top-days-screen.png"
+render "$demo/bulletins/HOURS.ANS" "$out/bulletin-hours.png"
+
+# The web page, light on a desktop and dark on a phone; the browser check
+# takes all four and checks each.
+shots=$demo/shots
+sh "$root/tools/page-shots.sh" "$demo/web/index.html" "$shots"
+cp "$shots/page-desktop-light.png" "$out/web-page-desktop.png"
+cp "$shots/page-phone-dark.png" "$out/web-page-phone-dark.png"
+echo "screenshots: $out/web-page-desktop.png $out/web-page-phone-dark.png"
