@@ -40,6 +40,17 @@ int tableIndex(const char* digits, std::size_t n) {
   return at != end && *at == value ? static_cast<int>(at - ConnectSpeedTable) : -1;
 }
 
+// "CONNECT " at p, compared as one eight-byte word: a line is short, and
+// the library's search and compare would each be a call.
+bool connectBlankAt(const char* p) {
+  static_assert(connectBlankLength == 8);
+  std::uint64_t word;
+  std::uint64_t wanted;
+  std::memcpy(&word, p, 8);
+  std::memcpy(&wanted, connectBlank, 8);
+  return word == wanted;
+}
+
 }  // namespace
 
 // A table speed's text can only stand right after a "CONNECT ", and it is
@@ -49,19 +60,11 @@ ConnectLine readConnectLine(const char* text, std::size_t length) {
   ConnectLine line{0, false, 0};
   const char* end = text + length;
   for (const char* p = text; p + connectBlankLength <= end;) {
-    // A "C" is rare enough on a line that looking at each is quicker than
-    // a general search.
-    const void* c = std::memchr(p, connectBlank[0], static_cast<std::size_t>(end - p));
-    if (c == nullptr)
-      break;
-    const char* hit = static_cast<const char*>(c);
-    if (hit + connectBlankLength > end)
-      break;
-    if (std::memcmp(hit, connectBlank, connectBlankLength) != 0) {
-      p = hit + 1;
+    if (*p != connectBlank[0] || !connectBlankAt(p)) {
+      ++p;
       continue;
     }
-    const char* digits = hit + connectBlankLength;
+    const char* digits = p + connectBlankLength;
     std::size_t n = digitsAt(digits, end);
     int index = tableIndex(digits, n);
     if (index >= 0)
