@@ -80,46 +80,58 @@ TEST(Diagnostics, EachFailureNamesItsFileAndReason) {
     std::string errors;
   };
   const Case cases[] = {
-      {"no configuration", [] { std::remove("KELBRO.CFG"); }, 1, expectedLine::configError,
-       "kelbro: KELBRO.CFG: cannot open the configuration: No such file or directory\n"},
-      {"no log", [] { std::remove("NODE.LOG"); }, 1, expectedLine::logOpenError,
-       "kelbro: NODE.LOG: cannot open the log: No such file or directory\n"},
-      {"the log's name in another case", [] { std::rename("NODE.LOG", "node.log"); }, 1,
-       expectedLine::logOpenError,
-       "kelbro: NODE.LOG: cannot open the log: No such file or directory (there is node.log: "
-       "names are case-sensitive here)\n"},
-      {"a DOS drive path",
-       [] {
-         Node node;
-         node.logDir = "C:\\BBBS\\LOGS";
-         writeFile("KELBRO.CFG", node.text());
-       },
-       1, expectedLine::logOpenError,
-       "kelbro: C:/BBBS/LOGS/NODE.LOG: cannot open the log: No such file or directory (a DOS "
-       "drive path: write the directory as this system names it)\n"},
-      {"no screen directory",
-       [] {
-         Node node;
-         node.outputDir = "NOWHERE";
-         writeFile("KELBRO.CFG", node.text());
-       },
-       5, expectedLine::outputOpenError,
-       "kelbro: NOWHERE/DAILY.ANS: cannot create a temporary file for the daily screen: No such "
-       "file or directory\n"},
-      {"a directory at the top-days screen", [] { mkdir("TOP.ANS", 0755); }, 5,
-       expectedLine::outputOpenError,
-       "kelbro: TOP.ANS: cannot replace the top-days screen: Is a directory\n"},
-      {"a damaged history", [] { writeFile("TOPDAY01.KEL", std::string(75, '\1')); }, 6,
-       expectedLine::historyDamaged,
-       "kelbro: TOPDAY01.KEL: the history is damaged: it is shorter than 76 bytes; move it away "
-       "and run kelbro-backfill to rebuild it from the log\n"},
-      {"a directory at the history",
-       [] {
-         std::remove("TOPDAY01.KEL");
-         mkdir("TOPDAY01.KEL", 0755);
-       },
-       6, expectedLine::historyReadError,
-       "kelbro: TOPDAY01.KEL: cannot read the history: Is a directory\n"},
+    {"no configuration", [] { std::remove("KELBRO.CFG"); }, 1, expectedLine::configError,
+     "kelbro: KELBRO.CFG: cannot open the configuration: No such file or directory\n"},
+    {"no log", [] { std::remove("NODE.LOG"); }, 1, expectedLine::logOpenError,
+     "kelbro: NODE.LOG: cannot open the log: No such file or directory\n"},
+#if defined(_WIN32)
+    // Windows finds a name in any case, and a drive path is its own.
+    {"a drive path",
+     [] {
+       Node node;
+       node.logDir = "C:\\BBBS\\LOGS";
+       writeFile("KELBRO.CFG", node.text());
+     },
+     1, expectedLine::logOpenError,
+     "kelbro: C:\\BBBS\\LOGS\\NODE.LOG: cannot open the log: No such file or directory\n"},
+#else
+    {"the log's name in another case", [] { std::rename("NODE.LOG", "node.log"); }, 1,
+     expectedLine::logOpenError,
+     "kelbro: NODE.LOG: cannot open the log: No such file or directory (there is node.log: "
+     "names are case-sensitive here)\n"},
+    {"a DOS drive path",
+     [] {
+       Node node;
+       node.logDir = "C:\\BBBS\\LOGS";
+       writeFile("KELBRO.CFG", node.text());
+     },
+     1, expectedLine::logOpenError,
+     "kelbro: C:/BBBS/LOGS/NODE.LOG: cannot open the log: No such file or directory (a DOS "
+     "drive path: write the directory as this system names it)\n"},
+#endif
+    {"no screen directory",
+     [] {
+       Node node;
+       node.outputDir = "NOWHERE";
+       writeFile("KELBRO.CFG", node.text());
+     },
+     5, expectedLine::outputOpenError,
+     "kelbro: " + nativeSeparators("NOWHERE/DAILY.ANS") +
+         ": cannot create a temporary file for the daily screen: No such file or directory\n"},
+    {"a directory at the top-days screen", [] { mkdir("TOP.ANS", 0755); }, 5,
+     expectedLine::outputOpenError,
+     "kelbro: TOP.ANS: cannot replace the top-days screen: Is a directory\n"},
+    {"a damaged history", [] { writeFile("TOPDAY01.KEL", std::string(75, '\1')); }, 6,
+     expectedLine::historyDamaged,
+     "kelbro: TOPDAY01.KEL: the history is damaged: it is shorter than 76 bytes; move it away "
+     "and run kelbro-backfill to rebuild it from the log\n"},
+    {"a directory at the history",
+     [] {
+       std::remove("TOPDAY01.KEL");
+       mkdir("TOPDAY01.KEL", 0755);
+     },
+     6, expectedLine::historyReadError,
+     "kelbro: TOPDAY01.KEL: cannot read the history: Is a directory\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -226,9 +238,8 @@ TEST(Diagnostics, ANewHistoryBesideAListingScreenNamesTheDirectory) {
   Result result = daily();
   EXPECT_EQ(result.code, 0);
   EXPECT_EQ(result.errors, "kelbro: TOPDAY01.KEL: warning: starting a new history in " +
-                               dir.path() +
-                               "/elsewhere, although ../TOP.ANS already lists days: is this the "
-                               "node's own directory?\n");
+                               nativeSeparators(dir.path() + "/elsewhere, although ../TOP.ANS") +
+                               " already lists days: is this the node's own directory?\n");
   ASSERT_EQ(chdir(".."), 0);
 }
 

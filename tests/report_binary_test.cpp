@@ -195,6 +195,10 @@ Json readCsvWithPython(const std::string& path) {
 }
 
 TEST(ReportBinary, TheCsvReadsBackWithACsvReader) {
+#if defined(_WIN32)
+  GTEST_SKIP() << "Python's csv module, which reads the CSV back, is the build machine's; the "
+                  "Linux builds check the same bytes with it";
+#endif
   ScratchDir dir;
   writeTwoNodes();
   std::string range = " --begin 2026-12-10 --end 2026-12-19 N1.CFG N2.CFG" + std::string(today);
@@ -225,6 +229,10 @@ TEST(ReportBinary, TheCsvReadsBackWithACsvReader) {
 // Names with a comma and quotes survive the trip, as does a name of bytes
 // above 127, read as code page 437.
 TEST(ReportBinary, CallersNamesSurviveTheCsv) {
+#if defined(_WIN32)
+  GTEST_SKIP() << "Python's csv module, which reads the CSV back, is the build machine's; the "
+                  "Linux builds check the same bytes with it";
+#endif
   ScratchDir dir;
   std::string log =
       "10:00 CONNECT 2400\r\n10:00 19th December, 2026\r\n"
@@ -302,7 +310,7 @@ TEST(ReportBinary, ACallerLeftOutLeavesOnlyTheReportsOwnFigures) {
   writeFile("KELBRO.CFG", config(1, 18, "NODE.LOG"));
   writeFile("LEFTOUT.TXT", "\r\n  Sys Op  \r\n");
   std::string views = " -d --callers 5 --json --begin 2026-12-19 --end 2026-12-19";
-  for (const char* leaveOut : {" --exclude 'Sys Op'", " --exclude-file LEFTOUT.TXT"}) {
+  for (const char* leaveOut : {" --exclude \"Sys Op\"", " --exclude-file LEFTOUT.TXT"}) {
     SCOPED_TRACE(leaveOut);
     Json whole = jsonOf(runReportBinary(views + std::string(today)));
     Json without = jsonOf(runReportBinary(views + leaveOut + today));

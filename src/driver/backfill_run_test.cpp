@@ -164,6 +164,7 @@ TEST(BackfillRun, OutputFailuresGiveTheDailyRunsCodes) {
     EXPECT_NE(outcome.console.find(expectedLine::outputOpenError), std::string::npos);
     EXPECT_TRUE(fileExists("TOPDAY01.KEL"));
   }
+#if !defined(_WIN32)  // a symbolic link takes a privilege there
   {
     SCOPED_TRACE("history cannot be made");
     ScratchDir dir;
@@ -175,6 +176,7 @@ TEST(BackfillRun, OutputFailuresGiveTheDailyRunsCodes) {
     EXPECT_EQ(outcome.console, banner + reading + expectedLine::historyOpenError);
     EXPECT_FALSE(fileExists("TOP.ANS"));
   }
+#endif
 }
 
 TEST(BackfillRun, ProgressRewritesTheReadingLine) {

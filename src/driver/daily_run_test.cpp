@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <string>
 
 #include "support/console_texts.h"
@@ -71,7 +72,7 @@ TEST(DailyRun, ConfigPathLongerThanAnyPathIsRefused) {
 
 TEST(DailyRun, DosStylePathsWork) {
   ScratchDir dir;
-  ASSERT_EQ(system("mkdir -p NODE/LOGS"), 0);
+  ASSERT_TRUE(std::filesystem::create_directories("NODE/LOGS"));
   writeFile("NODE/NODE.CFG", "1\r\n\r\nNODE\\LOGS\r\nX.LOG\r\nD\r\nT\r\n\r\n0\r\n\r\n");
   // The configuration's own path may be written DOS-style too.
   EXPECT_EQ(run("NODE\\NODE.CFG").code, 7);

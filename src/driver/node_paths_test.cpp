@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <string>
 
 namespace {
 
@@ -47,9 +48,16 @@ TEST(NodePaths, JoinEachDirectoryToItsNames) {
     std::snprintf(config.topDaysScreenName, sizeof config.topDaysScreenName, "TOP.ANS");
     NodePaths paths{};
     buildNodePaths(config, paths);
+#if defined(_WIN32)
+    // There the settings are paths as they stand, backslashes and all.
+    EXPECT_EQ(std::string(paths.dailyScreen), std::string(c.outputDir) + "DAILY.ANS");
+    EXPECT_EQ(std::string(paths.log), std::string(c.logDir) + "NODE.LOG");
+    EXPECT_EQ(std::string(paths.topDaysScreen), std::string(c.outputDir) + "TOP.ANS");
+#else
     EXPECT_STREQ(paths.dailyScreen, c.daily);
     EXPECT_STREQ(paths.log, c.log);
     EXPECT_STREQ(paths.topDaysScreen, c.top);
+#endif
     EXPECT_STREQ(paths.history, "TOPDAY04.KEL");
   }
 }

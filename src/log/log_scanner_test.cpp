@@ -1,13 +1,13 @@
 #include "log/log_scanner.h"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/mman.h>
-#include <unistd.h>
 
 #include <cstring>
 #include <iterator>
 #include <string>
+
+#include "platform/file_system.h"
+#include "support/memory_file.h"
 
 namespace {
 
@@ -18,15 +18,11 @@ DayStatistics scan(const std::string& log, ScanStatus* status = nullptr) {
   constexpr std::size_t methods = std::size(allScanMethods);
   DayStatistics results[methods];
   for (std::size_t m = 0; m < methods; ++m) {
-    int fd = memfd_create("log", 0);
-    EXPECT_GE(fd, 0);
-    EXPECT_EQ(write(fd, log.data(), log.size()), static_cast<ssize_t>(log.size()));
-    lseek(fd, 0, SEEK_SET);
+    MemoryFile file(log);
     results[m] = DayStatistics{};
-    ScanStatus s = scanLog(fd, yesterday, results[m], allScanMethods[m]);
+    ScanStatus s = scanLog(file.fd(), yesterday, results[m], allScanMethods[m]);
     if (status != nullptr)
       *status = s;
-    close(fd);
   }
   for (std::size_t m = 1; m < methods; ++m)
     EXPECT_EQ(std::memcmp(&results[0], &results[m], sizeof results[0]), 0)
@@ -247,11 +243,12 @@ TEST(LogScanner, BlocksAcrossBufferRefills) {
 }
 
 TEST(LogScanner, ReadErrorIsReported) {
-  int fd = open(".", O_RDONLY);
+  // A folder opens, but cannot be read.
+  int fd = fsOpenRead(".");
   ASSERT_GE(fd, 0);
   DayStatistics s{};
   EXPECT_EQ(scanLog(fd, yesterday, s), ScanStatus::readError);
-  close(fd);
+  fsClose(fd);
 }
 
 }  // namespace

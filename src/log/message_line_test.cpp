@@ -7,9 +7,8 @@
 
 namespace {
 
-bool byMemmem(const std::string& line) {
-  return memmem(line.data(), line.size(), " message ", 9) != nullptr &&
-         memmem(line.data(), line.size(), " entered", 8) != nullptr;
+bool bySubstringSearch(const std::string& line) {
+  return line.find(" message ") != std::string::npos && line.find(" entered") != std::string::npos;
 }
 
 // The vector steps look 16 places at a time and the rest one by one, so
@@ -28,7 +27,7 @@ TEST(MessageLine, AgreesWithAPlainSearchAtEveryPlace) {
           std::string after = line + other;
           for (const std::string& l : {line, before, after}) {
             SCOPED_TRACE("\"" + l + "\"");
-            ASSERT_EQ(entersMessage(l.data(), l.size()), byMemmem(l));
+            ASSERT_EQ(entersMessage(l.data(), l.size()), bySubstringSearch(l));
           }
         }
       }

@@ -4,8 +4,14 @@
 #include <climits>
 #include <cstddef>
 
-// Room for any path the system itself can open.
+// Room for any path the system itself can open.  Windows' PATH_MAX is the
+// old limit of 260; its calls take far longer paths (see
+// wide_text_windows.h), as long as Linux's.
+#if defined(_WIN32)
+constexpr std::size_t pathBufferSize = 4096;
+#else
 constexpr std::size_t pathBufferSize = PATH_MAX;
+#endif
 
 // Whether this system's own paths begin with a drive letter and take
 // backslashes between their folders: Windows, where a DOS-style setting

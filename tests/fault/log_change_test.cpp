@@ -82,8 +82,8 @@ TEST(LogChange, ALogCutShortOrReplacedDuringTheScanIsAReadError) {
       }
       EXPECT_EQ(result.code, 1);
       EXPECT_EQ(result.console, banner + reading + expectedLine::logReadError);
-      EXPECT_EQ(result.errors, std::string(program.name) +
-                                   ": LOGS/NODE3.LOG: cannot read the log: " + c.reason + "\n");
+      EXPECT_EQ(result.errors, std::string(program.name) + ": " + nodeFiles::logPath +
+                                   ": cannot read the log: " + c.reason + "\n");
       nodeFiles::Outputs now = nodeFiles::readOutputs();
       nodeFiles::expectFile("daily screen", now.daily, before.daily);
       nodeFiles::expectFile("history", now.history, before.history);

@@ -73,7 +73,7 @@ Outputs readOutputs() {
 std::string listing() {
   std::vector<std::string> names;
   for (const auto& entry : std::filesystem::recursive_directory_iterator(".")) {
-    std::string name = entry.path().lexically_relative(".").string();
+    std::string name = entry.path().lexically_relative(".").generic_string();
     if (name == lockPath) {
       EXPECT_TRUE(entry.is_regular_file() && entry.file_size() == 0) << "the lock file";
       continue;

@@ -12,10 +12,17 @@ namespace nodeFiles {
 
 constexpr CalendarDate today{20, 12, 126};  // yesterday: 19th December, 2026
 
+// As the run builds them from the configuration's DOS-style folders
+// (LOGS\, SCREENS\): with a backslash where that is the system's own.
+#if defined(_WIN32)
+#define KELBRO_NODE_FOLDER(name) name "\\"
+#else
+#define KELBRO_NODE_FOLDER(name) name "/"
+#endif
 constexpr const char* configPath = "NODE3.CFG";
-constexpr const char* logPath = "LOGS/NODE3.LOG";
-constexpr const char* dailyPath = "SCREENS/DAILY.ANS";
-constexpr const char* topPath = "SCREENS/TOP.ANS";
+constexpr const char* logPath = KELBRO_NODE_FOLDER("LOGS") "NODE3.LOG";
+constexpr const char* dailyPath = KELBRO_NODE_FOLDER("SCREENS") "DAILY.ANS";
+constexpr const char* topPath = KELBRO_NODE_FOLDER("SCREENS") "TOP.ANS";
 constexpr const char* historyPath = "TOPDAY03.KEL";
 constexpr const char* lockPath = "TOPDAY03.KEL.lock";
 

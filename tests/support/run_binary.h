@@ -23,5 +23,6 @@ std::string programCommand(const char* program);
 
 // Replaces the calling process (a child just forked) by `program` with
 // `arguments` (its name first, null-terminated) and `environment` (or the
-// caller's own when null).  Returns only if that failed.
+// caller's own when null).  Returns only if that failed.  POSIX only: a
+// Windows build of the tests has no fork.
 void execProgram(const char* program, char* const arguments[], char* const environment[] = nullptr);

@@ -1,6 +1,5 @@
 #include "support/scratch_dir.h"
 
-#include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -9,10 +8,30 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <sstream>
 #include <stdexcept>
 #include <vector>
 
+#if defined(_WIN32)
+// A fresh folder of a random name in the user's folder for temporary files.
+ScratchDir::ScratchDir(bool enter) {
+  std::random_device seed;
+  std::mt19937_64 random(seed());
+  std::filesystem::path base = std::filesystem::temp_directory_path();
+  for (int attempt = 0; path_.empty(); ++attempt) {
+    std::filesystem::path candidate = base / ("kelbro-test-" + std::to_string(random()));
+    if (std::filesystem::create_directory(candidate))
+      path_ = candidate.string();
+    else if (attempt == 100)
+      throw std::runtime_error("cannot make a scratch folder");
+  }
+  if (enter) {
+    previous_ = std::filesystem::current_path().string();
+    std::filesystem::current_path(path_);
+  }
+}
+#else
 ScratchDir::ScratchDir(bool enter) {
   const char* base = std::getenv("TMPDIR");
   std::string pattern = std::string(base && *base ? base : "/tmp") + "/kelbro-test-XXXXXX";
@@ -30,6 +49,7 @@ ScratchDir::ScratchDir(bool enter) {
       throw std::runtime_error("chdir failed");
   }
 }
+#endif
 
 ScratchDir::~ScratchDir() {
   if (!previous_.empty())

@@ -3,6 +3,13 @@
 
 #include <string>
 
+#if defined(_WIN32)
+#include <direct.h>
+// The tests make their folders the POSIX way; Windows' own mkdir takes no
+// permission bits.
+inline int mkdir(const char* path, unsigned) { return _mkdir(path); }
+#endif
+
 class ScratchDir {
  public:
   // With `enter`, the test's current directory is the scratch directory until
@@ -19,6 +26,17 @@ class ScratchDir {
   std::string path_;
   std::string previous_;
 };
+
+// `path` with its slashes as this system writes a path that the run joins
+// from DOS-style settings: backslashes on Windows, where they are kept.
+inline std::string nativeSeparators(std::string path) {
+#if defined(_WIN32)
+  for (char& c : path)
+    if (c == '/')
+      c = '\\';
+#endif
+  return path;
+}
 
 void writeFile(const std::string& path, const std::string& bytes);
 std::string readFile(const std::string& path);
