@@ -75,14 +75,19 @@ deb-arm64:
 # Windows on x86-64 (g++-mingw-w64-x86-64): the static programs NAME.exe in
 # build-windows/ and the zip for the BBS machine with them, their manual
 # pages as text and an example configuration
-# (build-windows/kelbro_VERSION_windows-x86_64.zip).
+# (build-windows/kelbro_VERSION_windows-x86_64.zip); the whole suite under
+# wine (wine, wine64), quiet about what a machine without a screen lacks.
 WINDOWS_BUILD ?= build-windows
-.PHONY: windows
+.PHONY: windows test-windows
+windows test-windows: export WINEDEBUG = -all
 
 $(WINDOWS_BUILD)/CMakeCache.txt:
 	cmake -S . -B $(WINDOWS_BUILD) -DCMAKE_BUILD_TYPE=Release \
 	  -DCMAKE_TOOLCHAIN_FILE=cmake/toolchain-x86_64-w64-mingw32.cmake $(CMAKE_FLAGS)
 
 windows: $(WINDOWS_BUILD)/CMakeCache.txt
-	cmake --build $(WINDOWS_BUILD) -j $(JOBS) --target $(shell grep -v '^#' packaging/programs.txt)
+	cmake --build $(WINDOWS_BUILD) -j $(JOBS)
 	sh packaging/build-zip.sh $(WINDOWS_BUILD)
+
+test-windows: windows
+	cd $(WINDOWS_BUILD) && ctest --output-on-failure -j $(JOBS)

@@ -4,6 +4,8 @@
 #   1. 64-bit ARM Linux: make arm64, every test under qemu-aarch64
 #      (make test-arm64), both scans on their NEON path against the plain
 #      one, and the arm64 .deb from the same packaging, checked by lintian.
+#   2. Windows on x86-64: make windows (the programs and their zip), and
+#      every test that Windows has under wine (make test-windows).
 # Emulated, the programs run many times slower than on a real board: the
 # times of these runs say nothing of the programs' speed, which `make
 # bench` measures natively.
@@ -47,5 +49,11 @@ make deb-arm64
 set -- build-arm64/kelbro_*_arm64.deb
 lintian --fail-on error,warning "$1"
 echo "lintian: no error, no warning in $1"
+
+step "Windows: cross build and zip"
+make windows
+
+step "Windows: the test suite under wine"
+make test-windows
 
 step "cross builds passed"
