@@ -340,7 +340,12 @@ void writeCallerSession(DayWriter& day) {
   }
 
   char name[96];
-  std::snprintf(name, sizeof name, "%s %s", rng.pick(firstNames), rng.pick(lastNames));
+  // One pick after the other: the order in which a call's arguments are
+  // taken differs between targets (right to left on x86-64, whose logs
+  // these are), and every build must generate the same log.
+  const char* last = rng.pick(lastNames);
+  const char* first = rng.pick(firstNames);
+  std::snprintf(name, sizeof name, "%s %s", first, last);
   day.minute += rng.below(2);
   beginLine(day);
   day.out += "Login: ";
