@@ -208,6 +208,10 @@ std::string markupLog() {
 // shows every name from the log as text, holds the figures the --json
 // gives, and shows each node's daily screen as the converter plays it.
 TEST(ReportPictures, TheWebPageIsSafeAndHoldsTheReportsFigures) {
+#if defined(_WIN32)
+  GTEST_SKIP() << "Python's HTML parser, which reads the page back, is the build machine's; the "
+                  "Linux builds check the same page with it";
+#endif
   ScratchDir dir;
   writeFile("NODE1.LOG", markupLog());
   writeFile("NODE2.LOG", generated(2, 600u << 10));
