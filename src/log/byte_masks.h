@@ -92,71 +92,54 @@ struct VectorLineMasks {
 
 // --- The daily scan's search for the next place where it must read again.
 
-// The needle's two bytes that filter the search, and where they stand.
+// The two adjacent bytes of the needle that filter the search: byte
+// `first` and the one after it.
 struct NeedleProbes {
   std::size_t first;
-  std::size_t second;
   char firstByte;
-  char secondByte;
+  char nextByte;
 };
 
-// Bits of the 64 bytes at p: `odd` for the bytes 26 and the carriage
-// returns not followed by a line feed, `candidates` where the needle may
-// start (both probe bytes in place).  Reads p[0 .. 64 + second).
-struct StopMasks {
-  std::uint64_t odd;
-  std::uint64_t candidates;
-};
-
-// The vectors the search compares with, made once for a run of steps.
+// Where the search may have to stop, one bit for each of the 64 positions i
+// at p: the needle's next probe byte stands at i + 1 and, at i, either its
+// first probe byte or a carriage return (which the reads drop, so that the
+// probe byte before it may stand further back); or data[i] is a byte 26.
+// Reads p[0 .. 65).
 template <class V>
 struct VectorStops {
-  std::size_t first;
-  std::size_t second;
   V firstByte;
-  V secondByte;
+  V nextByte;
   V carriageReturn;
-  V lineFeed;
   V endByte;
 
   static constexpr unsigned parts = maskBytes / sizeof(V);
 
   [[gnu::always_inline]] explicit VectorStops(const NeedleProbes& probes)
-      : first(probes.first),
-        second(probes.second),
-        firstByte(splatByte<V>(probes.firstByte)),
-        secondByte(splatByte<V>(probes.secondByte)),
+      : firstByte(splatByte<V>(probes.firstByte)),
+        nextByte(splatByte<V>(probes.nextByte)),
         carriageReturn(splatByte<V>('\r')),
-        lineFeed(splatByte<V>('\n')),
         endByte(splatByte<V>(26)) {}
 
-  [[gnu::always_inline]] ByteMask<V> oddAt(const char* p) const {
+  [[gnu::always_inline]] ByteMask<V> stopsAt(const char* p) const {
     V bytes = loadBytes<V>(p);
-    return (equal(bytes, carriageReturn) & ~equal(loadBytes<V>(p + 1), lineFeed)) |
+    V next = loadBytes<V>(p + 1);
+    return (equal(next, nextByte) & (equal(bytes, firstByte) | equal(bytes, carriageReturn))) |
            equal(bytes, endByte);
   }
 
-  [[gnu::always_inline]] ByteMask<V> candidatesAt(const char* p) const {
-    return equal(loadBytes<V>(p + first), firstByte) & equal(loadBytes<V>(p + second), secondByte);
-  }
-
-  // Whether none of the 2 * 64 bytes at p is odd or a candidate: the usual
+  // Whether no position of the 2 * 64 at p may stop the search: the usual
   // answer, found without a single bit mask.
   [[gnu::always_inline]] bool quiet(const char* p) const {
     ByteMask<V> any{};
-    for (unsigned k = 0; k < 2 * parts; ++k) {
-      const char* at = p + k * sizeof(V);
-      any |= oddAt(at) | candidatesAt(at);
-    }
+    for (unsigned k = 0; k < 2 * parts; ++k)
+      any |= stopsAt(p + k * sizeof(V));
     return !anyByte(any);
   }
 
-  [[gnu::always_inline]] StopMasks at(const char* p) const {
-    ByteMask<V> odd[parts], candidates[parts];
-    for (unsigned k = 0; k < parts; ++k) {
-      odd[k] = oddAt(p + k * sizeof(V));
-      candidates[k] = candidatesAt(p + k * sizeof(V));
-    }
-    return StopMasks{blockBits<V>(odd), blockBits<V>(candidates)};
+  [[gnu::always_inline]] std::uint64_t at(const char* p) const {
+    ByteMask<V> stops[parts];
+    for (unsigned k = 0; k < parts; ++k)
+      stops[k] = stopsAt(p + k * sizeof(V));
+    return blockBits<V>(stops);
   }
 };

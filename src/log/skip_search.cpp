@@ -2,36 +2,78 @@
 
 #include <cstring>
 
+// The search looks at every position for two adjacent bytes of the needle,
+// the second of them right after either the first or a carriage return: in
+// a needle that carriage returns split, the probe byte after them is then
+// still found, and the rest is checked around it with the carriage returns
+// passed over.  A log whose lines end in CR LF has no carriage return before
+// a letter or a digit, so the probes alone rule out almost every place.
+
 namespace {
 
-bool stopsAt(const char* data, std::size_t i, const SkipSearch& search) {
+// What the search finds at position i.
+struct Stop {
+  bool found;
+  std::size_t at;
+};
+
+constexpr Stop noStop{false, 0};
+
+// Whether the needle, carriage returns passed over, stands with its byte
+// first + 1 at data[next]; where it begins if so.  A needle cut off by the
+// start of the data or by `end` counts as found.
+Stop needleAround(const char* data, std::size_t next, std::size_t end, const SkipSearch& search) {
+  const char* needle = search.needle;
+  std::size_t j = next;
+  for (std::size_t t = search.probes.first + 1; t-- > 0;) {
+    do {
+      if (j == 0)
+        return Stop{true, 0};
+      --j;
+    } while (data[j] == '\r');
+    if (data[j] != needle[t])
+      return noStop;
+  }
+  std::size_t start = j;
+  j = next + 1;
+  for (std::size_t t = search.probes.first + 2; t < search.length; ++t, ++j) {
+    while (j < end && data[j] == '\r')
+      ++j;
+    if (j == end)
+      break;
+    if (data[j] != needle[t])
+      return noStop;
+  }
+  return Stop{true, start};
+}
+
+// The stop at position i, whose byte is a byte 26 or whose probe bytes
+// stand in place (see byte_masks.h).
+Stop stopAt(const char* data, std::size_t i, std::size_t limit, const SkipSearch& search) {
+  if (data[i] == 26)
+    return Stop{true, i};
+  return needleAround(data, i + 1, limit + search.length, search);
+}
+
+bool mayStopAt(const char* data, std::size_t i, const SkipSearch& search) {
   char c = data[i];
   if (c == 26)
     return true;
-  if (c == '\r' && data[i + 1] != '\n')
-    return true;
-  return c == search.needle[0] && std::memcmp(data + i, search.needle, search.length) == 0;
+  return data[i + 1] == search.probes.nextByte && (c == search.probes.firstByte || c == '\r');
 }
+
+std::size_t stopFrom(Stop stop, std::size_t from) { return stop.at > from ? stop.at : from; }
 
 std::size_t findPlain(const char* data, std::size_t from, std::size_t limit,
                       const SkipSearch& search) {
   for (std::size_t i = from; i < limit; ++i) {
-    if (stopsAt(data, i, search))
-      return i;
+    if (!mayStopAt(data, i, search))
+      continue;
+    Stop stop = stopAt(data, i, limit, search);
+    if (stop.found)
+      return stopFrom(stop, from);
   }
   return limit;
-}
-
-// The first stop among the 64 bytes at data[i], or i + 64.  Candidates are
-// checked against the whole needle.
-std::size_t firstStop(const char* data, std::size_t i, StopMasks masks, const SkipSearch& search) {
-  for (std::uint64_t bits = masks.odd | masks.candidates; bits != 0; bits &= bits - 1) {
-    unsigned k = static_cast<unsigned>(__builtin_ctzll(bits));
-    std::uint64_t bit = std::uint64_t{1} << k;
-    if ((masks.odd & bit) != 0 || std::memcmp(data + i + k, search.needle, search.length) == 0)
-      return i + k;
-  }
-  return i + maskBytes;
 }
 
 // The vector steps, 128 bytes each, from i up to the first in which
@@ -62,9 +104,11 @@ template <class V>
     if (i + 2 * maskBytes > limit)
       return findPlain(data, i, limit, search);
     for (std::size_t end = i + 2 * maskBytes; i < end; i += maskBytes) {
-      std::size_t stop = firstStop(data, i, stops.at(data + i), search);
-      if (stop < i + maskBytes)
-        return stop;
+      for (std::uint64_t bits = stops.at(data + i); bits != 0; bits &= bits - 1) {
+        Stop stop = stopAt(data, i + static_cast<unsigned>(__builtin_ctzll(bits)), limit, search);
+        if (stop.found)
+          return stopFrom(stop, from);
+      }
     }
   }
 }
@@ -106,18 +150,17 @@ std::size_t find16(const char* data, std::size_t from, std::size_t limit,
 }  // namespace
 
 SkipSearch makeSkipSearch(const char* needle, std::size_t length) {
-  SkipSearch search{needle, length, {0, length - 1, needle[0], needle[length - 1]}};
+  SkipSearch search{needle, length, {0, needle[0], needle[1]}};
   // A date text reads "19th December, 2026".  The log holds the date lines
-  // of many days, so the probes are the bytes that set one day of the year
-  // apart from the others: the day's last digit, before its ordinal
-  // suffix, and the month's capital.
+  // of many days, so the probes are the last digit of the day and the
+  // first letter of its ordinal suffix ("9t"): only the days with that last
+  // digit share them, and nothing but a date has a digit before "st", "nd",
+  // "rd" or "th" as a rule.
   const char* blank = static_cast<const char*>(std::memchr(needle, ' ', length));
-  if (blank != nullptr && blank - needle >= 3 && blank + 1 < needle + length) {
+  if (blank != nullptr && blank - needle >= 3)
     search.probes.first = static_cast<std::size_t>(blank - needle) - 3;
-    search.probes.second = static_cast<std::size_t>(blank - needle) + 1;
-  }
   search.probes.firstByte = needle[search.probes.first];
-  search.probes.secondByte = needle[search.probes.second];
+  search.probes.nextByte = needle[search.probes.first + 1];
   return search;
 }
 

@@ -82,8 +82,12 @@ TEST(SkipSearch, EveryMethodStopsAtEachKindOfStop) {
   const Case cases[] = {
       {"the needle", needle, 0},
       {"the needle in the second read of a long line", std::string(300, 'a') + needle, 300},
-      {"a carriage return inside a line", "ab\rcd", 2},
-      {"a carriage return before another", "\r\r\n", 0},
+      {"the needle split by a carriage return", "19th Dec\rember, 2026", 0},
+      {"the needle split between its probe bytes", "19\r\rth December, 2026", 0},
+      {"the needle split before its probe bytes", "1\r9th December, 2026", 0},
+      {"the needle split at each byte",
+       "\r1\r9\rt\rh\r \rD\re\rc\re\rm\rb\re\rr\r,\r \r2\r0\r2\r6\r", 1},
+      {"the needle after stray carriage returns", "ab\rcd\r\r\n12:00 19th December, 2026", 14},
       {"a byte 26", "\x1a", 0},
   };
   SkipSearch search = makeSkipSearch(needle, std::strlen(needle));
@@ -104,6 +108,54 @@ TEST(SkipSearch, EveryMethodStopsAtEachKindOfStop) {
         EXPECT_EQ(findSkipStop(text.data(), 0, limit, search, method), at + c.offset);
       }
     }
+  }
+}
+
+// Nothing else stops the search: carriage returns and parts of the needle
+// that no dropped byte could make whole, the probe bytes among them.
+TEST(SkipSearch, PassesWhatCannotHideTheNeedle) {
+  const char* const passed[] = {
+      "ab\rcd",
+      "\r\r\n",
+      "19\n",
+      "19th Dec",
+      "December, 2026",
+      "9th December, 2026",
+      "29th December",
+      "19th December, 202",
+      "19th Dec\nember, 2026",
+      "19th Decembre, 2026",
+      "19 th December, 2026",
+      "\rth December, 2026",
+  };
+  SkipSearch search = makeSkipSearch(needle, std::strlen(needle));
+  std::vector<ScanMethod> methods = vectorMethods();
+  methods.push_back(ScanMethod::plain);
+  for (const char* piece : passed) {
+    std::string text = "12:00 " + std::string(300, 'y');
+    for (int i = 0; i < 20; ++i)
+      text += "12:00 " + std::string(piece) + "\r\n" + std::string(i * 7, 'y') + "\r\n";
+    std::size_t limit = text.size();
+    text.append(search.length, 'z');
+    for (ScanMethod method : methods) {
+      SCOPED_TRACE(std::string(piece) + ", " + scanMethodName(method));
+      EXPECT_EQ(findSkipStop(text.data(), 0, limit, search, method), limit);
+    }
+  }
+}
+
+// A needle that may go on beyond the bytes the search may look at, or
+// begin before the first, cannot be ruled out.
+TEST(SkipSearch, StopsWhereTheNeedleMayGoOnOutOfSight) {
+  SkipSearch search = makeSkipSearch(needle, std::strlen(needle));
+  std::vector<ScanMethod> methods = vectorMethods();
+  methods.push_back(ScanMethod::plain);
+  std::string atStart = "9th December, 2026\r\n" + std::string(400, 'y');
+  std::string beyond = std::string(400, 'y') + "19th Dec" + std::string(40, '\r') + "ember";
+  for (ScanMethod method : methods) {
+    SCOPED_TRACE(scanMethodName(method));
+    EXPECT_EQ(findSkipStop(atStart.data(), 0, atStart.size() - search.length, search, method), 0u);
+    EXPECT_EQ(findSkipStop(beyond.data(), 0, beyond.size() - search.length, search, method), 400u);
   }
 }
 
