@@ -37,6 +37,13 @@ int readMonthName(const char*& p, const char* end) {
   return 0;
 }
 
+// Appends `piece` at p; returns the end.
+char* append(char* p, const char* piece) {
+  std::size_t n = std::strlen(piece);
+  std::memcpy(p, piece, n);
+  return p + n;
+}
+
 }  // namespace
 
 void formatDateText(CalendarDate date, char (&text)[dateTextSize]) {
@@ -44,8 +51,16 @@ void formatDateText(CalendarDate date, char (&text)[dateTextSize]) {
   bool validDay = date.day >= 1 && date.day <= 31;
   bool validMonth = date.month >= 1 && date.month <= 12;
   if (validDay && validMonth) {
-    std::snprintf(text, sizeof text, "%s %s, %d", dayOrdinals[date.day], monthNames[date.month],
-                  year);
+    // Put together by hand, as "%s %s, %d" would: a scan of every day
+    // writes one for each day it meets.  The year has four digits.
+    char* p = append(text, dayOrdinals[date.day]);
+    *p++ = ' ';
+    p = append(p, monthNames[date.month]);
+    *p++ = ',';
+    *p++ = ' ';
+    for (int divisor = 1000; divisor > 0; divisor /= 10)
+      *p++ = static_cast<char>('0' + year / divisor % 10);
+    *p = '\0';
     return;
   }
   // Only a broken clock gets here; the text then matches no log line.

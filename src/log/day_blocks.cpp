@@ -4,16 +4,35 @@
 #include <cstring>
 
 #include "log/day_statistics.h"
-#include "log/log_format.h"
 
 namespace {
 
-// The day whose date text begins at column 6, or -1.
+std::uint64_t wordAt(const char* p) {
+  std::uint64_t word;
+  std::memcpy(&word, p, sizeof word);
+  return word;
+}
+
+// Whether the n bytes at a and at b are the same, compared a word at a
+// time: a date text is longer than one.
+bool sameBytes(const char* a, const char* b, std::size_t n) {
+  constexpr std::size_t w = sizeof(std::uint64_t);
+  if (n < w)
+    return std::memcmp(a, b, n) == 0;
+  for (std::size_t i = 0; i + w < n; i += w) {
+    if (wordAt(a + i) != wordAt(b + i))
+      return false;
+  }
+  return wordAt(a + n - w) == wordAt(b + n - w);
+}
+
+// The day whose date text begins at column 6, or -1.  The days of a log
+// come one after another, so most date lines repeat the last one's date.
 int dayOfDateLine(DayBlocks& blocks, const char* text, std::size_t length) {
   const char* date = text + eventColumn;
   std::size_t rest = length - eventColumn;
   if (blocks.lastDateLength > 0 && rest >= blocks.lastDateLength &&
-      std::memcmp(date, blocks.lastDateText, blocks.lastDateLength) == 0)
+      sameBytes(date, blocks.lastDateText, blocks.lastDateLength))
     return blocks.lastDateDay;
   CalendarDate found;
   if (!readDateText(date, rest, found))
@@ -67,35 +86,6 @@ void openBlock(DayBlocks& blocks, int day) {
     blocks.highestDay = day;
 }
 
-void closeBlocks(DayBlocks& blocks) {
-  settleGroup(blocks);
-  for (int i = 0; i < blocks.openCount; ++i)
-    blocks.days[blocks.open[i]].inBlock = false;
-  blocks.openCount = 0;
-  blocks.groupCount = 0;
-}
-
-// Every open day takes this login: the days opened since the last one join
-// the group, whose records are first brought up to date.
-void takeLogin(DayBlocks& blocks, const char* text) {
-  if (blocks.openCount > blocks.groupCount) {
-    settleGroup(blocks);
-    blocks.groupCount = blocks.openCount;
-  }
-  blocks.groupLogin = parseClock(text);
-}
-
-void takeLogout(DayBlocks& blocks, const char* text) {
-  ClockTime time = parseClock(text);
-  if (blocks.groupCount > 0)
-    blocks.owed = alsoOwed(blocks.owed, minutesBetween(blocks.groupLogin, time));
-  for (int i = blocks.groupCount; i < blocks.openCount; ++i) {
-    DayRecord& record = blocks.days[blocks.open[i]];
-    if (record.haveLogin)
-      addMinutes(record.onlineMinutes, minutesBetween(record.loginTime, time));
-  }
-}
-
 }  // namespace
 
 void resetDayBlocks(DayBlocks& blocks) {
@@ -114,35 +104,36 @@ void resetDayBlocks(DayBlocks& blocks) {
 
 void finishDayBlocks(DayBlocks& blocks) { settleGroup(blocks); }
 
-bool isConnectRead(const char* text, std::size_t length) {
-  return hasText(text, length, connectText);
+void closeDayBlocks(DayBlocks& blocks) {
+  settleGroup(blocks);
+  for (int i = 0; i < blocks.openCount; ++i)
+    blocks.days[blocks.open[i]].inBlock = false;
+  blocks.openCount = 0;
+  blocks.groupCount = 0;
 }
 
-// Every rule that can change a day's minutes looks at column 6, and each
-// wants a different first character there, so one test of that character
-// settles most reads.
-void examineDayRead(DayBlocks& blocks, const char* text, std::size_t length) {
-  bool connect = false;
-  if (length > eventColumn) {
-    char c = text[eventColumn];
-    static_assert(loginText.text[0] == logoutText.text[0]);
-    if (c == connectText.text[0]) {
-      connect = isConnectRead(text, length);
-    } else if (c == blockEndText.text[0]) {
-      if (blocks.openCount > 0 && hasText(text, length, blockEndText))
-        closeBlocks(blocks);
-    } else if (c == loginText.text[0]) {
-      if (blocks.openCount > 0) {
-        if (hasText(text, length, loginText))
-          takeLogin(blocks, text);
-        else if (hasText(text, length, logoutText))
-          takeLogout(blocks, text);
-      }
-    } else if (blocks.lastWasConnect && mayStartDateText(c)) {
-      int day = dayOfDateLine(blocks, text, length);
-      if (day >= 0)
-        openBlock(blocks, day);
-    }
+// Every open day takes this login: the days opened since the last one join
+// the group, whose records are first brought up to date.
+void takeDayLogin(DayBlocks& blocks, ClockTime time) {
+  if (blocks.openCount > blocks.groupCount) {
+    settleGroup(blocks);
+    blocks.groupCount = blocks.openCount;
   }
-  blocks.lastWasConnect = connect;
+  blocks.groupLogin = time;
+}
+
+void takeDayLogout(DayBlocks& blocks, ClockTime time) {
+  if (blocks.groupCount > 0)
+    blocks.owed = alsoOwed(blocks.owed, minutesBetween(blocks.groupLogin, time));
+  for (int i = blocks.groupCount; i < blocks.openCount; ++i) {
+    DayRecord& record = blocks.days[blocks.open[i]];
+    if (record.haveLogin)
+      addMinutes(record.onlineMinutes, minutesBetween(record.loginTime, time));
+  }
+}
+
+void openDayOfDateLine(DayBlocks& blocks, const char* text, std::size_t length) {
+  int day = dayOfDateLine(blocks, text, length);
+  if (day >= 0)
+    openBlock(blocks, day);
 }

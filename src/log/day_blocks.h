@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "log/date_text.h"
+#include "log/log_format.h"
 #include "log/session_time.h"
 
 struct DayRecord {
@@ -62,10 +63,46 @@ void finishDayBlocks(DayBlocks& blocks);
 
 // Whether a read has "CONNECT" at column 6: the read a date line must follow
 // to open a block.
-bool isConnectRead(const char* text, std::size_t length);
+inline bool isConnectRead(const char* text, std::size_t length) {
+  return hasText(text, length, connectText);
+}
+
+// What examineDayRead does to the blocks, for the lines whose text it has
+// checked: close every open block; take a login or a logout at a time
+// stamp; open the block of the day whose date a line has at column 6, if it
+// is a real one.
+void closeDayBlocks(DayBlocks& blocks);
+void takeDayLogin(DayBlocks& blocks, ClockTime time);
+void takeDayLogout(DayBlocks& blocks, ClockTime time);
+void openDayOfDateLine(DayBlocks& blocks, const char* text, std::size_t length);
 
 // Applies the block rules and the login and logout rows to one read of the
 // log: `text` holds its `length` characters (up to any byte 0).  The last
 // character may be the carriage return of a CR LF line end taken raw, in
-// place of the line feed: no rule looks at either.
-void examineDayRead(DayBlocks& blocks, const char* text, std::size_t length);
+// place of the line feed: no rule looks at either.  Every rule that can
+// change a day's minutes looks at column 6, and each wants a different
+// first character there, so one test of that character settles most reads.
+// Inline, so that the scans test the texts in place.
+inline void examineDayRead(DayBlocks& blocks, const char* text, std::size_t length) {
+  bool connect = false;
+  if (length > eventColumn) {
+    char c = text[eventColumn];
+    static_assert(loginText.text[0] == logoutText.text[0]);
+    if (c == connectText.text[0]) {
+      connect = isConnectRead(text, length);
+    } else if (c == blockEndText.text[0]) {
+      if (blocks.openCount > 0 && hasText(text, length, blockEndText))
+        closeDayBlocks(blocks);
+    } else if (c == loginText.text[0]) {
+      if (blocks.openCount > 0) {
+        if (hasText(text, length, loginText))
+          takeDayLogin(blocks, parseClock(text));
+        else if (hasText(text, length, logoutText))
+          takeDayLogout(blocks, parseClock(text));
+      }
+    } else if (blocks.lastWasConnect && mayStartDateText(c)) {
+      openDayOfDateLine(blocks, text, length);
+    }
+  }
+  blocks.lastWasConnect = connect;
+}

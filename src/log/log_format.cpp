@@ -2,12 +2,6 @@
 
 #include <cstring>
 
-bool textAt(const char* line, std::size_t length, const char* pattern, std::size_t patternLength,
-            std::size_t column) {
-  return length >= column + patternLength &&
-         std::memcmp(line + column, pattern, patternLength) == 0;
-}
-
 void copyRange(const char* source, char* destination, std::size_t size, std::size_t start,
                std::size_t end) {
   std::size_t n = end > start ? end - start : 0;

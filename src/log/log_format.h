@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstring>
 
 // Columns count from 0.  Columns 0 to 4 hold the time stamp (HH:MM), and
 // every line text is tested from this column.
@@ -32,8 +33,12 @@ constexpr LogText logoutText = logText("Logout: ");
 
 // True when `line` (of `length` characters) holds `pattern` starting at
 // `column`, byte for byte.  The line end counts as a character of the line.
-bool textAt(const char* line, std::size_t length, const char* pattern, std::size_t patternLength,
-            std::size_t column);
+// Inline, so that a text of the log is compared as the few words it is.
+inline bool textAt(const char* line, std::size_t length, const char* pattern,
+                   std::size_t patternLength, std::size_t column) {
+  return length >= column + patternLength &&
+         std::memcmp(line + column, pattern, patternLength) == 0;
+}
 
 // The same for a text of the log at the event column.
 inline bool hasText(const char* line, std::size_t length, LogText text) {
