@@ -233,6 +233,48 @@ TEST(BackfillDifferential, FixedLogsGiveEachDayItsMinutes) {
   }
 }
 
+// Lines of one read and a little more, placed at every offset in the
+// 64-byte steps the scan takes, with a date in the read that continues the
+// line, after "CONNECT" in its first read: a line that ends in a step of
+// its own must not pass for one read.  Then bytes the raw lines keep and
+// the reads drop or stop at, right before the line end and elsewhere.
+TEST(BackfillDifferential, LinesAroundOneReadAtEveryOffsetAgree) {
+  const std::string filler = repeated("10:40 RING xxxxxxxxxxxxxxxxxxxx\r\n", 400);
+  const std::string after =
+      repeated("10:00 RING\r\n", 4) + "10:01 Login: A\r\n10:31 Logout: A\r\n" + end + filler;
+  const std::string longLine =
+      "10:00 CONNECT 2400" + std::string(236, ' ') + "10:00 1st May, 2026\r\n";
+  for (std::size_t offset = 0; offset < 64; ++offset) {
+    SCOPED_TRACE("offset " + std::to_string(offset));
+    std::string log = filler + "10:00 R" + std::string(offset, 'x') + "\r\n" + longLine + after;
+    std::set<int> days = datesInLog(log);
+    days.insert(dayOf("1st May, 2026"));
+    agrees(log, days, "a long line at offset " + std::to_string(offset));
+  }
+  const std::string oddLines[] = {
+      std::string("10:00 CONNECT 2400\0\r\n", 21),
+      std::string("10:00 CONNECT 2400\0\n", 20),
+      std::string("10:\0"
+                  "00 CONNECT 2400\r\n",
+                  21),
+      "10:00 CONNECT\t2400\r\n",
+      "\t0:00 CONNECT 2400\r\n",
+      "10:00 CONNECT 2400\x01\r\n",
+      "10:00 CONNECT 2400\x0c\n",
+      "10:00 CONNECT 2400\r\r\n",
+  };
+  for (const std::string& odd : oddLines) {
+    for (std::size_t offset = 0; offset < 64; offset += 7) {
+      SCOPED_TRACE(printableLog(odd) + " at offset " + std::to_string(offset));
+      std::string log = filler + "10:00 R" + std::string(offset, 'x') + "\r\n" + odd +
+                        dateLine(d19) + "10:01 Login: A\r\n10:31 Logout: A\r\n" + end + filler;
+      std::set<int> days = datesInLog(log);
+      days.insert(dayOf(d19));
+      agrees(log, days, "an odd line at offset " + std::to_string(offset));
+    }
+  }
+}
+
 TEST(BackfillDifferential, RandomTrickyLogsAgree) {
   int failures = 0;
   for (std::uint64_t seed = 1; seed <= trickyLogCount && failures < 3; ++seed) {

@@ -8,22 +8,30 @@
 #include "platform/dos_text_reader.h"
 
 // Every day's blocks count here, so the scan cannot jump from one date text
-// to the next as the daily one does.  It walks the raw buffer 64 bytes a
-// step instead, finding the line ends and the lines that may matter by bit
-// masks, and hands those lines to the rules straight from the buffer: a line
-// of at most one read, with nothing in it that a read would drop or stop
-// at, is its own read.  Anything else is taken by exact reads up to the
-// next line start after it.
-//
-// Most steps hold no line to look at.  A loop without calls, which keeps
-// its vector constants in registers, passes over those; the few others are
-// taken one by one.
+// to the next as the daily one does.  It walks the raw buffer instead: a
+// line of at most one read, with nothing in it that a read would drop or
+// stop at, is its own read.  A walk makes two passes over a stretch of the
+// buffer at a time.  The first goes over it 64 bytes a step, finds by bit
+// masks the line ends, the lines that may matter (marked ones) and anything
+// unusual, and keeps the masks of each step; the usual step takes no branch
+// of its own.  The second hands the marked lines, in order, to the rules
+// straight from the buffer.  Anything unusual (a stray carriage return, a
+// byte 0 or 26, a line longer than a read) is taken by exact reads up to
+// the next line start after it.
 
 namespace {
 
 constexpr std::size_t scanBufferSize = 256 * 1024;
 
 char scanBuffer[scanBufferSize];
+
+// The masks of each step the first pass went over, step k beginning k steps
+// after the walk's start; bit j for its byte j.  Room for a whole number of
+// groups of markedGroup steps.
+constexpr std::size_t markedGroup = maskBytes / sizeof(std::uint64_t);
+constexpr std::size_t maxSteps = (scanBufferSize / maskBytes / markedGroup + 1) * markedGroup;
+std::uint64_t lineFeedSteps[maxSteps];
+std::uint64_t markedSteps[maxSteps];
 
 // Where a walk over the buffer stopped: always at a line start.
 struct Walk {
@@ -32,116 +40,241 @@ struct Walk {
   std::size_t troubleAt;  // ... at least up to this byte
 };
 
-// The walk's view of the lines: where it began, where the unfinished line
-// starts, and whether that line is marked.
-struct WalkState {
+// The walk's state: every line that ends before lineStart is ordinary, so
+// each is its own read.
+struct Lines {
   const char* data;
-  DayBlocks* blocks;
-  std::size_t from;
-  bool connectBeforeFrom;  // the read before `from` is a CONNECT line
-  std::size_t lineStart;
-  bool pending;
+  std::size_t from;         // the walk's start, a line start
+  bool connectBeforeFrom;   // the read before `from` is a CONNECT line
+  std::size_t steps;        // the first pass has gone over
+  std::size_t lineStart;    // of the line not yet ended
+  std::size_t examinedTo;   // the second pass has taken the marked lines before
+  bool growing;             // the line not yet ended began before the last step,
+  std::size_t growingFrom;  // here
 };
 
-// Whether the read before the line at `start` is a CONNECT line.  Every line
-// the walk has passed is ordinary, so that read is the raw line before.
-bool connectBefore(const WalkState& walk, std::size_t start) {
-  if (start == walk.from)
-    return walk.connectBeforeFrom;
-  std::size_t lineFeed = start - 1;
-  std::size_t begin = lineStartBefore(walk.data, lineFeed, walk.from);
-  return isConnectRead(walk.data + begin, rawReadLength(walk.data, begin, lineFeed));
-}
-
-// Hands the ordinary line [start, lineFeed] to the rules.
-[[gnu::always_inline]] inline void examineLine(WalkState& walk, std::size_t start,
-                                               std::size_t lineFeed) {
-  const char* text = walk.data + start;
-  std::size_t length = rawReadLength(walk.data, start, lineFeed);
-  DayBlocks& blocks = *walk.blocks;
-  // Only a date line asks about the read before it.
-  blocks.lastWasConnect =
-      length > eventColumn && mayStartDateText(text[eventColumn]) && connectBefore(walk, start);
-  examineDayRead(blocks, text, length);
-}
+// The first pass stops after this many steps for the second to take the
+// lines while they are in the nearest cache.
+constexpr std::size_t stepsAtOnce = 256;
+static_assert(stepsAtOnce % markedGroup == 0);
 
 std::uint64_t bitsBelow(unsigned k) {
   return k >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << k) - 1;
 }
 
-// The highest line feed of a step that has one.
-unsigned lastLineFeed(std::uint64_t lineFeeds) {
-  return 63 - static_cast<unsigned>(__builtin_clzll(lineFeeds));
+unsigned lowestBit(std::uint64_t bits) { return static_cast<unsigned>(__builtin_ctzll(bits)); }
+
+// One past the highest bit of bits that are not all zero.
+unsigned pastHighestBit(std::uint64_t bits) {
+  return 64 - static_cast<unsigned>(__builtin_clzll(bits));
 }
 
-// Ends a walk at the unfinished line, leaving the rules to know whether the
-// read before it is a CONNECT line.
-Walk stopWalk(const WalkState& walk, bool trouble, std::size_t troubleAt) {
-  walk.blocks->lastWasConnect = connectBefore(walk, walk.lineStart);
-  return Walk{walk.lineStart, trouble, troubleAt};
+// The first line feed at or after `at`; the first pass has seen it.
+std::size_t lineFeedFrom(const Lines& lines, std::size_t at) {
+  std::size_t step = (at - lines.from) / maskBytes;
+  unsigned bit = static_cast<unsigned>((at - lines.from) % maskBytes);
+  if (std::uint64_t ends = lineFeedSteps[step] >> bit; ends != 0)
+    return at + lowestBit(ends);
+  while (lineFeedSteps[++step] == 0) {
+  }
+  return lines.from + step * maskBytes + lowestBit(lineFeedSteps[step]);
 }
 
-// From step i on, the first step that must be taken: one that holds an odd
-// byte, no line feed at all (a line may be growing long) or the start of a
-// marked line; or where fewer than lineMaskReach bytes are left.  The steps
-// before it end lines that nothing looks at; `lineStart` is set after the
-// last line feed they hold.  The line unfinished before step i must not be
-// marked.
-template <class Masks>
-[[gnu::always_inline]] inline std::size_t quietSteps(const char* data, std::size_t i,
-                                                     std::size_t end, std::size_t& lineStart) {
-  std::uint64_t lastLineFeeds = 0;
-  std::size_t from = i;
-  for (; i + lineMaskReach <= end; i += maskBytes) {
-    LineMasks masks = Masks::at(data + i);
-    if (((masks.marked & masks.lineFeeds) | masks.odd) != 0 || masks.lineFeeds == 0)
-      break;
-    lastLineFeeds = masks.lineFeeds;
-  }
-  if (i != from)
-    lineStart = i - maskBytes + lastLineFeed(lastLineFeeds) + 1;
-  return i;
+// The start of the line that holds the byte at `at`, among the first
+// `steps` steps: after the last line feed before it, or `from`.
+std::size_t lineStartOf(const Lines& lines, std::size_t at, std::size_t steps) {
+  std::size_t step = (at - lines.from) / maskBytes;
+  std::uint64_t ends = 0;
+  if (step < steps)
+    ends = lineFeedSteps[step] & bitsBelow(static_cast<unsigned>((at - lines.from) % maskBytes));
+  else
+    step = steps;
+  while (ends == 0 && step > 0)
+    ends = lineFeedSteps[--step];
+  return ends != 0 ? lines.from + step * maskBytes + pastHighestBit(ends) : lines.from;
 }
 
-using QuietSteps = std::size_t (*)(const char* data, std::size_t i, std::size_t end,
-                                   std::size_t& lineStart);
+// Whether the read before the line at `start` is a CONNECT line.
+bool connectBefore(const Lines& lines, std::size_t start) {
+  if (start == lines.from)
+    return lines.connectBeforeFrom;
+  std::size_t before = lineStartOf(lines, start - 1, lines.steps);
+  return isConnectRead(lines.data + before, rawReadLength(lines.data, before, start - 1));
+}
 
-// One step's lines; false when the walk must stop at walk.lineStart, with
-// `troubleAt` set.
-[[gnu::always_inline]] inline bool takeStep(WalkState& walk, const LineMasks& masks, std::size_t i,
-                                            std::size_t& troubleAt) {
-  // The unfinished line up to its line feed (or to the end of this step)
-  // must fit in one read.
-  std::size_t firstEnd = masks.lineFeeds != 0
-                             ? i + static_cast<std::size_t>(__builtin_ctzll(masks.lineFeeds))
-                             : i + maskBytes;
-  if (firstEnd + 1 - walk.lineStart > dosReadLimit) {
-    troubleAt = firstEnd;
-    return false;
-  }
-  // Only lines that end before an odd byte are ordinary.
-  unsigned oddAt = masks.odd != 0 ? static_cast<unsigned>(__builtin_ctzll(masks.odd)) : 64;
-  std::uint64_t ends = masks.lineFeeds & bitsBelow(oddAt);
-  if (walk.pending && ends != 0) {
-    examineLine(walk, walk.lineStart, i + static_cast<std::size_t>(__builtin_ctzll(ends)));
-    walk.pending = false;
-  }
-  for (std::uint64_t marked = masks.marked & ends; marked != 0; marked &= marked - 1) {
-    unsigned bit = static_cast<unsigned>(__builtin_ctzll(marked));
-    std::uint64_t later = bit == 63 ? 0 : ends >> (bit + 1);
-    std::size_t start = i + bit + 1;
-    if (later != 0)
-      examineLine(walk, start, start + static_cast<std::size_t>(__builtin_ctzll(later)));
-    else
-      walk.pending = true;  // its line feed lies in a later step
-  }
-  if (ends != 0)
-    walk.lineStart = i + 1 + lastLineFeed(ends);
-  if (oddAt < 64) {
-    troubleAt = i + oddAt;
-    return false;
+// Hands the ordinary line at `start` to the rules.
+void examineLine(const Lines& lines, DayBlocks& blocks, std::size_t start) {
+  const char* text = lines.data + start;
+  std::size_t length = rawReadLength(lines.data, start, lineFeedFrom(lines, start));
+  // Only a date line asks about the read before it.
+  blocks.lastWasConnect =
+      length > eventColumn && mayStartDateText(text[eventColumn]) && connectBefore(lines, start);
+  examineDayRead(blocks, text, length);
+}
+
+// The marked lines of `step` that begin at or after `from` and have ended;
+// false once one has not.
+bool examineStep(const Lines& lines, DayBlocks& blocks, std::size_t step, std::size_t from) {
+  std::size_t base = lines.from + step * maskBytes + 1;
+  for (std::uint64_t marked = markedSteps[step]; marked != 0; marked &= marked - 1) {
+    std::size_t start = base + lowestBit(marked);
+    if (start >= lines.lineStart)
+      return false;
+    if (start >= from)
+      examineLine(lines, blocks, start);
   }
   return true;
+}
+
+// The second pass: hands the marked lines that have ended since the last
+// time to the rules, in order.  The steps without one are passed over a
+// group at a time.
+template <class Masks>
+[[gnu::always_inline]] inline void examineMarkedLines(Lines& lines, DayBlocks& blocks) {
+  std::size_t from = lines.examinedTo;
+  lines.examinedTo = lines.lineStart;
+  if (from == lines.from && from < lines.lineStart && marksLine(lines.data[from + eventColumn]))
+    examineLine(lines, blocks, from);
+  // The line at `from` begins after a line feed of this step.
+  std::size_t step = from > lines.from ? (from - 1 - lines.from) / maskBytes : 0;
+  for (std::size_t group = step - step % markedGroup; group < lines.steps; group += markedGroup) {
+    unsigned steps = Masks::nonzeroWords(markedSteps + group);
+    if (group < step)
+      steps &= ~0u << (step - group);
+    for (; steps != 0; steps &= steps - 1) {
+      if (group + lowestBit(steps) >= lines.steps ||
+          !examineStep(lines, blocks, group + lowestBit(steps), from))
+        return;
+    }
+  }
+}
+
+enum class PassEnd { more, dataOut, trouble };
+
+// Whether the raw line [start, lineFeed], longer than one read, changes
+// nothing: none of its reads may matter to the rules (by the character at
+// their event column) or be a CONNECT line, which the read after it looks
+// back to.  Its line end is the only carriage return in it, so each read
+// but the last takes dosReadLimit bytes of it.
+bool longLinePasses(const char* data, std::size_t start, std::size_t lineFeed) {
+  for (std::size_t read = start; read + eventColumn <= lineFeed; read += dosReadLimit) {
+    char c = data[read + eventColumn];
+    if (marksLine(c) || c == connectText.text[0])
+      return false;
+  }
+  return true;
+}
+
+// How far a line without its end yet is followed before it is left to
+// exact reads; lines longer than one read but shorter than this are
+// measured at their end.
+constexpr std::size_t longestLineFollowed = 16 * dosReadLimit;
+
+// A step that holds an odd byte or no line feed, or that follows one
+// without a line feed: whether its lines are ordinary.  A line longer than
+// one read is ordinary only if nothing in it can matter.  Only the lines
+// that end before an odd byte are ordinary, and the step's masks are cut
+// down to those.
+bool ordinaryStep(Lines& lines, std::size_t i, std::size_t step, LineMasks& masks, bool& growing,
+                  std::size_t& troubleAt) {
+  bool ordinary = true;
+  if (masks.odd != 0) {
+    unsigned oddAt = lowestBit(masks.odd);
+    troubleAt = i + oddAt;
+    ordinary = false;
+    masks.lineFeeds &= bitsBelow(oddAt);
+    masks.marked &= masks.lineFeeds != 0 ? bitsBelow(pastHighestBit(masks.lineFeeds) - 1) : 0;
+  }
+  std::uint64_t lineFeeds = masks.lineFeeds;
+  if (lineFeeds == 0) {
+    if (!growing) {
+      growing = true;
+      lines.growingFrom = lineStartOf(lines, i, step);
+    }
+    if (ordinary && i + maskBytes + 1 - lines.growingFrom > longestLineFollowed) {
+      troubleAt = i + maskBytes;
+      ordinary = false;
+    }
+    masks.marked = 0;
+    return ordinary;
+  }
+  if (growing) {
+    growing = false;
+    std::size_t start = lines.growingFrom;
+    std::size_t lineFeed = i + lowestBit(lineFeeds);
+    if (lineFeed + 1 - start > dosReadLimit && !longLinePasses(lines.data, start, lineFeed)) {
+      // The long line comes first: nothing of this step is ordinary.
+      troubleAt = lineFeed;
+      masks.lineFeeds = 0;
+      masks.marked = 0;
+      return false;
+    }
+  }
+  return ordinary;
+}
+
+// The first pass, on from where it stopped, for stepsAtOnce steps, until
+// fewer than lineMaskReach bytes are left, or up to the step that holds a
+// line that is not ordinary; then `troubleAt` is set.  The usual step goes
+// through the inner loop, which is free of calls, so that its vector
+// constants stay in registers.
+template <class Masks>
+[[gnu::always_inline]] inline PassEnd markLines(Lines& lines, std::size_t end,
+                                                std::size_t& troubleAt) {
+  const char* data = lines.data;
+  std::size_t step = lines.steps;
+  std::size_t i = lines.from + step * maskBytes;
+  std::size_t last = step + stepsAtOnce;
+  if (end < lineMaskReach)
+    return PassEnd::dataOut;
+  std::size_t stop = end - lineMaskReach;  // the last step that may begin there
+  bool growing = lines.growing;
+  PassEnd passEnd = PassEnd::dataOut;
+  for (;;) {
+    LineMasks masks{};
+    if (!growing) {
+      for (; i <= stop && step != last; i += maskBytes, ++step) {
+        masks = Masks::at(data + i);
+        if ((masks.odd != 0) | (masks.lineFeeds == 0))
+          break;
+        lineFeedSteps[step] = masks.lineFeeds;
+        markedSteps[step] = masks.marked;
+      }
+    } else if (i <= stop && step != last) {
+      masks = Masks::at(data + i);
+    }
+    if (i > stop)
+      break;
+    if (step == last) {
+      passEnd = PassEnd::more;
+      break;
+    }
+    bool ordinary = ordinaryStep(lines, i, step, masks, growing, troubleAt);
+    if (masks.lineFeeds != 0 || ordinary) {
+      lineFeedSteps[step] = masks.lineFeeds;
+      markedSteps[step] = masks.marked;
+      ++step;
+    }
+    i += maskBytes;
+    if (!ordinary) {
+      passEnd = PassEnd::trouble;
+      break;
+    }
+  }
+  // A group the second pass looks at whole holds no marks beyond the steps.
+  for (std::size_t rest = step; rest % markedGroup != 0; ++rest)
+    markedSteps[rest] = 0;
+  lines.steps = step;
+  lines.growing = growing;
+  lines.lineStart = lineStartOf(lines, i, step);
+  return passEnd;
+}
+
+// Ends a walk at the line not yet ended, leaving the rules to know whether
+// the read before it is a CONNECT line.
+Walk stopWalk(const Lines& lines, DayBlocks& blocks, bool trouble, std::size_t troubleAt) {
+  blocks.lastWasConnect = connectBefore(lines, lines.lineStart);
+  return Walk{lines.lineStart, trouble, troubleAt};
 }
 
 // From the line start `from`, hands every ordinary line that marksLine lets
@@ -151,63 +284,38 @@ using QuietSteps = std::size_t (*)(const char* data, std::size_t i, std::size_t 
 // passed over without a look.
 template <class Masks>
 [[gnu::always_inline]] inline Walk walkLines(const char* data, std::size_t from, std::size_t end,
-                                             DayBlocks& blocks, QuietSteps quiet) {
-  WalkState walk{data, &blocks, from, blocks.lastWasConnect, from, false};
+                                             DayBlocks& blocks) {
+  Lines lines{data, from, blocks.lastWasConnect, 0, from, from, false, from};
   if (from + lineMaskReach > end)
-    return stopWalk(walk, false, 0);
-  walk.pending = marksLine(data[from + eventColumn]);
-  std::size_t i = from;
+    return stopWalk(lines, blocks, false, 0);
   for (;;) {
-    if (!walk.pending)
-      i = quiet(data, i, end, walk.lineStart);
-    if (i + lineMaskReach > end)
-      return stopWalk(walk, false, 0);
-    std::size_t troubleAt;
-    if (!takeStep(walk, Masks::at(data + i), i, troubleAt))
-      return stopWalk(walk, true, troubleAt);
-    i += maskBytes;
+    std::size_t troubleAt = 0;
+    PassEnd passEnd = markLines<Masks>(lines, end, troubleAt);
+    examineMarkedLines<Masks>(lines, blocks);
+    if (passEnd != PassEnd::more)
+      return stopWalk(lines, blocks, passEnd == PassEnd::trouble, troubleAt);
   }
-}
-
-[[gnu::noinline]] std::size_t quietPlain(const char* data, std::size_t i, std::size_t end,
-                                         std::size_t& lineStart) {
-  return quietSteps<PlainLineMasks>(data, i, end, lineStart);
 }
 
 [[gnu::noinline]] Walk walkPlain(const char* data, std::size_t from, std::size_t end,
                                  DayBlocks& blocks) {
-  return walkLines<PlainLineMasks>(data, from, end, blocks, quietPlain);
-}
-
-[[gnu::noinline]] std::size_t quiet16(const char* data, std::size_t i, std::size_t end,
-                                      std::size_t& lineStart) {
-  return quietSteps<VectorLineMasks<Bytes16>>(data, i, end, lineStart);
+  return walkLines<PlainLineMasks>(data, from, end, blocks);
 }
 
 [[gnu::noinline]] Walk walk16(const char* data, std::size_t from, std::size_t end,
                               DayBlocks& blocks) {
-  return walkLines<VectorLineMasks<Bytes16>>(data, from, end, blocks, quiet16);
+  return walkLines<VectorLineMasks<Bytes16>>(data, from, end, blocks);
 }
 
 #ifdef KELBRO_HAVE_WIDE_BYTES
-[[gnu::noinline]] kelbroAvx2 std::size_t quiet32(const char* data, std::size_t i, std::size_t end,
-                                                 std::size_t& lineStart) {
-  return quietSteps<VectorLineMasks<Bytes32>>(data, i, end, lineStart);
+[[gnu::noinline]] kelbroAvx2 Walk walk32(const char* data, std::size_t from, std::size_t end,
+                                         DayBlocks& blocks) {
+  return walkLines<VectorLineMasks<Bytes32>>(data, from, end, blocks);
 }
 
-[[gnu::noinline, gnu::flatten]] kelbroAvx2 Walk walk32(const char* data, std::size_t from,
-                                                       std::size_t end, DayBlocks& blocks) {
-  return walkLines<VectorLineMasks<Bytes32>>(data, from, end, blocks, quiet32);
-}
-
-[[gnu::noinline]] kelbroAvx512 std::size_t quiet64(const char* data, std::size_t i, std::size_t end,
-                                                   std::size_t& lineStart) {
-  return quietSteps<VectorLineMasks<Bytes64>>(data, i, end, lineStart);
-}
-
-[[gnu::noinline, gnu::flatten]] kelbroAvx512 Walk walk64(const char* data, std::size_t from,
-                                                         std::size_t end, DayBlocks& blocks) {
-  return walkLines<VectorLineMasks<Bytes64>>(data, from, end, blocks, quiet64);
+[[gnu::noinline]] kelbroAvx512 Walk walk64(const char* data, std::size_t from, std::size_t end,
+                                           DayBlocks& blocks) {
+  return walkLines<VectorLineMasks<Bytes64>>(data, from, end, blocks);
 }
 #endif
 

@@ -11,56 +11,59 @@
 
 constexpr std::size_t maskBytes = 64;
 
-// The carriage returns that are not followed by a line feed; `after` is the
-// byte after the 64.
-inline std::uint64_t strayReturns(std::uint64_t returns, std::uint64_t lineFeeds, char after) {
-  std::uint64_t followedByLineFeed = lineFeeds >> 1 | std::uint64_t{after == '\n'} << 63;
-  return returns & ~followedByLineFeed;
-}
-
 // --- The scan of every day: lines and the lines that may matter.
 
 // Reads p[0 .. lineMaskReach).
 constexpr std::size_t lineMaskReach = maskBytes + eventColumn + 1;
 
 //  - lineFeeds: the line ends.
-//  - odd: bytes that would make a read differ from the raw bytes: a byte 0
-//    (it ends the text a rule sees), a byte 26 (the end of the file) or a
-//    carriage return that is not part of a CR LF line end (it is dropped,
-//    joining what stands around it).
-//  - marked: where a line feed stood at k, the next line could matter to a
-//    day's minutes; see marksLine.
+//  - odd: bytes that may make a read differ from the raw bytes: a byte 26
+//    (the end of the file), and a carriage return or a byte 0 that is not
+//    followed by a line feed (a carriage return is dropped, joining what
+//    stands around it; a byte 0 ends the text a rule sees).  The test is
+//    one of a few bits, so a few other control bytes (1, 4, 5, 8, 9 and 12)
+//    count as odd too, which only sends their lines to exact reads.  A byte
+//    0 right before a line feed only drops the line end from the text, which
+//    no rule looks at.
+//  - marked: the line feeds after which a line starts that could matter to
+//    a day's minutes: its character at the event column passes marksLine.
 struct LineMasks {
   std::uint64_t lineFeeds;
   std::uint64_t odd;
   std::uint64_t marked;
 };
 
-// The digits a date text may begin with, as a range for the vectors.
-constexpr char dateStartLow = '1';
-constexpr char dateStartHigh = '9';
-constexpr bool dateStartIsTheRange() {
-  for (int c = -128; c < 128; ++c) {
-    bool inRange = c >= dateStartLow && c <= dateStartHigh;
-    if (inRange != mayStartDateText(static_cast<char>(c)))
-      return false;
-  }
-  return true;
+// The bits that a carriage return and a byte 0 both have clear.
+constexpr unsigned char notReturnBits = static_cast<unsigned char>(~'\r');
+
+constexpr bool mayBeOdd(char c) { return (static_cast<unsigned char>(c) & notReturnBits) == 0; }
+
+// The bits 0, 8, ... 56 of `bits`, gathered into bits 0 to 7.
+inline unsigned gatherByteBits(std::uint64_t bits) {
+  return static_cast<unsigned>(((bits & 0x0101010101010101) * 0x0102040810204080) >> 56);
 }
-static_assert(dateStartIsTheRange());
 
 struct PlainLineMasks {
+  // Bit k for each of the 8 words at `words` that is not zero.
+  static unsigned nonzeroWords(const std::uint64_t* words) {
+    unsigned bits = 0;
+    for (unsigned k = 0; k < 8; ++k)
+      bits |= unsigned{words[k] != 0} << k;
+    return bits;
+  }
+
   [[gnu::always_inline]] static inline LineMasks at(const char* p) {
     LineMasks masks{0, 0, 0};
     for (std::size_t k = 0; k < maskBytes; ++k) {
       char c = p[k];
       std::uint64_t bit = std::uint64_t{1} << k;
-      if (c == '\n')
+      if (c == '\n') {
         masks.lineFeeds |= bit;
-      if (c == 0 || c == 26 || (c == '\r' && p[k + 1] != '\n'))
+        if (marksLine(p[k + eventColumn + 1]))
+          masks.marked |= bit;
+      }
+      if (c == 26 || (mayBeOdd(c) && p[k + 1] != '\n'))
         masks.odd |= bit;
-      if (marksLine(p[k + eventColumn + 1]))
-        masks.marked |= bit;
     }
     return masks;
   }
@@ -70,23 +73,32 @@ template <class V>
 struct VectorLineMasks {
   static constexpr unsigned parts = maskBytes / sizeof(V);
 
+  // Bit k for each of the 8 words at `words` that is not zero.
+  [[gnu::always_inline]] static inline unsigned nonzeroWords(const std::uint64_t* words) {
+    ByteMask<V> zeros[parts];
+    for (unsigned k = 0; k < parts; ++k)
+      zeros[k] = equal(loadBytes<V>(reinterpret_cast<const char*>(words) + k * sizeof(V)), V{});
+    std::uint64_t nonzero = ~blockBits<V>(zeros);
+    nonzero |= nonzero >> 4;
+    nonzero |= nonzero >> 2;
+    nonzero |= nonzero >> 1;
+    return gatherByteBits(nonzero);
+  }
+
   [[gnu::always_inline]] static inline LineMasks at(const char* p) {
-    ByteMask<V> lineFeeds[parts], stops[parts], marked[parts], returns[parts];
+    ByteMask<V> lineFeeds[parts], odd[parts], marked[parts];
     for (unsigned k = 0; k < parts; ++k) {
       const char* at = p + k * sizeof(V);
       V bytes = loadBytes<V>(at);
       V column = loadBytes<V>(at + eventColumn + 1);
+      V next = loadBytes<V>(at + 1);
       lineFeeds[k] = equal(bytes, splatByte<V>('\n'));
-      returns[k] = equal(bytes, splatByte<V>('\r'));
-      stops[k] = equal(bytes, V{}) | equal(bytes, splatByte<V>(26));
-      marked[k] = equal(column, splatByte<V>(blockEndText.text[0])) |
-                  equal(column, splatByte<V>(loginText.text[0])) |
-                  inRange(column, dateStartLow, dateStartHigh);
+      marked[k] = inRangeWhere(lineFeeds[k], column, markedLow, markedHigh) |
+                  equalWhere(lineFeeds[k], column, splatByte<V>(markedLetter));
+      odd[k] = noneOfWhere(notEqual(next, splatByte<V>('\n')), bytes, notReturnBits) |
+               equal(bytes, splatByte<V>(26));
     }
-    static_assert(loginText.text[0] == logoutText.text[0]);
-    LineMasks masks{blockBits<V>(lineFeeds), blockBits<V>(stops), blockBits<V>(marked)};
-    masks.odd |= strayReturns(blockBits<V>(returns), masks.lineFeeds, p[maskBytes]);
-    return masks;
+    return LineMasks{blockBits<V>(lineFeeds), blockBits<V>(odd), blockBits<V>(marked)};
   }
 };
 

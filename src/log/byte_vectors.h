@@ -78,6 +78,31 @@ template <class V>
   return reinterpret_cast<V>(a - lo <= static_cast<unsigned char>(hi - lo));
 }
 
+// The bytes of a that have none of the bits of `bits`.
+template <class V>
+[[gnu::always_inline]] inline V noneOf(V a, unsigned char bits) {
+  return reinterpret_cast<V>((a & bits) == 0);
+}
+
+// The same tests, and a != b, kept to the bytes of the mask `where`: with
+// AVX-512 one masked comparison.
+template <class V>
+[[gnu::always_inline]] inline V equalWhere(V where, V a, V b) {
+  return where & equal(a, b);
+}
+template <class V>
+[[gnu::always_inline]] inline V inRangeWhere(V where, V a, unsigned char lo, unsigned char hi) {
+  return where & inRange(a, lo, hi);
+}
+template <class V>
+[[gnu::always_inline]] inline V noneOfWhere(V where, V a, unsigned char bits) {
+  return where & noneOf(a, bits);
+}
+template <class V>
+[[gnu::always_inline]] inline V notEqual(V a, V b) {
+  return ~equal(a, b);
+}
+
 // Bit k for byte k of a vector of all-ones and all-zeros bytes.
 [[gnu::always_inline]] inline std::uint64_t byteBits(Bytes16 v) {
 #if defined(__x86_64__)
@@ -125,6 +150,33 @@ kelbroAvx512 inline std::uint64_t equal(const Bytes64& a, const Bytes64& b) {
 kelbroAvx512 inline std::uint64_t inRange(const Bytes64& a, unsigned char lo, unsigned char hi) {
   return _mm512_cmple_epu8_mask(reinterpret_cast<__m512i>(a - lo),
                                 _mm512_set1_epi8(static_cast<char>(hi - lo)));
+}
+
+kelbroAvx512 inline std::uint64_t noneOf(const Bytes64& a, unsigned char bits) {
+  return _mm512_testn_epi8_mask(reinterpret_cast<__m512i>(a),
+                                _mm512_set1_epi8(static_cast<char>(bits)));
+}
+
+kelbroAvx512 inline std::uint64_t notEqual(const Bytes64& a, const Bytes64& b) {
+  return _mm512_cmpneq_epi8_mask(reinterpret_cast<__m512i>(a), reinterpret_cast<__m512i>(b));
+}
+
+kelbroAvx512 inline std::uint64_t equalWhere(std::uint64_t where, const Bytes64& a,
+                                             const Bytes64& b) {
+  return _mm512_mask_cmpeq_epi8_mask(where, reinterpret_cast<__m512i>(a),
+                                     reinterpret_cast<__m512i>(b));
+}
+
+kelbroAvx512 inline std::uint64_t inRangeWhere(std::uint64_t where, const Bytes64& a,
+                                               unsigned char lo, unsigned char hi) {
+  return _mm512_mask_cmple_epu8_mask(where, reinterpret_cast<__m512i>(a - lo),
+                                     _mm512_set1_epi8(static_cast<char>(hi - lo)));
+}
+
+kelbroAvx512 inline std::uint64_t noneOfWhere(std::uint64_t where, const Bytes64& a,
+                                              unsigned char bits) {
+  return _mm512_mask_testn_epi8_mask(where, reinterpret_cast<__m512i>(a),
+                                     _mm512_set1_epi8(static_cast<char>(bits)));
 }
 #endif
 

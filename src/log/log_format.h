@@ -48,15 +48,24 @@ inline bool hasText(const char* line, std::size_t length, LogText text) {
 // A date text begins with the first digit of its day, never a 0.
 constexpr bool mayStartDateText(char c) { return c >= '1' && c <= '9'; }
 
-// Whether a line with this character at the event column may open or close
-// a block or log a caller in or out: a date text (its day's first digit),
-// a line of dashes, "Login:" or "Logout: ".  Every such line passes, and a
-// few others too; the "CONNECT" line before a date is looked at from the
-// date line.
+// The characters at the event column of the lines that may open or close a
+// block or log a caller in or out: a date text (its day's first digit), a
+// line of dashes, "Login:" and "Logout: ".  One range and one letter, so
+// that the scan of every day tests them with two comparisons; the few other
+// lines they let through ('.', '/' or '0' there) are ruled out line by line.
+// The "CONNECT" line before a date is looked at from the date line.
+constexpr char markedLow = '-';
+constexpr char markedHigh = '9';
+constexpr char markedLetter = 'L';
+
 constexpr bool marksLine(char atEventColumn) {
-  return atEventColumn == blockEndText.text[0] || atEventColumn == loginText.text[0] ||
-         atEventColumn == logoutText.text[0] || mayStartDateText(atEventColumn);
+  return (atEventColumn >= markedLow && atEventColumn <= markedHigh) ||
+         atEventColumn == markedLetter;
 }
+
+static_assert(marksLine(blockEndText.text[0]) && loginText.text[0] == markedLetter &&
+              logoutText.text[0] == markedLetter && marksLine('1') && marksLine('9') &&
+              markedLow <= '1' && markedHigh >= '9');
 
 // Copies line[start, end) into `destination` (of `size` bytes, cut to fit)
 // and ends it with a NUL.  Empty when `end` is not beyond `start`.
