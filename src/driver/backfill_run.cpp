@@ -152,11 +152,8 @@ bool nothingMissed(const char* configArgument, CalendarDate until) {
 // then finds the days entered, or this one waits and enters after it.
 int writeOutputs(BackfillRun& run, CalendarDate until, int lockWait, Console& console) {
   RunInputs inputs{run.configIdentity, run.logAtStart.identity};
-  int code = refuseOverlap(run.paths, inputs, false, console);
-  if (code != exitCode::done)
-    return code;
   NodeLock lock;
-  code = lock.take(run.paths, lockWait, console);
+  int code = lockOutputs(lock, run.paths, inputs, false, lockWait, console);
   if (code != exitCode::done)
     return code;
   code = enterDays(run, until, console);

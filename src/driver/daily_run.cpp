@@ -72,11 +72,8 @@ int writeFiles(DailyRun& run, Console& console) {
 int writeOutputs(DailyRun& run, int lockWait, Console& console) {
   consoleWrite(console, consoleLine::generating);
   RunInputs inputs{run.configIdentity, run.logAtStart.identity};
-  int code = refuseOverlap(run.paths, inputs, true, console);
-  if (code != exitCode::done)
-    return code;
   NodeLock lock;
-  code = lock.take(run.paths, lockWait, console);
+  int code = lockOutputs(lock, run.paths, inputs, true, lockWait, console);
   if (code != exitCode::done)
     return code;
   return writeFiles(run, console);

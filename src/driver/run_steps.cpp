@@ -102,6 +102,18 @@ int refuseOverlap(const NodePaths& paths, const RunInputs& inputs, bool withDail
   return isHistory ? exitCode::history : exitCode::screenFile;
 }
 
+int lockOutputs(NodeLock& lock, const NodePaths& paths, const RunInputs& inputs,
+                bool withDailyScreen, int lockWait, Console& console) {
+  bool overlapSeen = findOverlap(paths, inputs, withDailyScreen).found;
+  FileInfo lockFile;
+  if (overlapSeen && (fsInspectName(paths.historyLock, lockFile) != 0 || !lockFile.exists))
+    return refuseOverlap(paths, inputs, withDailyScreen, console);
+  int code = lock.take(paths, lockWait, console);
+  if (code != exitCode::done || !overlapSeen)
+    return code;
+  return refuseOverlap(paths, inputs, withDailyScreen, console);
+}
+
 int NodeLock::take(const NodePaths& paths, int waitMilliseconds, Console& console) {
   LockStatus status = takeLock(lock_, paths.historyLock, waitMilliseconds);
   if (status == LockStatus::locked)

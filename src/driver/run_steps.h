@@ -62,6 +62,16 @@ class NodeLock {
   FileLock lock_;
 };
 
+// Refuses outputs that are the same file as an input or as each other (see
+// refuseOverlap), then takes the node's lock.  A run of the node replacing
+// its files at this very moment frees their file numbers for its next new
+// file, so that one file can seem to be another for a moment; such a run
+// has made the lock file first, so an overlap seen while the lock file is
+// there is looked at again under the lock, where nothing else replaces
+// them.  A real overlap is refused before anything is written.
+int lockOutputs(NodeLock& lock, const NodePaths& paths, const RunInputs& inputs,
+                bool withDailyScreen, int lockWait, Console& console);
+
 // Exit code 5 for either screen file.
 int reportScreen(ReplaceStatus status, const char* path, FileRole role, FileError error,
                  Console& console);
