@@ -89,5 +89,9 @@ windows: $(WINDOWS_BUILD)/CMakeCache.txt
 	cmake --build $(WINDOWS_BUILD) -j $(JOBS)
 	sh packaging/build-zip.sh $(WINDOWS_BUILD)
 
+# One wine server for the whole run, kept for a minute past its last
+# program: a server that shuts down while the next test starts can fail
+# that start.
 test-windows: windows
+	wineserver -p60
 	cd $(WINDOWS_BUILD) && ctest --output-on-failure -j $(JOBS)
