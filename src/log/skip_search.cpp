@@ -64,9 +64,11 @@ bool mayStopAt(const char* data, std::size_t i, const SkipSearch& search) {
 
 std::size_t stopFrom(Stop stop, std::size_t from) { return stop.at > from ? stop.at : from; }
 
-std::size_t findPlain(const char* data, std::size_t from, std::size_t limit,
+// The positions from `start` on, one by one; a needle that begins before
+// `from`, where the search began, stops it at `from`.
+std::size_t findPlain(const char* data, std::size_t start, std::size_t from, std::size_t limit,
                       const SkipSearch& search) {
-  for (std::size_t i = from; i < limit; ++i) {
+  for (std::size_t i = start; i < limit; ++i) {
     if (!mayStopAt(data, i, search))
       continue;
     Stop stop = stopAt(data, i, limit, search);
@@ -101,8 +103,9 @@ template <class V>
   std::size_t i = from;
   for (;;) {
     i = steps(data, i, limit, search.probes);
+    // A needle found in the last bytes may begin in the steps before them.
     if (i + 2 * maskBytes > limit)
-      return findPlain(data, i, limit, search);
+      return findPlain(data, i, from, limit, search);
     for (std::size_t end = i + 2 * maskBytes; i < end; i += maskBytes) {
       for (std::uint64_t bits = stops.at(data + i); bits != 0; bits &= bits - 1) {
         Stop stop = stopAt(data, i + static_cast<unsigned>(__builtin_ctzll(bits)), limit, search);
@@ -182,5 +185,5 @@ std::size_t findSkipStop(const char* data, std::size_t from, std::size_t limit,
       break;
 #endif
   }
-  return findPlain(data, from, limit, search);
+  return findPlain(data, from, from, limit, search);
 }

@@ -37,7 +37,10 @@ std::string randomText(std::mt19937& random, std::size_t size) {
         continue;
       text += pieces[pick];
     } else if (pick < 13) {
-      text.append(random() % 300, 'a' + static_cast<char>(random() % 26));
+      // One draw after the other: the order of a call's arguments differs
+      // between targets, and every build must test the same text.
+      char letter = static_cast<char>('a' + random() % 26);
+      text.append(random() % 300, letter);
     } else {
       text += static_cast<char>('a' + random() % 26);
     }
