@@ -91,7 +91,9 @@ windows: $(WINDOWS_BUILD)/CMakeCache.txt
 
 # One wine server for the whole run, kept for a minute past its last
 # program: a server that shuts down while the next test starts can fail
-# that start.
+# that start.  Now and then wine still fails to start a test program at
+# all (it fails in a hundredth of a second, having run nothing); such a
+# test is started once more, and the log shows both runs.
 test-windows: windows
 	wineserver -p60
-	cd $(WINDOWS_BUILD) && ctest --output-on-failure -j $(JOBS)
+	cd $(WINDOWS_BUILD) && ctest --output-on-failure -j $(JOBS) --repeat until-pass:2
