@@ -190,8 +190,11 @@ TEST(BackfillDifferential, FixedLogsGiveEachDayItsMinutes) {
       {"the last line without a line end is not read",
        connect + dateLine(d19) + "11:00 Login: A\r\n11:20 Logout: A",
        {{d19, 0, true}}},
-      {"nothing after a byte 26 counts",
-       connect + dateLine(d19) + "11:00 Login: A\r\n\x1a" + "11:20 Logout: A\r\n",
+      {"a byte 26 with text after it is a character",
+       connect + dateLine(d19) + "11:00 Login: A\x1a\r\n\x1a\r\n11:20 Logout: A\r\n",
+       {{d19, 20, true}}},
+      {"nothing after the bytes 26 at the end counts",
+       connect + dateLine(d19) + "11:00 Login: A\r\n11:20 Logout: A\x1a\x1a",
        {{d19, 0, true}}},
       {"without lines of dashes every block stays open",
        connect + dateLine(d18) + "10:00 Login: A\r\n10:10 Logout: A\r\n" + connect + dateLine(d19) +

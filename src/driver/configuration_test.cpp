@@ -87,13 +87,26 @@ TEST(Configuration, WordsStopAtWhiteSpaceAndStayWhole) {
 }
 
 TEST(Configuration, DosTextRules) {
-  // Carriage returns vanish wherever they stand; byte 26 ends the file.
+  // Carriage returns vanish wherever they stand; bytes 26 at the end of the
+  // file end it, and one with anything else after it is a character.
   Configuration c = readFrom("1\r\nLO\rGS\n.\nA\n\r\rB\nC\n\n12\x1A\n99\n");
   EXPECT_STREQ(c.outputDir, "LOGS\\");
   EXPECT_STREQ(c.dailyScreenName, "B");
   EXPECT_EQ(c.openHours, 12);
-  Configuration cut = readFrom("1\n.\n.\nA\nB\nC\n\x1A\n12\n\n");
-  EXPECT_EQ(cut.openHours, 0);
+  Configuration kept = readFrom("1\n.\n.\nA\nB\nC\n\x1A\n12\n\n");
+  EXPECT_EQ(kept.openHours, 12);
+  Configuration word = readFrom(
+      "1\n.\n.\nA\x1A"
+      "B\nB\nC\n\n12\n\n");
+  EXPECT_STREQ(word.logFileName,
+               "A\x1A"
+               "B");
+  Configuration cut = readFrom("1\n.\n.\nA\nB\nC\n\n12\x1A\x1A\x1A");
+  EXPECT_EQ(cut.openHours, 12);
+  Configuration short8 = readFrom(
+      "1\n.\n.\nA\nB\nC\n\n\x1A\x1A"
+      "12\n\n");
+  EXPECT_EQ(short8.openHours, 0);
 }
 
 TEST(Configuration, LongLineShiftsTheLinesAfterIt) {

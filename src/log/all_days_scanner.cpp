@@ -16,8 +16,9 @@
 // unusual, and keeps the masks of each step; the usual step takes no branch
 // of its own.  The second hands the marked lines, in order, to the rules
 // straight from the buffer.  Anything unusual (a stray carriage return, a
-// byte 0 or 26, a line longer than a read) is taken by exact reads up to
-// the next line start after it.
+// byte 0, a line longer than a read) is taken by exact reads up to the next
+// line start after it.  The bytes 26 that end the text stand after the last
+// line end, where the reads end the scan.
 
 namespace {
 

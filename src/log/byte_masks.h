@@ -17,14 +17,11 @@ constexpr std::size_t maskBytes = 64;
 constexpr std::size_t lineMaskReach = maskBytes + eventColumn + 1;
 
 //  - lineFeeds: the line ends.
-//  - odd: bytes that may make a read differ from the raw bytes: a byte 26
-//    (the end of the file), and a carriage return or a byte 0 that is not
-//    followed by a line feed (a carriage return is dropped, joining what
-//    stands around it; a byte 0 ends the text a rule sees).  The test is
-//    one of a few bits, so a few other control bytes (1, 4, 5, 8, 9 and 12)
-//    count as odd too, which only sends their lines to exact reads.  A byte
-//    0 right before a line feed only drops the line end from the text, which
-//    no rule looks at.
+//  - odd: bytes that would make a read differ from the raw bytes: a byte 0
+//    (it ends the text a rule sees) or a carriage return that is not part of
+//    a CR LF line end (it is dropped, joining what stands around it).  A
+//    byte 26 is a character of its line; the bytes 26 that end the text have
+//    no line feed after them, so no line the scans pass holds them.
 //  - marked: the line feeds after which a line starts that could matter to
 //    a day's minutes: its character at the event column passes marksLine.
 struct LineMasks {
@@ -32,11 +29,6 @@ struct LineMasks {
   std::uint64_t odd;
   std::uint64_t marked;
 };
-
-// The bits that a carriage return and a byte 0 both have clear.
-constexpr unsigned char notReturnBits = static_cast<unsigned char>(~'\r');
-
-constexpr bool mayBeOdd(char c) { return (static_cast<unsigned char>(c) & notReturnBits) == 0; }
 
 // The bits 0, 8, ... 56 of `bits`, gathered into bits 0 to 7.
 inline unsigned gatherByteBits(std::uint64_t bits) {
@@ -62,7 +54,7 @@ struct PlainLineMasks {
         if (marksLine(p[k + eventColumn + 1]))
           masks.marked |= bit;
       }
-      if (c == 26 || (mayBeOdd(c) && p[k + 1] != '\n'))
+      if (c == 0 || (c == '\r' && p[k + 1] != '\n'))
         masks.odd |= bit;
     }
     return masks;
@@ -95,8 +87,8 @@ struct VectorLineMasks {
       lineFeeds[k] = equal(bytes, splatByte<V>('\n'));
       marked[k] = inRangeWhere(lineFeeds[k], column, markedLow, markedHigh) |
                   equalWhere(lineFeeds[k], column, splatByte<V>(markedLetter));
-      odd[k] = noneOfWhere(notEqual(next, splatByte<V>('\n')), bytes, notReturnBits) |
-               equal(bytes, splatByte<V>(26));
+      odd[k] = equal(bytes, V{}) |
+               equalWhere(notEqual(next, splatByte<V>('\n')), bytes, splatByte<V>('\r'));
     }
     return LineMasks{blockBits<V>(lineFeeds), blockBits<V>(odd), blockBits<V>(marked)};
   }
@@ -115,28 +107,25 @@ struct NeedleProbes {
 // Where the search may have to stop, one bit for each of the 64 positions i
 // at p: the needle's next probe byte stands at i + 1 and, at i, either its
 // first probe byte or a carriage return (which the reads drop, so that the
-// probe byte before it may stand further back); or data[i] is a byte 26.
-// Reads p[0 .. 65).
+// probe byte before it may stand further back).  Reads p[0 .. 65).
 template <class V>
 struct VectorStops {
   V firstByte;
   V nextByte;
   V carriageReturn;
-  V endByte;
 
   static constexpr unsigned parts = maskBytes / sizeof(V);
 
   [[gnu::always_inline]] explicit VectorStops(const NeedleProbes& probes)
       : firstByte(splatByte<V>(probes.firstByte)),
         nextByte(splatByte<V>(probes.nextByte)),
-        carriageReturn(splatByte<V>('\r')),
-        endByte(splatByte<V>(26)) {}
+        carriageReturn(splatByte<V>('\r')) {}
 
   [[gnu::always_inline]] ByteMask<V> stopsAt(const char* p) const {
     V bytes = loadBytes<V>(p);
     V next = loadBytes<V>(p + 1);
-    return (equal(next, nextByte) & (equal(bytes, firstByte) | equal(bytes, carriageReturn))) |
-           equal(bytes, endByte);
+    return equalWhere(equal(next, nextByte), bytes, firstByte) |
+           equalWhere(equal(next, nextByte), bytes, carriageReturn);
   }
 
   // Whether no position of the 2 * 64 at p may stop the search: the usual

@@ -78,14 +78,8 @@ template <class V>
   return reinterpret_cast<V>(a - lo <= static_cast<unsigned char>(hi - lo));
 }
 
-// The bytes of a that have none of the bits of `bits`.
-template <class V>
-[[gnu::always_inline]] inline V noneOf(V a, unsigned char bits) {
-  return reinterpret_cast<V>((a & bits) == 0);
-}
-
-// The same tests, and a != b, kept to the bytes of the mask `where`: with
-// AVX-512 one masked comparison.
+// The tests above kept to the bytes of the mask `where`, with AVX-512 one
+// masked comparison each; and the bytes where a != b.
 template <class V>
 [[gnu::always_inline]] inline V equalWhere(V where, V a, V b) {
   return where & equal(a, b);
@@ -93,10 +87,6 @@ template <class V>
 template <class V>
 [[gnu::always_inline]] inline V inRangeWhere(V where, V a, unsigned char lo, unsigned char hi) {
   return where & inRange(a, lo, hi);
-}
-template <class V>
-[[gnu::always_inline]] inline V noneOfWhere(V where, V a, unsigned char bits) {
-  return where & noneOf(a, bits);
 }
 template <class V>
 [[gnu::always_inline]] inline V notEqual(V a, V b) {
@@ -152,11 +142,6 @@ kelbroAvx512 inline std::uint64_t inRange(const Bytes64& a, unsigned char lo, un
                                 _mm512_set1_epi8(static_cast<char>(hi - lo)));
 }
 
-kelbroAvx512 inline std::uint64_t noneOf(const Bytes64& a, unsigned char bits) {
-  return _mm512_testn_epi8_mask(reinterpret_cast<__m512i>(a),
-                                _mm512_set1_epi8(static_cast<char>(bits)));
-}
-
 kelbroAvx512 inline std::uint64_t notEqual(const Bytes64& a, const Bytes64& b) {
   return _mm512_cmpneq_epi8_mask(reinterpret_cast<__m512i>(a), reinterpret_cast<__m512i>(b));
 }
@@ -173,11 +158,6 @@ kelbroAvx512 inline std::uint64_t inRangeWhere(std::uint64_t where, const Bytes6
                                      _mm512_set1_epi8(static_cast<char>(hi - lo)));
 }
 
-kelbroAvx512 inline std::uint64_t noneOfWhere(std::uint64_t where, const Bytes64& a,
-                                              unsigned char bits) {
-  return _mm512_mask_testn_epi8_mask(where, reinterpret_cast<__m512i>(a),
-                                     _mm512_set1_epi8(static_cast<char>(bits)));
-}
 #endif
 
 // A 64-bit mask is its own bits.

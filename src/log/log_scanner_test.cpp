@@ -95,7 +95,12 @@ TEST(LogScanner, BlockRules) {
        0, 1},
       {"a carriage return inside the date text still makes a date line",
        line("CONNECT 2400") + line("19th Dec\rember, 2026") + dl + line("----------------"), 1},
-      {"byte 26 ends the log", line("CONNECT 2400") + line(yesterday) + "\x1A" + dl, 0},
+      {"bytes 26 at the end of the log end it",
+       line("CONNECT 2400") + line(yesterday) + "12:00 Downloaded: A\x1A\x1A\x1A", 0},
+      {"a byte 26 with text after it is a character of its line",
+       line("CONNECT 2400") + line(yesterday) + "\x1A\r\n" + dl +
+           line("Downloaded: A caller's name \x1A in it") + line("Downloaded: \x1A\x1A"),
+       3},
       {"byte 0 ends a read's text",
        line("CONNECT 2400") + line(yesterday) + dl + line(std::string("Downl\0oaded: B", 14)) +
            line("----------------"),

@@ -47,18 +47,14 @@ Stop needleAround(const char* data, std::size_t next, std::size_t end, const Ski
   return Stop{true, start};
 }
 
-// The stop at position i, whose byte is a byte 26 or whose probe bytes
-// stand in place (see byte_masks.h).
+// The stop at position i, whose probe bytes stand in place (see
+// byte_masks.h).
 Stop stopAt(const char* data, std::size_t i, std::size_t limit, const SkipSearch& search) {
-  if (data[i] == 26)
-    return Stop{true, i};
   return needleAround(data, i + 1, limit + search.length, search);
 }
 
 bool mayStopAt(const char* data, std::size_t i, const SkipSearch& search) {
   char c = data[i];
-  if (c == 26)
-    return true;
   return data[i + 1] == search.probes.nextByte && (c == search.probes.firstByte || c == '\r');
 }
 

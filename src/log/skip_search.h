@@ -2,8 +2,9 @@
 // blocks without looking at each line.  Outside a block only a line with the
 // date text can change anything, so the scan may jump to the next place
 // where that text stands in the file, carriage returns aside (the reads drop
-// them, so a text split by one is whole in a read), or to a byte 26 (the end
-// of the file).  A line too long for one read is no obstacle: its pieces
+// them, so a text split by one is whole in a read).  A byte 26 is a
+// character like any other, and the bytes 26 that end the text hold no date
+// text after them.  A line too long for one read is no obstacle: its pieces
 // hold the date text too, and the reads taken up again from a line start
 // cut it as the plain path does.
 #pragma once
@@ -22,8 +23,8 @@ struct SkipSearch {
 SkipSearch makeSkipSearch(const char* needle, std::size_t length);
 
 // The first place in [from, limit) at which the scan must stop looking
-// ahead: a byte 26, or the needle with any carriage returns among its bytes;
-// for the needle, where it begins, or `from` if it begins before.  Returns
+// ahead, the needle with any carriage returns among its bytes: where it
+// begins, or `from` if it begins before.  Returns
 // `limit` when there is none.  data[limit .. limit + length) must be
 // readable; a needle that may begin before data[0] or go on past those
 // bytes counts as found.  The needle holds no carriage return.  Every method

@@ -91,7 +91,6 @@ TEST(SkipSearch, EveryMethodStopsAtEachKindOfStop) {
       {"the needle split at each byte",
        "\r1\r9\rt\rh\r \rD\re\rc\re\rm\rb\re\rr\r,\r \r2\r0\r2\r6\r", 1},
       {"the needle after stray carriage returns", "ab\rcd\r\r\n12:00 19th December, 2026", 14},
-      {"a byte 26", "\x1a", 0},
   };
   SkipSearch search = makeSkipSearch(needle, std::strlen(needle));
   std::vector<ScanMethod> methods = vectorMethods();
@@ -114,10 +113,14 @@ TEST(SkipSearch, EveryMethodStopsAtEachKindOfStop) {
   }
 }
 
-// Nothing else stops the search: carriage returns and parts of the needle
-// that no dropped byte could make whole, the probe bytes among them.
+// Nothing else stops the search: carriage returns and bytes 26, and parts
+// of the needle that no dropped byte could make whole, the probe bytes
+// among them.
 TEST(SkipSearch, PassesWhatCannotHideTheNeedle) {
   const char* const passed[] = {
+      "\x1a",
+      "19th\x1a December, 2026",
+      "9\x1ath December, 2026",
       "ab\rcd",
       "\r\r\n",
       "19\n",

@@ -6,15 +6,20 @@
 
 namespace {
 
+constexpr char endByte = 26;
+
 // The length of the run of bytes at `p` before the first line feed, carriage
 // return or byte 26, each found by memchr: lines are short and memchr fast.
-std::size_t ordinaryRun(const char* p, std::size_t n) {
+// Bytes 26 in the first `ordinary` bytes are characters and do not end it.
+std::size_t ordinaryRun(const char* p, std::size_t n, std::size_t ordinary) {
   if (const void* at = std::memchr(p, '\n', n))
     n = static_cast<std::size_t>(static_cast<const char*>(at) - p);
   if (const void* at = std::memchr(p, '\r', n))
     n = static_cast<std::size_t>(static_cast<const char*>(at) - p);
-  if (const void* at = std::memchr(p, 26, n))
-    n = static_cast<std::size_t>(static_cast<const char*>(at) - p);
+  if (ordinary < n) {
+    if (const void* at = std::memchr(p + ordinary, endByte, n - ordinary))
+      n = static_cast<std::size_t>(static_cast<const char*>(at) - p);
+  }
   return n;
 }
 
@@ -29,7 +34,8 @@ DosTextReader::DosTextReader(int fd, char* buffer, std::size_t capacity)
       base_(0),
       sourceDone_(false),
       failed_(false),
-      endByteSeen_(false) {}
+      endByteSeen_(false),
+      ordinaryUntil_(0) {}
 
 // Reads more bytes behind `end_`.  False when none came.
 bool DosTextReader::readMore() {
@@ -43,6 +49,42 @@ bool DosTextReader::readMore() {
   }
   end_ += static_cast<std::size_t>(n);
   return true;
+}
+
+// Whether only bytes 26 follow in the file from `offset` on, read ahead of
+// the buffer in small pieces; the first other byte, if any, ends the bytes
+// 26 that are characters.  A failed read ends the text, as one of the
+// sequential reads would.
+bool DosTextReader::onlyEndBytesAfter(unsigned long long offset) {
+  char ahead[512];
+  for (;;) {
+    long n = fsReadAt(fd_, ahead, sizeof ahead, offset);
+    if (n <= 0) {
+      failed_ = failed_ || n < 0;
+      return true;
+    }
+    for (long k = 0; k < n; ++k) {
+      if (ahead[k] != endByte) {
+        ordinaryUntil_ = offset + static_cast<unsigned long long>(k);
+        return false;
+      }
+    }
+    offset += static_cast<unsigned long long>(n);
+  }
+}
+
+// Whether the byte 26 at buffer_[index] ends the text: whether nothing but
+// bytes 26 follow it to the end of the file.
+bool DosTextReader::endsText(std::size_t index) {
+  for (std::size_t k = index + 1; k < end_; ++k) {
+    if (buffer_[k] != endByte) {
+      ordinaryUntil_ = base_ + k;
+      return false;
+    }
+  }
+  if (sourceDone_)
+    return true;
+  return onlyEndBytesAfter(base_ + end_);
 }
 
 // Makes at least one byte available at `begin_`, dropping what was taken.
@@ -67,7 +109,9 @@ DosRead DosTextReader::readLine(char (&line)[dosLineSize]) {
     std::size_t avail = end_ - begin_;
     std::size_t want = dosReadLimit - n;
     std::size_t span = avail < want ? avail : want;
-    std::size_t i = ordinaryRun(from, span);
+    unsigned long long at = base_ + begin_;
+    std::size_t ordinary = ordinaryUntil_ > at ? static_cast<std::size_t>(ordinaryUntil_ - at) : 0;
+    std::size_t i = ordinaryRun(from, span, ordinary);
     std::memcpy(line + n, from, i);
     n += i;
     begin_ += i;
@@ -77,11 +121,15 @@ DosRead DosTextReader::readLine(char (&line)[dosLineSize]) {
     ++begin_;
     if (c == '\r')
       continue;
-    if (c == 26) {
-      endByteSeen_ = true;
-      begin_ = end_;
-      result.metEnd = true;
-      break;
+    if (c == endByte) {
+      if (endsText(begin_ - 1)) {
+        endByteSeen_ = true;
+        begin_ = end_;
+        result.metEnd = true;
+        break;
+      }
+      line[n++] = c;
+      continue;
     }
     line[n++] = '\n';
     break;

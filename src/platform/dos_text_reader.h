@@ -1,7 +1,10 @@
 // Reading a file as DOS text: carriage returns are dropped wherever they
-// stand, a byte 26 (Ctrl-Z) ends the file, and one read takes one line with
-// its line end but never more than 254 characters; the rest of a longer line
-// comes in the following reads.
+// stand, and one read takes one line with its line end but never more than
+// 254 characters; the rest of a longer line comes in the following reads.
+// A byte 26 (Ctrl-Z) ends the text only where nothing but further bytes 26
+// follow it to the end of the file, the padding that DOS tools leave there;
+// anywhere else it is a character of its line, as a caller's name or
+// message may hold one.
 #pragma once
 
 #include <cstddef>
@@ -16,7 +19,8 @@ struct DosRead {
 };
 
 // The bytes read from the file and not yet taken, as they stand in the
-// file: what a scan may look at ahead of the reads.
+// file: what a scan may look at ahead of the reads.  A byte 26 in them is
+// a character like any other, unless the reads meet it as the end.
 struct DosView {
   const char* data;
   std::size_t size;
@@ -24,7 +28,10 @@ struct DosView {
 };
 
 // Reads through the caller's buffer, which holds the file's bytes from the
-// last that may still be wanted up to the last read from the file.
+// last that may still be wanted up to the last read from the file.  The file
+// must be a regular one: whether a run of bytes 26 reaches the end of the
+// file is told by reading ahead of the buffer at an offset, which leaves the
+// sequential reads as they are.
 class DosTextReader {
  public:
   // No allocation here: `buffer` is the caller's, and must outlive the reader.
@@ -55,6 +62,8 @@ class DosTextReader {
  private:
   bool readMore();
   bool fill();
+  bool endsText(std::size_t index);
+  bool onlyEndBytesAfter(unsigned long long offset);
 
   int fd_;
   char* buffer_;
@@ -64,5 +73,8 @@ class DosTextReader {
   unsigned long long base_;  // file offset of buffer_[0]
   bool sourceDone_;          // the file gave 0 bytes, or a read failed
   bool failed_;              // a read failed: the file did not reach its end
-  bool endByteSeen_;         // a byte 26 was met: nothing after it counts
+  bool endByteSeen_;         // the byte 26 that ends the text was met
+  // Bytes 26 before this file offset are characters: a byte other than 26
+  // follows them.
+  unsigned long long ordinaryUntil_;
 };

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -41,10 +42,24 @@ TEST(DosTextReader, ReadsAsDosText) {
       {"CR LF and LF line ends", "a\r\nb\n", {"a\n", "b\n", "|end"}},
       {"a carriage return anywhere is dropped", "a\rb\r\r\nc\r", {"ab\n", "c|end"}},
       {"a last line without its line end meets the end", "a\nbc", {"a\n", "bc|end"}},
-      {"a byte 26 ends the file",
+      {"a byte 26 with text after it is a character of its line",
        "a\nb\x1a"
        "c\nd\n",
+       {"a\n",
+        "b\x1a"
+        "c\n",
+        "d\n", "|end"}},
+      {"bytes 26 at the end of the file end the text at the first of them",
+       "a\nb\x1a\x1a\x1a",
        {"a\n", "b|end"}},
+      {"after a line end", "a\n\x1a", {"a\n", "|end"}},
+      {"a carriage return between them makes the first ones characters",
+       "a\n\x1a\r\x1a",
+       {"a\n", "\x1a|end"}},
+      {"a run of them before the last line",
+       "a\x1a\x1a\x1a\nb\n",
+       {"a\x1a\x1a\x1a\n", "b\n", "|end"}},
+      {"nothing but them", "\x1a\x1a", {"|end"}},
       {"a byte 0 ends the text but not the read",
        std::string("a\0b\n", 4),
        {std::string("a\0b\n", 4) + "|text 1", "|end"}},
@@ -58,6 +73,38 @@ TEST(DosTextReader, ReadsAsDosText) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(reads(c.bytes), c.reads);
+  }
+}
+
+// Whether a run of bytes 26 reaches the end of the file is found out ahead
+// of the buffer as far as the run goes, wherever it meets the buffer's end;
+// the sequential reads go on where they were.
+TEST(DosTextReader, LooksAheadOfTheBufferForTheEndOfARunOfBytes26) {
+  struct Case {
+    std::size_t before;  // bytes of text before the run
+    std::size_t run;     // bytes 26
+    const char* after;   // what follows the run
+  };
+  const Case cases[] = {
+      {10, 1, "x\n"},   {62, 2, "x\n"},   {63, 1, "x\n"},  {63, 1, ""},      {64, 1, ""},
+      {60, 300, ""},    {60, 300, "\n"},  {60, 2000, "y"}, {0, 5000, ""},    {100, 63, "z\n"},
+      {127, 1, "\r\n"}, {127, 700, "\r"}, {50, 14, ""},    {120, 1000, "a"},
+  };
+  for (const Case& c : cases) {
+    std::string text(c.before, 'a');
+    std::string bytes = text + std::string(c.run, '\x1a') + c.after;
+    SCOPED_TRACE(std::to_string(c.before) + " bytes, " + std::to_string(c.run) +
+                 " bytes 26, then \"" + c.after + "\"");
+    // The reads as they come from a buffer large enough to hold it all.
+    std::vector<std::string> whole = reads(bytes, bytes.size() + 1);
+    EXPECT_EQ(reads(bytes), whole);
+    std::string all;
+    for (const std::string& read : whole)
+      all += read;
+    bool trailing = std::string(c.after).empty();
+    std::string expected = trailing ? text : text + std::string(c.run, '\x1a') + c.after;
+    expected.erase(std::remove(expected.begin(), expected.end(), '\r'), expected.end());
+    EXPECT_EQ(all.substr(0, all.find("|end")), expected);
   }
 }
 

@@ -45,6 +45,9 @@ enum class Links { follow, refuse };
 int fsOpenRead(const char* path, Links links = Links::follow);
 // Reads up to `size` bytes; 0 at the end of the file.
 long fsRead(int fd, void* buffer, std::size_t size);
+// Reads up to `size` bytes from the file offset `offset` of a regular file
+// without moving the position that fsRead reads from; 0 at or past the end.
+long fsReadAt(int fd, void* buffer, std::size_t size, unsigned long long offset);
 // Fills `info` for an open file.
 int fsInspectOpen(int fd, FileInfo& info);
 

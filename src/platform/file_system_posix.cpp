@@ -82,6 +82,14 @@ long fsRead(int fd, void* buffer, std::size_t size) {
   return static_cast<long>(n);
 }
 
+long fsReadAt(int fd, void* buffer, std::size_t size, unsigned long long offset) {
+  ssize_t n;
+  do
+    n = pread(fd, buffer, size, static_cast<off_t>(offset));
+  while (n < 0 && errno == EINTR);
+  return static_cast<long>(n);
+}
+
 int fsInspectOpen(int fd, FileInfo& info) {
   info = FileInfo{};
   struct stat st;

@@ -314,6 +314,36 @@ long fsRead(int fd, void* buffer, std::size_t size) {
   return -1;
 }
 
+long fsReadAt(int fd, void* buffer, std::size_t size, unsigned long long offset) {
+  // A read at an offset moves the handle's position on Windows: the
+  // position is put back, so that the sequential reads go on where they
+  // were.
+  HANDLE handle = handleOf(fd);
+  LARGE_INTEGER zero{};
+  LARGE_INTEGER position{};
+  if (SetFilePointerEx(handle, zero, &position, FILE_CURRENT) == 0) {
+    errno = errnoOf(GetLastError());
+    return -1;
+  }
+  DWORD chunk = size > (1u << 30) ? (1u << 30) : static_cast<DWORD>(size);
+  OVERLAPPED at{};
+  at.Offset = static_cast<DWORD>(offset);
+  at.OffsetHigh = static_cast<DWORD>(offset >> 32);
+  DWORD read = 0;
+  bool done = ReadFile(handle, buffer, chunk, &read, &at) != 0;
+  DWORD error = done ? ERROR_SUCCESS : GetLastError();
+  if (SetFilePointerEx(handle, position, nullptr, FILE_BEGIN) == 0) {
+    errno = errnoOf(GetLastError());
+    return -1;
+  }
+  if (done)
+    return static_cast<long>(read);
+  if (error == ERROR_HANDLE_EOF)
+    return 0;
+  errno = errnoOf(error);
+  return -1;
+}
+
 int fsInspectOpen(int fd, FileInfo& info) { return describe(handleOf(fd), info, false); }
 
 int fsCreateNew(const char* path, unsigned mode) {

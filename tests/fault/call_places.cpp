@@ -53,7 +53,7 @@ class Walk {
 
  private:
   Step logStep(Operation operation) {
-    if (operation == Operation::read)
+    if (operation == Operation::read || operation == Operation::readAt)
       logRead_ = true;
     if (operation == Operation::close)
       return Step::logClose;

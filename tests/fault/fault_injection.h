@@ -13,6 +13,7 @@ namespace fault {
 enum class Operation {
   openRead,
   read,
+  readAt,
   inspectOpen,
   createNew,
   createUnnamed,

@@ -50,6 +50,7 @@ int plausibleError(fault::Operation operation) {
     case fault::Operation::inspectName:
       return EACCES;
     case fault::Operation::read:
+    case fault::Operation::readAt:
     case fault::Operation::inspectOpen:
     case fault::Operation::truncate:
     case fault::Operation::sync:
@@ -133,6 +134,8 @@ const char* operationName(Operation operation) {
       return "fsOpenRead";
     case Operation::read:
       return "fsRead";
+    case Operation::readAt:
+      return "fsReadAt";
     case Operation::inspectOpen:
       return "fsInspectOpen";
     case Operation::createNew:
@@ -212,6 +215,13 @@ long fsRead(int fd, void* buffer, std::size_t size) {
   if (mustFail(Operation::read, path))
     return -1;
   return after(Operation::read, path, realFsRead(fd, buffer, size));
+}
+
+long fsReadAt(int fd, void* buffer, std::size_t size, unsigned long long offset) {
+  std::string path = pathOf(fd);
+  if (mustFail(Operation::readAt, path))
+    return -1;
+  return after(Operation::readAt, path, realFsReadAt(fd, buffer, size, offset));
 }
 
 int fsInspectOpen(int fd, FileInfo& info) {

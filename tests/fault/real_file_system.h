@@ -9,6 +9,7 @@
 
 int realFsOpenRead(const char* path, Links links);
 long realFsRead(int fd, void* buffer, std::size_t size);
+long realFsReadAt(int fd, void* buffer, std::size_t size, unsigned long long offset);
 int realFsInspectOpen(int fd, FileInfo& info);
 int realFsCreateNew(const char* path, unsigned mode);
 int realFsCreateUnnamed(const char* directory, unsigned mode);

@@ -10,16 +10,19 @@ namespace {
 
 constexpr std::size_t charactersPerRead = 254;
 
+// The text ends where the bytes 26 at the end of the file begin; a byte 26
+// with anything else after it is a character.
 struct TextStream {
   const std::string& bytes;
   std::size_t next = 0;
+  std::size_t end = bytes.find_last_not_of('\x1a') + 1;  // 0 when npos
 };
 
 // One DOS text read, as the daily scan's model takes it.
 bool readOne(TextStream& stream, std::string& line) {
   std::string taken;
   while (taken.size() < charactersPerRead) {
-    if (stream.next >= stream.bytes.size() || stream.bytes[stream.next] == 26)
+    if (stream.next >= stream.end)
       return false;
     char c = stream.bytes[stream.next++];
     if (c == '\r')

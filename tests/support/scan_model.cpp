@@ -12,20 +12,30 @@ constexpr std::size_t charactersPerRead = 254;
 constexpr char carriageReturn = 13;
 constexpr char endOfFileByte = 26;
 
-// The log as a DOS text stream gives it out.
+// The log as a DOS text stream gives it out.  The text ends where the run
+// of bytes 26 at the end of the file begins, if there is one; a byte 26
+// with anything else after it is a character.
 struct TextStream {
   const std::string& bytes;
   std::size_t next = 0;
+  std::size_t end = textEnd(bytes);
+
+  static std::size_t textEnd(const std::string& bytes) {
+    std::size_t end = bytes.size();
+    while (end > 0 && bytes[end - 1] == endOfFileByte)
+      --end;
+    return end;
+  }
 };
 
 // One read: characters up to and including a line end, at most 254 of them,
-// carriage returns dropped.  False when the read met the end of the file (no
-// bytes left, or byte 26), in which case the read is not to be examined.  The
-// text kept is what a NUL-terminated buffer holds: up to the first byte 0.
+// carriage returns dropped.  False when the read met the end of the text,
+// in which case the read is not to be examined.  The text kept is what a
+// NUL-terminated buffer holds: up to the first byte 0.
 bool readOne(TextStream& stream, std::string& line) {
   std::string taken;
   while (taken.size() < charactersPerRead) {
-    if (stream.next >= stream.bytes.size() || stream.bytes[stream.next] == endOfFileByte)
+    if (stream.next >= stream.end)
       return false;
     char c = stream.bytes[stream.next++];
     if (c == carriageReturn)

@@ -33,6 +33,7 @@ struct Rng {
 struct Flavour {
   int strayReturn;  // per mille of lines with a carriage return inside
   int strayNul;     // per mille of lines with a byte 0 inside
+  int endByte;      // per mille of lines with bytes 26 inside, a caller's text
   int longLine;     // per mille of lines beyond one read
   int bareLineEnd;  // per mille of lines ending in LF alone
   int oddLineEnd;   // per mille of lines with CR CR LF, LF CR, a lone CR or none
@@ -262,6 +263,11 @@ void emitLine(Builder& b, std::string line) {
   }
   if (b.rng.below(1000) < b.flavour.strayNul)
     insertAt(b, line, '\0');
+  if (b.rng.below(1000) < b.flavour.endByte) {
+    int count = b.rng.chance(800) ? 1 : b.rng.between(2, 5);
+    for (int i = 0; i < count; ++i)
+      insertAt(b, line, '\x1a');
+  }
   b.out += line;
   if (b.rng.below(1000) < b.flavour.bareLineEnd) {
     b.out += "\n";
@@ -366,6 +372,7 @@ Builder startLog(std::uint64_t seed) {
   Rng& rng = b.rng;
   b.flavour.strayReturn = rng.chance(300) ? 0 : rng.between(1, 150);
   b.flavour.strayNul = rng.chance(500) ? 0 : rng.between(1, 40);
+  b.flavour.endByte = rng.chance(500) ? 0 : rng.between(1, 40);
   b.flavour.longLine = rng.chance(300) ? 0 : rng.between(1, 80);
   b.flavour.bareLineEnd = rng.chance(500) ? 0 : rng.between(1, 300);
   b.flavour.oddLineEnd = rng.chance(400) ? 0 : rng.between(1, 60);
@@ -391,19 +398,32 @@ Builder startLog(std::uint64_t seed) {
   return b;
 }
 
-// The end of the log: no final line end, or a byte 26 somewhere, now and then.
+// Bytes 26: only those with nothing else after them end the text.
+std::string endBytes(Builder& b) {
+  int length = b.rng.chance(700) ? b.rng.between(1, 3) : b.rng.between(4, 700);
+  return std::string(static_cast<std::size_t>(length), '\x1a');
+}
+
+// The end of the log, now and then: no final line end; bytes 26 after the
+// last line, with or without its line end, or with more text after them,
+// or a carriage return among them; bytes 26 somewhere in the middle.
 void finishLog(Builder& b) {
   int roll = b.rng.below(100);
   if (roll < 25 && !b.out.empty()) {
     while (!b.out.empty() && (b.out.back() == '\n' || b.out.back() == '\r'))
       b.out.pop_back();
-  } else if (roll < 30) {
-    b.out += '\x1a';
-    if (b.rng.chance(500))
-      b.out += "12:00 Logout: after the end\r\n";
-  } else if (roll < 33 && !b.out.empty()) {
+  } else if (roll < 35) {
+    if (b.rng.chance(300))
+      b.out += "12:00 Logout: the last line";
+    b.out += endBytes(b);
+    if (b.rng.chance(300)) {
+      b.out += b.rng.chance(500) ? "12:00 Logout: after the bytes 26\r\n" : "\r";
+      if (b.rng.chance(500))
+        b.out += endBytes(b);
+    }
+  } else if (roll < 40 && !b.out.empty()) {
     std::size_t at = static_cast<std::size_t>(b.rng.below(static_cast<int>(b.out.size())));
-    b.out.insert(at, 1, '\x1a');
+    b.out.insert(at, endBytes(b));
   }
 }
 
@@ -454,9 +474,12 @@ TrickyLog boundaryLog(std::uint64_t seed, std::size_t size) {
       }
     }
     if (b.out.size() < target) {
+      // Now and then bytes 26 fill the gap, a caller's text across the
+      // boundary that must not end the log.
       std::size_t gap = target - b.out.size();
+      char filler = b.rng.chance(300) ? '\x1a' : 'z';
       if (gap >= 2) {
-        b.out.append(gap - 2, 'z');
+        b.out.append(gap - 2, filler);
         b.out += "\r\n";
       } else {
         b.out += "\n";
@@ -466,6 +489,18 @@ TrickyLog boundaryLog(std::uint64_t seed, std::size_t size) {
   }
   while (b.out.size() < size)
     emitGroup(b);
+  if (b.rng.chance(300)) {
+    // Bytes 26 at the end of the file that begin before a boundary and go
+    // on past it, so that the reads must look beyond what they hold.
+    std::size_t mark = (b.out.size() / boundary + 1) * boundary;
+    while (b.out.size() + 300 < mark)
+      emitGroup(b);
+    std::size_t before = static_cast<std::size_t>(b.rng.between(1, 80));
+    if (b.out.size() + before < mark)
+      b.out.append(mark - before - b.out.size(), 'z');
+    b.out += std::string(before + static_cast<std::size_t>(b.rng.between(1, 3000)), '\x1a');
+    return {b.out, b.dateText};
+  }
   finishLog(b);
   return {b.out, b.dateText};
 }
