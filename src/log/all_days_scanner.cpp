@@ -24,7 +24,7 @@ namespace {
 
 constexpr std::size_t scanBufferSize = 256 * 1024;
 
-char scanBuffer[scanBufferSize];
+alignas(64) char scanBuffer[scanBufferSize];
 
 // The masks of each step the first pass went over, step k beginning k steps
 // after the walk's start; bit j for its byte j.  Room for a whole number of

@@ -51,14 +51,23 @@ template <class V>
   return v;
 }
 
+// Every byte c.  Each width says it with its own instruction: the
+// compiler builds a vector plus a byte that is not a constant byte by byte.
 template <class V>
-[[gnu::always_inline]] inline V splatByte(char c) {
-  return V{} + static_cast<unsigned char>(c);
+[[gnu::always_inline]] inline V splatByte(char c);
+
+template <>
+[[gnu::always_inline]] inline Bytes16 splatByte<Bytes16>(char c) {
+#if defined(__x86_64__)
+  return reinterpret_cast<Bytes16>(_mm_set1_epi8(c));
+#else
+  return reinterpret_cast<Bytes16>(vdupq_n_u8(static_cast<unsigned char>(c)));
+#endif
 }
 
 // A mask of bytes: the vector itself, all ones in each byte that is in the
-// mask, except with AVX-512, whose comparisons give a 64-bit mask register.
-// Either way &, | and ~ combine masks.
+// mask, except with AVX-512, whose comparisons give a 64-bit mask register
+// (Mask64).  Either way &, | and ~ combine masks.
 template <class V>
 struct ByteMaskOf {
   using Type = V;
@@ -120,6 +129,16 @@ template <class V>
 using Bytes32 = unsigned char __attribute__((vector_size(32)));
 using Bytes64 = unsigned char __attribute__((vector_size(64)));
 
+template <>
+kelbroAvx2 inline Bytes32 splatByte<Bytes32>(char c) {
+  return reinterpret_cast<Bytes32>(_mm256_set1_epi8(c));
+}
+
+template <>
+kelbroAvx512 inline Bytes64 splatByte<Bytes64>(char c) {
+  return reinterpret_cast<Bytes64>(_mm512_set1_epi8(c));
+}
+
 kelbroAvx2 inline std::uint64_t byteBits(const Bytes32& v) {
   return static_cast<std::uint32_t>(_mm256_movemask_epi8(reinterpret_cast<__m256i>(v)));
 }
@@ -128,41 +147,48 @@ kelbroAvx2 inline bool anyByte(const Bytes32& v) {
   return !_mm256_testz_si256(reinterpret_cast<__m256i>(v), reinterpret_cast<__m256i>(v));
 }
 
-template <>
-struct ByteMaskOf<Bytes64> {
-  using Type = std::uint64_t;
+// A mask of 64 bytes as AVX-512 keeps it, in a mask register, combined and
+// tested there so that it moves to the general registers only as bits.
+struct Mask64 {
+  __mmask64 bits;
 };
 
-kelbroAvx512 inline std::uint64_t equal(const Bytes64& a, const Bytes64& b) {
-  return _mm512_cmpeq_epi8_mask(reinterpret_cast<__m512i>(a), reinterpret_cast<__m512i>(b));
+template <>
+struct ByteMaskOf<Bytes64> {
+  using Type = Mask64;
+};
+
+kelbroAvx512 inline Mask64 operator&(Mask64 a, Mask64 b) { return {_kand_mask64(a.bits, b.bits)}; }
+kelbroAvx512 inline Mask64 operator|(Mask64 a, Mask64 b) { return {_kor_mask64(a.bits, b.bits)}; }
+kelbroAvx512 inline Mask64 operator~(Mask64 a) { return {_knot_mask64(a.bits)}; }
+kelbroAvx512 inline Mask64& operator|=(Mask64& a, Mask64 b) { return a = a | b; }
+kelbroAvx512 inline std::uint64_t byteBits(Mask64 mask) { return _cvtmask64_u64(mask.bits); }
+kelbroAvx512 inline bool anyByte(Mask64 mask) { return !_kortestz_mask64_u8(mask.bits, mask.bits); }
+
+kelbroAvx512 inline Mask64 equal(const Bytes64& a, const Bytes64& b) {
+  return {_mm512_cmpeq_epi8_mask(reinterpret_cast<__m512i>(a), reinterpret_cast<__m512i>(b))};
 }
 
-kelbroAvx512 inline std::uint64_t inRange(const Bytes64& a, unsigned char lo, unsigned char hi) {
-  return _mm512_cmple_epu8_mask(reinterpret_cast<__m512i>(a - lo),
-                                _mm512_set1_epi8(static_cast<char>(hi - lo)));
+kelbroAvx512 inline Mask64 inRange(const Bytes64& a, unsigned char lo, unsigned char hi) {
+  return {_mm512_cmple_epu8_mask(reinterpret_cast<__m512i>(a - lo),
+                                 _mm512_set1_epi8(static_cast<char>(hi - lo)))};
 }
 
-kelbroAvx512 inline std::uint64_t notEqual(const Bytes64& a, const Bytes64& b) {
-  return _mm512_cmpneq_epi8_mask(reinterpret_cast<__m512i>(a), reinterpret_cast<__m512i>(b));
+kelbroAvx512 inline Mask64 notEqual(const Bytes64& a, const Bytes64& b) {
+  return {_mm512_cmpneq_epi8_mask(reinterpret_cast<__m512i>(a), reinterpret_cast<__m512i>(b))};
 }
 
-kelbroAvx512 inline std::uint64_t equalWhere(std::uint64_t where, const Bytes64& a,
-                                             const Bytes64& b) {
-  return _mm512_mask_cmpeq_epi8_mask(where, reinterpret_cast<__m512i>(a),
-                                     reinterpret_cast<__m512i>(b));
+kelbroAvx512 inline Mask64 equalWhere(Mask64 where, const Bytes64& a, const Bytes64& b) {
+  return {_mm512_mask_cmpeq_epi8_mask(where.bits, reinterpret_cast<__m512i>(a),
+                                      reinterpret_cast<__m512i>(b))};
 }
 
-kelbroAvx512 inline std::uint64_t inRangeWhere(std::uint64_t where, const Bytes64& a,
-                                               unsigned char lo, unsigned char hi) {
-  return _mm512_mask_cmple_epu8_mask(where, reinterpret_cast<__m512i>(a - lo),
-                                     _mm512_set1_epi8(static_cast<char>(hi - lo)));
+kelbroAvx512 inline Mask64 inRangeWhere(Mask64 where, const Bytes64& a, unsigned char lo,
+                                        unsigned char hi) {
+  return {_mm512_mask_cmple_epu8_mask(where.bits, reinterpret_cast<__m512i>(a - lo),
+                                      _mm512_set1_epi8(static_cast<char>(hi - lo)))};
 }
-
 #endif
-
-// A 64-bit mask is its own bits.
-[[gnu::always_inline]] inline std::uint64_t byteBits(std::uint64_t mask) { return mask; }
-[[gnu::always_inline]] inline bool anyByte(std::uint64_t mask) { return mask != 0; }
 
 // Bit k for byte k of the 64 bytes whose masks are `parts`, one for each
 // vector of V.

@@ -17,7 +17,7 @@ namespace {
 
 constexpr std::size_t scanBufferSize = 256 * 1024;
 
-char scanBuffer[scanBufferSize];
+alignas(64) char scanBuffer[scanBufferSize];
 ScanState scanState;
 
 struct Scan {

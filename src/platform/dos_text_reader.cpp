@@ -8,6 +8,12 @@ namespace {
 
 constexpr char endByte = 26;
 
+// A large buffer is read into where the system copies fastest: at a 64-byte
+// boundary of the buffer, up to a page boundary of the file.
+constexpr std::size_t copyAlignment = 64;
+constexpr std::size_t pageSize = 4096;
+constexpr std::size_t alignedCapacity = 16 * pageSize;
+
 // The length of the run of bytes at `p` before the first line feed, carriage
 // return or byte 26, each found by memchr: lines are short and memchr fast.
 // Bytes 26 in the first `ordinary` bytes are characters and do not end it.
@@ -41,7 +47,11 @@ DosTextReader::DosTextReader(int fd, char* buffer, std::size_t capacity)
 bool DosTextReader::readMore() {
   if (sourceDone_ || endByteSeen_ || end_ == capacity_)
     return false;
-  long n = fsRead(fd_, buffer_ + end_, capacity_ - end_);
+  std::size_t room = capacity_ - end_;
+  unsigned long long at = base_ + end_;
+  if (capacity_ >= alignedCapacity && room > pageSize)
+    room -= static_cast<std::size_t>((at + room) % pageSize);
+  long n = fsRead(fd_, buffer_ + end_, room);
   if (n <= 0) {
     sourceDone_ = true;
     failed_ = n < 0;
@@ -148,9 +158,15 @@ void DosTextReader::skip(std::size_t count) { begin_ += count; }
 
 bool DosTextReader::refill(std::size_t keep) {
   begin_ += keep;
-  std::memmove(buffer_, buffer_ + begin_, end_ - begin_);
+  std::size_t rest = end_ - begin_;
+  // The bytes kept go where the next read after them begins on a boundary.
+  std::size_t lead = (copyAlignment - rest % copyAlignment) % copyAlignment;
+  if (capacity_ < alignedCapacity || lead + rest >= capacity_)
+    lead = 0;
+  std::memmove(buffer_ + lead, buffer_ + begin_, rest);
   base_ += begin_;
-  end_ -= begin_;
-  begin_ = 0;
+  base_ -= lead;
+  begin_ = lead;
+  end_ = lead + rest;
   return readMore();
 }

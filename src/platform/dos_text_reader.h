@@ -53,7 +53,9 @@ class DosTextReader {
   // Skips the first `keep` bytes of the view, moves the rest to the front
   // of the buffer and reads more from the file behind them.  Returns false
   // when no byte could be added (the end of the file, a read error or a
-  // full buffer).  The view then starts with what was at `keep`.
+  // full buffer).  The view then starts with what was at `keep`.  A large
+  // buffer (64 KiB or more) should begin on a 64-byte boundary: the reads
+  // into it are placed for the system's copy.
   bool refill(std::size_t keep);
 
   // A read from the file failed: it did not reach its end.
