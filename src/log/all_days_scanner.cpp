@@ -28,9 +28,8 @@ alignas(64) char scanBuffer[scanBufferSize];
 
 // The masks of each step the first pass went over, step k beginning k steps
 // after the walk's start; bit j for its byte j.  Room for a whole number of
-// groups of markedGroup steps.
-constexpr std::size_t markedGroup = maskBytes / sizeof(std::uint64_t);
-constexpr std::size_t maxSteps = (scanBufferSize / maskBytes / markedGroup + 1) * markedGroup;
+// groups of steps, as the second pass reads them.
+constexpr std::size_t maxSteps = (scanBufferSize / maskBytes / stepGroup + 1) * stepGroup;
 std::uint64_t lineFeedSteps[maxSteps];
 std::uint64_t markedSteps[maxSteps];
 
@@ -57,7 +56,7 @@ struct Lines {
 // The first pass stops after this many steps for the second to take the
 // lines while they are in the nearest cache.
 constexpr std::size_t stepsAtOnce = 256;
-static_assert(stepsAtOnce % markedGroup == 0);
+static_assert(stepsAtOnce % stepGroup == 0);
 
 std::uint64_t bitsBelow(unsigned k) {
   return k >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << k) - 1;
@@ -113,23 +112,38 @@ void examineLine(const Lines& lines, DayBlocks& blocks, std::size_t start) {
   examineDayRead(blocks, text, length);
 }
 
-// The marked lines of `step` that begin at or after `from` and have ended;
-// false once one has not.
-bool examineStep(const Lines& lines, DayBlocks& blocks, std::size_t step, std::size_t from) {
-  std::size_t base = lines.from + step * maskBytes + 1;
-  for (std::uint64_t marked = markedSteps[step]; marked != 0; marked &= marked - 1) {
-    std::size_t start = base + lowestBit(marked);
-    if (start >= lines.lineStart)
-      return false;
-    if (start >= from)
-      examineLine(lines, blocks, start);
+// The start of the line that the line feed at bit `bit` of step `step`
+// ends.
+std::size_t startOfLineEndingAt(const Lines& lines, std::size_t step, unsigned bit) {
+  std::uint64_t ends = lineFeedSteps[step] & bitsBelow(bit);
+  while (ends == 0 && step > 0)
+    ends = lineFeedSteps[--step];
+  return ends != 0 ? lines.from + step * maskBytes + pastHighestBit(ends) : lines.from;
+}
+
+// Hands the ordinary line after the line feed at bit `bit` of step `step`
+// to the rules.  That line feed ends the line before, which a date line
+// looks back to.
+[[gnu::always_inline]] inline void examineLineAfter(const Lines& lines, DayBlocks& blocks,
+                                                    std::size_t step, unsigned bit) {
+  std::size_t before = lines.from + step * maskBytes + bit;  // the line feed
+  std::size_t start = before + 1;
+  std::uint64_t later = bit == 63 ? 0 : lineFeedSteps[step] >> (bit + 1);
+  std::size_t lineFeed = later != 0 ? start + lowestBit(later) : lineFeedFrom(lines, start);
+  const char* text = lines.data + start;
+  std::size_t length = rawReadLength(lines.data, start, lineFeed);
+  bool connect = false;
+  if (length > eventColumn && mayStartDateText(text[eventColumn])) {
+    std::size_t previous = startOfLineEndingAt(lines, step, bit);
+    connect = isConnectRead(lines.data + previous, rawReadLength(lines.data, previous, before));
   }
-  return true;
+  blocks.lastWasConnect = connect;
+  examineDayRead(blocks, text, length);
 }
 
 // The second pass: hands the marked lines that have ended since the last
-// time to the rules, in order.  The steps without one are passed over a
-// group at a time.
+// time to the rules, in order.  The steps without one are passed over eight
+// at a time.
 template <class Masks>
 [[gnu::always_inline]] inline void examineMarkedLines(Lines& lines, DayBlocks& blocks) {
   std::size_t from = lines.examinedTo;
@@ -137,15 +151,21 @@ template <class Masks>
   if (from == lines.from && from < lines.lineStart && marksLine(lines.data[from + eventColumn]))
     examineLine(lines, blocks, from);
   // The line at `from` begins after a line feed of this step.
-  std::size_t step = from > lines.from ? (from - 1 - lines.from) / maskBytes : 0;
-  for (std::size_t group = step - step % markedGroup; group < lines.steps; group += markedGroup) {
-    unsigned steps = Masks::nonzeroWords(markedSteps + group);
-    if (group < step)
-      steps &= ~0u << (step - group);
+  std::size_t first = from > lines.from ? (from - 1 - lines.from) / maskBytes : 0;
+  for (std::size_t group = first - first % stepGroup; group < lines.steps; group += stepGroup) {
+    unsigned steps = Masks::nonzeroSteps(markedSteps + group);
+    if (group < first)
+      steps &= ~0u << (first - group);
     for (; steps != 0; steps &= steps - 1) {
-      if (group + lowestBit(steps) >= lines.steps ||
-          !examineStep(lines, blocks, group + lowestBit(steps), from))
-        return;
+      std::size_t step = group + lowestBit(steps);
+      std::size_t base = lines.from + step * maskBytes + 1;
+      for (std::uint64_t marked = markedSteps[step]; marked != 0; marked &= marked - 1) {
+        unsigned bit = lowestBit(marked);
+        if (step >= lines.steps || base + bit >= lines.lineStart)
+          return;
+        if (base + bit >= from)
+          examineLineAfter(lines, blocks, step, bit);
+      }
     }
   }
 }
@@ -262,8 +282,8 @@ template <class Masks>
       break;
     }
   }
-  // A group the second pass looks at whole holds no marks beyond the steps.
-  for (std::size_t rest = step; rest % markedGroup != 0; ++rest)
+  // A group of steps the second pass reads whole holds no marks beyond them.
+  for (std::size_t rest = step; rest % stepGroup != 0; ++rest)
     markedSteps[rest] = 0;
   lines.steps = step;
   lines.growing = growing;

@@ -30,16 +30,15 @@ struct LineMasks {
   std::uint64_t marked;
 };
 
-// The bits 0, 8, ... 56 of `bits`, gathered into bits 0 to 7.
-inline unsigned gatherByteBits(std::uint64_t bits) {
-  return static_cast<unsigned>(((bits & 0x0101010101010101) * 0x0102040810204080) >> 56);
-}
+// The second pass of the scan of every day looks at the marked lines of
+// this many steps at once.
+constexpr std::size_t stepGroup = maskBytes / sizeof(std::uint64_t);
 
 struct PlainLineMasks {
-  // Bit k for each of the 8 words at `words` that is not zero.
-  static unsigned nonzeroWords(const std::uint64_t* words) {
+  // Bit k for each of the stepGroup words at `words` that is not zero.
+  static unsigned nonzeroSteps(const std::uint64_t* words) {
     unsigned bits = 0;
-    for (unsigned k = 0; k < 8; ++k)
+    for (unsigned k = 0; k < stepGroup; ++k)
       bits |= unsigned{words[k] != 0} << k;
     return bits;
   }
@@ -65,16 +64,8 @@ template <class V>
 struct VectorLineMasks {
   static constexpr unsigned parts = maskBytes / sizeof(V);
 
-  // Bit k for each of the 8 words at `words` that is not zero.
-  [[gnu::always_inline]] static inline unsigned nonzeroWords(const std::uint64_t* words) {
-    ByteMask<V> zeros[parts];
-    for (unsigned k = 0; k < parts; ++k)
-      zeros[k] = equal(loadBytes<V>(reinterpret_cast<const char*>(words) + k * sizeof(V)), V{});
-    std::uint64_t nonzero = ~blockBits<V>(zeros);
-    nonzero |= nonzero >> 4;
-    nonzero |= nonzero >> 2;
-    nonzero |= nonzero >> 1;
-    return gatherByteBits(nonzero);
+  [[gnu::always_inline]] static inline unsigned nonzeroSteps(const std::uint64_t* words) {
+    return nonzeroWords<V>(words);
   }
 
   [[gnu::always_inline]] static inline LineMasks at(const char* p) {
