@@ -51,8 +51,16 @@ template <class V>
   return v;
 }
 
-// Every byte c.  Each width says it with its own instruction: the
-// compiler builds a vector plus a byte that is not a constant byte by byte.
+// Every byte c.  Each width says it with its own instruction: gcc builds
+// a vector plus a byte that is not a constant byte by byte.  clang makes
+// that one broadcast itself, and refuses to force a function with a target
+// into a template without one (the fuzz build), so it takes the sum.
+#if defined(__clang__)
+template <class V>
+[[gnu::always_inline]] inline V splatByte(char c) {
+  return V{} + static_cast<unsigned char>(c);
+}
+#else
 template <class V>
 [[gnu::always_inline]] inline V splatByte(char c);
 
@@ -64,6 +72,7 @@ template <>
   return reinterpret_cast<Bytes16>(vdupq_n_u8(static_cast<unsigned char>(c)));
 #endif
 }
+#endif
 
 // A mask of bytes: the vector itself, all ones in each byte that is in the
 // mask, except with AVX-512, whose comparisons give a 64-bit mask register
@@ -129,6 +138,7 @@ template <class V>
 using Bytes32 = unsigned char __attribute__((vector_size(32)));
 using Bytes64 = unsigned char __attribute__((vector_size(64)));
 
+#if !defined(__clang__)
 template <>
 kelbroAvx2 inline Bytes32 splatByte<Bytes32>(char c) {
   return reinterpret_cast<Bytes32>(_mm256_set1_epi8(c));
@@ -138,6 +148,7 @@ template <>
 kelbroAvx512 inline Bytes64 splatByte<Bytes64>(char c) {
   return reinterpret_cast<Bytes64>(_mm512_set1_epi8(c));
 }
+#endif
 
 kelbroAvx2 inline std::uint64_t byteBits(const Bytes32& v) {
   return static_cast<std::uint32_t>(_mm256_movemask_epi8(reinterpret_cast<__m256i>(v)));
@@ -207,7 +218,9 @@ template <class V>
   return static_cast<unsigned>(((nonzero & 0x0101010101010101) * 0x0102040810204080) >> 56);
 }
 
-#ifdef KELBRO_HAVE_WIDE_BYTES
+// (Not for clang, which will not force this target's function into the
+// template's callers; the template serves it there.)
+#if defined(KELBRO_HAVE_WIDE_BYTES) && !defined(__clang__)
 template <>
 kelbroAvx512 inline unsigned nonzeroWords<Bytes64>(const std::uint64_t* words) {
   __m512i v = _mm512_loadu_si512(words);
