@@ -4,19 +4,28 @@
 
 #include "log/figure_masks.h"
 #include "log/line_starts.h"
+#include "log/read_kinds.h"
 #include "platform/dos_text_reader.h"
 
 // Most lines of a log are a read of their own, byte for byte: a line of at
 // most one read, with no byte that a read would drop or stop at.  The scan
-// walks the raw buffer 64 bytes a step, finding the line ends and the odd
-// bytes by the bit masks of byte_masks.h, and hands such lines to the rules
-// straight from the buffer.  Anything else, and the end of the file, is
-// taken by exact reads up to the next line start after it.
+// hands such lines to the rules straight from the raw buffer, and takes
+// anything else, and the end of the file, by exact reads up to the next
+// line start after it.
 //
-// Inside a block every line counts.  While no block is open only a date
-// line can open one, so the walk passes over the steps that hold no marked
-// line in a loop without calls, as the backfill's scan does, and tells the
-// rules the read before the next line it hands them.
+// Inside a block every line counts: the scan takes the masks of the 64
+// bytes from each line's start (figure_masks.h), which tell where the line
+// ends, whether it is ordinary and whether " entered" may stand in it, and
+// hands the line to the rules.  A line costs the same few steps whatever
+// the lines around it, and the rules, not the walk, decide what it is.
+//
+// While no block is open only a date line right after a CONNECT line can
+// open one.  The scan passes over the lines 64 bytes a step, in a loop
+// without calls, until a step holds a line that begins with a digit at the
+// event column (or a byte that is not ordinary, or no line end); a digit
+// line whose line before is a CONNECT line goes to the rules with that line
+// before it, and the lines are taken one by one from there.  Every line the
+// walk passes over is shorter than two steps, so none is more than one read.
 
 namespace {
 
@@ -29,7 +38,7 @@ struct Scanner {
   // The reads of the exact path take turns in two slots, so that the read
   // before stays where the rules saw it; a third holds a buffer line that
   // the buffer is about to lose.
-  char slots[3][dosLineSize];
+  char slots[3][dosLineSize + readSlack];
   int slot;
 };
 
@@ -44,7 +53,8 @@ void holdPrevious(Scanner& scan) {
 // it is not examined.
 bool readOne(Scanner& scan, bool& endsLine) {
   char* line = scan.slots[scan.slot];
-  DosRead read = scan.reader->readLine(scan.slots[scan.slot]);
+  // The read takes the slot's first dosLineSize bytes; the rest is slack.
+  DosRead read = scan.reader->readLine(*reinterpret_cast<char(*)[dosLineSize]>(line));
   if (read.metEnd)
     return false;
   examineFigureRead(*scan.blocks, line, read.textLength);
@@ -73,145 +83,144 @@ struct Walk {
   std::size_t troubleAt;  // ... at least up to this byte
 };
 
-// The lines of the buffer as a walk takes them.
-struct LineWalk {
-  const char* data;
-  FigureBlocks* blocks;
-  std::size_t lineStart;      // of the line not yet ended
-  bool mayEnter;              // it may hold " entered"
-  bool skipped;               // lines were passed over since the last one examined
-  std::size_t previousStart;  // the last line passed over
-  std::size_t previousEnd;    // its line feed
-};
-
-// Passed-over lines leave the rules one read behind; they learn the last.
-void catchUp(LineWalk& walk) {
-  if (!walk.skipped)
-    return;
-  resumeFigureReads(*walk.blocks, walk.data + walk.previousStart,
-                    rawReadLength(walk.data, walk.previousStart, walk.previousEnd));
-  walk.skipped = false;
-}
-
-// Hands the ordinary line [start, lineFeed] to the rules, or passes it
-// over while no block is open and it cannot open one.
-[[gnu::always_inline]] inline void takeLine(LineWalk& walk, std::size_t start, std::size_t lineFeed,
-                                            bool mayEnter) {
-  const char* text = walk.data + start;
-  if (anyBlockOpen(*walk.blocks) ||
-      (lineFeed - start > eventColumn && mayStartDateText(text[eventColumn]))) {
-    catchUp(walk);
-    examineFigureRead(*walk.blocks, text, rawReadLength(walk.data, start, lineFeed), mayEnter);
-    return;
-  }
-  walk.skipped = true;
-  walk.previousStart = start;
-  walk.previousEnd = lineFeed;
-}
-
-Walk stopWalk(LineWalk& walk, bool trouble, std::size_t troubleAt) {
-  catchUp(walk);
-  return Walk{walk.lineStart, trouble, troubleAt};
-}
-
 std::uint64_t bitsBelow(unsigned k) {
   return k >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << k) - 1;
 }
 
-// Bits from k on (k below 64).
-std::uint64_t bitsFrom(unsigned k) { return ~std::uint64_t{0} << k; }
-
 unsigned lastBit(std::uint64_t bits) { return 63 - static_cast<unsigned>(__builtin_clzll(bits)); }
 
-// The lines that end in the step at i; false when the walk must stop at
-// walk.lineStart, with `troubleAt` set.
-[[gnu::always_inline]] inline bool takeStep(LineWalk& walk, const FigureMasks& figureMasks,
-                                            std::size_t i, std::size_t& troubleAt) {
-  const LineMasks& masks = figureMasks.lines;
-  // Only lines that end before an odd byte are ordinary.
-  unsigned oddAt = masks.odd != 0 ? static_cast<unsigned>(__builtin_ctzll(masks.odd)) : 64;
-  std::uint64_t ends = masks.lineFeeds & bitsBelow(oddAt);
-  // The places where " entered" may begin, by the lines they stand in.
-  std::uint64_t entered = figureMasks.entered;
-  for (; ends != 0; ends &= ends - 1) {
-    unsigned bit = static_cast<unsigned>(__builtin_ctzll(ends));
-    std::size_t lineFeed = i + bit;
-    if (lineFeed + 1 - walk.lineStart > dosReadLimit) {
-      troubleAt = walk.lineStart + dosReadLimit;
+// An ordinary line, as the walk hands it to the rules.
+struct Line {
+  std::size_t length;           // of its read, the line end counted once
+  std::size_t next;             // the start of the line after it
+  std::uint64_t enteredPlaces;  // where " entered" may begin in it (message_line.h)
+};
+
+enum class After { quiet, stop, trouble };
+
+// Where the lines taken one by one stopped: at a line start, to pass over
+// the quiet lines from there, to give the buffer back (too few bytes are
+// left) or to take exact reads from there up to `troubleAt`.
+struct Stop {
+  std::size_t lineStart;
+  After after;
+  std::size_t troubleAt;
+};
+
+// A line that does not end in the 64 bytes from its start, found byte by
+// byte: lines as long are few.  False with `troubleAt` set when it is not
+// ordinary; `stop` when the buffer may end before it does.
+bool longLine(const char* data, std::size_t end, std::size_t start, Line& line,
+              std::size_t& troubleAt, bool& stop) {
+  stop = start + dosReadLimit + figureMaskReach > end;
+  if (stop)
+    return false;
+  const char* text = data + start;
+  for (std::size_t i = 0; i < dosReadLimit; ++i) {
+    char c = text[i];
+    if (c == '\n') {
+      line.length = i > 0 && text[i - 1] == '\r' ? i : i + 1;
+      line.next = start + i + 1;
+      line.enteredPlaces = enteredAnywhere;
+      return true;
+    }
+    if (c == 0 || c == 26 || (c == '\r' && text[i + 1] != '\n')) {
+      troubleAt = start + i;
       return false;
     }
-    bool mayEnter = walk.mayEnter || (entered & bitsBelow(bit + 1)) != 0;
-    takeLine(walk, walk.lineStart, lineFeed, mayEnter);
-    walk.lineStart = lineFeed + 1;
-    walk.mayEnter = false;
-    entered &= bit == 63 ? 0 : bitsFrom(bit + 1);
   }
-  walk.mayEnter = walk.mayEnter || entered != 0;
-  if (oddAt < 64) {
-    troubleAt = i + oddAt;
-    return false;
-  }
-  // The line not yet ended must still fit in one read, its line end
-  // included.
-  if (i + maskBytes - walk.lineStart >= dosReadLimit) {
-    troubleAt = walk.lineStart + dosReadLimit;
-    return false;
-  }
-  return true;
+  // Longer than one read: its second read could be anything, a date too.
+  troubleAt = start + dosReadLimit;
+  return false;
 }
 
-// From step i on, the first step that must be taken while no block is
-// open: one with an odd byte, no line feed at all (a line may be growing
-// long) or a marked line; or where fewer than lineMaskReach bytes are left.
-// The line not yet ended at step i must not be marked.  Sets the walk to
-// the last line passed over.
+// Hands the lines from `start` to the rules one by one while a block is
+// open, or the last read is a CONNECT line, and then at least one.
 template <class Masks>
-[[gnu::always_inline]] inline std::size_t quietSteps(LineWalk& walk, std::size_t i,
-                                                     std::size_t end) {
-  std::uint64_t lastLineFeeds = 0;
-  std::size_t from = i;
-  for (; i + lineMaskReach <= end; i += maskBytes) {
-    LineMasks masks = Masks::at(walk.data + i).lines;
-    if (((masks.marked & masks.lineFeeds) | masks.odd) != 0 || masks.lineFeeds == 0)
-      break;
-    lastLineFeeds = masks.lineFeeds;
+[[gnu::always_inline]] inline Stop linesOneByOne(const char* data, std::size_t end,
+                                                 std::size_t start, FigureBlocks& blocks) {
+  while (start + figureMaskReach <= end) {
+    ReadMasks masks = Masks::line(data + start);
+    Line line;
+    if (masks.lineFeeds != 0) {
+      unsigned lineFeed = static_cast<unsigned>(__builtin_ctzll(masks.lineFeeds));
+      std::uint64_t inLine = bitsBelow(lineFeed);
+      // A carriage return right before the line feed is the CR LF line
+      // end; any other, a byte 0 or a byte 26 makes the read differ.
+      std::uint64_t endReturn = lineFeed > 0 ? std::uint64_t{1} << (lineFeed - 1) : 0;
+      std::uint64_t odd = (masks.stops | (masks.returns & ~endReturn)) & inLine;
+      if (odd != 0)
+        return Stop{start, After::trouble, start + static_cast<unsigned>(__builtin_ctzll(odd))};
+      line.length = lineFeed + 1 - ((masks.returns & endReturn) != 0 ? 1 : 0);
+      line.next = start + lineFeed + 1;
+      line.enteredPlaces = masks.entered & inLine;
+    } else {
+      std::size_t troubleAt = 0;
+      bool stop = false;
+      if (!longLine(data, end, start, line, troubleAt, stop))
+        return Stop{start, stop ? After::stop : After::trouble, troubleAt};
+    }
+    examineFigureRead(blocks, data + start, line.length, line.enteredPlaces);
+    start = line.next;
+    if (passingReads(blocks))
+      return Stop{start, After::quiet, 0};
   }
-  if (i == from)
-    return i;
-  // The line not yet ended is not looked at unless a block opens, which
-  // only a marked line can do; so it need not be known exactly.
-  walk.mayEnter = true;
-  std::size_t lineFeed = i - maskBytes + lastBit(lastLineFeeds);
-  walk.skipped = true;
-  walk.previousStart = lineStartBefore(walk.data, lineFeed, walk.lineStart);
-  walk.previousEnd = lineFeed;
-  walk.lineStart = lineFeed + 1;
-  return i;
+  return Stop{start, After::stop, 0};
+}
+
+// Passes over the lines from `start` (the line after one the rules have
+// examined, which is not a CONNECT line) while no block can open: returns
+// the start of a date line whose line before is a CONNECT line, or of the
+// line where a step was not quiet, having told the rules the read before
+// it.
+template <class Masks>
+[[gnu::always_inline]] inline std::size_t passQuietLines(const char* data, std::size_t end,
+                                                         std::size_t start, FigureBlocks& blocks) {
+  // Steps begin at the line feed before a line start, so that a date line
+  // at `start` is marked too.
+  std::size_t step = start - 1;
+  std::size_t lastLineFeed = step;
+  for (; step + figureMaskReach <= end; step += figureMaskBytes) {
+    QuietMasks masks = Masks::quiet(data + step);
+    if (masks.odd != 0 || masks.lineFeeds == 0)
+      break;
+    for (std::uint64_t dates = masks.dateLines; dates != 0; dates &= dates - 1) {
+      unsigned bit = static_cast<unsigned>(__builtin_ctzll(dates));
+      std::size_t connectEnd = step + bit;
+      if (connectEnd == start - 1)
+        continue;  // the read examined last, no CONNECT line
+      std::uint64_t before = masks.lineFeeds & bitsBelow(bit);
+      std::size_t connectStart = (before != 0 ? step + lastBit(before) : lastLineFeed) + 1;
+      std::size_t length = rawReadLength(data, connectStart, connectEnd);
+      if (readKind(data + connectStart, length) == connectRead) {
+        resumeFigureReads(blocks, data + connectStart, length);
+        return connectEnd + 1;
+      }
+    }
+    lastLineFeed = step + lastBit(masks.lineFeeds);
+  }
+  // The lines one by one from the one holding this step's first byte.
+  std::size_t next = lastLineFeed + 1;
+  if (next > start) {
+    std::size_t before = lineStartBefore(data, lastLineFeed, start);
+    resumeFigureReads(blocks, data + before, rawReadLength(data, before, lastLineFeed));
+  }
+  return next;
 }
 
 // Hands every ordinary line of the view, from its start (a line start), to
-// the rules, until a line that is not ordinary or until fewer than
-// lineMaskReach bytes are left.
+// the rules, or passes it over, until a line that is not ordinary or until
+// fewer than figureMaskReach bytes are left.
 template <class Masks>
 [[gnu::always_inline]] inline Walk walkLines(const char* data, std::size_t end,
                                              FigureBlocks& blocks) {
-  LineWalk walk{data, &blocks, 0, false, false, 0, 0};
-  for (std::size_t i = 0; i + lineMaskReach <= end; i += maskBytes) {
-    // The step's masks mark the lines that begin after its line feeds; the
-    // line already begun is looked at here.  It must be short enough to end
-    // in the step as one read, or its second read could hold a date.
-    bool quiet = !anyBlockOpen(blocks) && walk.lineStart + dosReadLimit >= i + maskBytes &&
-                 !marksLine(data[walk.lineStart + eventColumn]);
-    if (quiet) {
-      i = quietSteps<Masks>(walk, i, end);
-      if (i + lineMaskReach > end)
-        break;
-    }
-    std::size_t troubleAt;
-    if (!takeStep(walk, Masks::at(data + i), i, troubleAt))
-      return stopWalk(walk, true, troubleAt);
+  std::size_t start = 0;
+  for (;;) {
+    Stop stop = linesOneByOne<Masks>(data, end, start, blocks);
+    if (stop.after != After::quiet)
+      return Walk{stop.lineStart, stop.after == After::trouble, stop.troubleAt};
+    start = passQuietLines<Masks>(data, end, stop.lineStart, blocks);
   }
-  return stopWalk(walk, false, 0);
 }
 
 using WalkFunction = Walk (*)(const char* data, std::size_t end, FigureBlocks& blocks);
@@ -301,7 +310,9 @@ bool scanExactReads(Scanner& scan) {
 // The whole scan, by exact reads when `method` is null.
 ScanStatus scan(int fd, const FigureOptions& options, const ScanProgress* progress,
                 const ScanMethod* method, LogFigures& figures) {
-  std::unique_ptr<char[]> buffer(new char[scanBufferSize]);
+  // The rules look a little beyond a read's end (readSlack): the bytes
+  // after the buffer are there for them, and stay zero.
+  std::unique_ptr<char[]> buffer(new char[scanBufferSize + readSlack]());
   auto blocks = std::make_unique<FigureBlocks>();
   initFigureBlocks(*blocks, options);
   DosTextReader reader(fd, buffer.get(), scanBufferSize);

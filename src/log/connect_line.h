@@ -16,5 +16,5 @@ struct ConnectLine {
 };
 
 // Reads the `length` characters at `text` (a read with "CONNECT" at the
-// event column, or any other).
+// event column, or any other); the seven bytes after them must be readable.
 ConnectLine readConnectLine(const char* text, std::size_t length);

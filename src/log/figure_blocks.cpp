@@ -25,79 +25,44 @@ const CallerCounter callerCounters[] = {
     {&DayStatistics::doorsOpened, &CallerFigures::doors},
 };
 
-constexpr int plainRowCount = sizeof plainEventRows / sizeof plainEventRows[0];
-static_assert(plainRowCount + 4 <= 16, "16 bits hold a bit for each row");
-
 const int onlineMinutesValue = dayValueIndex(&DayStatistics::onlineMinutes);
 const int loginsValue = dayValueIndex(&DayStatistics::logins);
 const int messagesValue = dayValueIndex(&DayStatistics::messagesEntered);
 const int newUsersValue = dayValueIndex(&DayStatistics::newUsers);
 const int iemsiValue = dayValueIndex(&DayStatistics::iemsiLogins);
+const int firstSpeedValue = speedValueIndex(0);
 
-// The byte at the event column picks the few plain rows a line is
-// compared with: bit i for plainEventRows[i].
-// The rows with procedures of their own, by their bits above the plain ones.
-constexpr unsigned loginRow = 1u << plainRowCount;
-constexpr unsigned iemsiRow = loginRow << 1;
-constexpr unsigned newUserRow = loginRow << 2;
-constexpr unsigned logoutRow = loginRow << 3;
-constexpr unsigned plainRows = loginRow - 1;
-
-struct RowsByFirstByte {
-  std::uint16_t rows[256];
-  int values[plainRowCount];  // each row's value in the day's numbers
-  std::int32_t CallerFigures::*callerFigures[plainRowCount];
-};
-
-void addRow(RowsByFirstByte& table, LogText text, unsigned bit) {
-  table.rows[static_cast<unsigned char>(text.text[0])] |= static_cast<std::uint16_t>(bit);
+// The caller's figure that plain row i also counts, or null.
+std::int32_t CallerFigures::*callerFigureOf(int i) {
+  for (const CallerCounter& counter : callerCounters) {
+    if (counter.counter == plainEventRows[i].counter)
+      return counter.callerFigure;
+  }
+  return nullptr;
 }
 
-RowsByFirstByte makeRowsByFirstByte() {
-  RowsByFirstByte table{};
-  addRow(table, loginText, loginRow);
-  addRow(table, iemsiText, iemsiRow);
-  addRow(table, newUserText, newUserRow);
-  addRow(table, logoutText, logoutRow);
-  for (int i = 0; i < plainRowCount; ++i) {
-    const EventRow& row = plainEventRows[i];
-    addRow(table, row.text, 1u << i);
-    table.values[i] = dayValueIndex(row.counter);
-    for (const CallerCounter& counter : callerCounters) {
-      if (counter.counter == row.counter)
-        table.callerFigures[i] = counter.callerFigure;
-    }
-  }
+KindCount countOf(int slot, std::int32_t CallerFigures::*callerFigure) {
+  return KindCount{slot, 1, std::uint64_t{1} << slot,
+                   callerFigure != nullptr ? callerFigure : &CallerFigures::calls,
+                   callerFigure != nullptr ? 1 : 0};
+}
+
+KindCounts makeKindCounts() {
+  KindCounts table{};
+  // Other reads add nothing anywhere.
+  table.kinds[otherRead] = KindCount{0, 0, 0, &CallerFigures::calls, 0};
+  for (int i = 0; i < plainRowCount; ++i)
+    table.kinds[firstPlainRead + i] =
+        countOf(dayValueIndex(plainEventRows[i].counter), callerFigureOf(i));
+  table.message = countOf(messagesValue, &CallerFigures::messages);
   return table;
 }
 
-const RowsByFirstByte rowsByFirstByte = makeRowsByFirstByte();
-
-// A text of the log at the event column, compared eight bytes at a time
-// where the library's compare would be a call: the scan makes several on
-// every line of a block.
-[[gnu::always_inline]] inline bool textAtEvent(const char* line, std::size_t length, LogText text) {
-  if (length < eventColumn + text.length)
-    return false;
-  const char* at = line + eventColumn;
-  std::size_t n = text.length;
-  std::size_t i = 0;
-  for (; i + 8 <= n; i += 8) {
-    std::uint64_t a;
-    std::uint64_t b;
-    std::memcpy(&a, at + i, 8);
-    std::memcpy(&b, text.text + i, 8);
-    if (a != b)
-      return false;
-  }
-  for (; i < n; ++i) {
-    if (at[i] != text.text[i])
-      return false;
-  }
-  return true;
-}
-
 // ---- counts of a stretch ----
+
+// The shared counts' bits of the day's values and of the calls by hour.
+constexpr std::uint64_t valueSlots = (std::uint64_t{1} << dayValueCount) - 1;
+constexpr std::uint64_t hourSlots = ((std::uint64_t{1} << hoursPerDay) - 1) << callsByHourSlot;
 
 template <int N>
 void countIn(StretchCounts<N>& counts, int slot, std::int64_t n) {
@@ -168,19 +133,37 @@ void takeLonger(Session& longest, const Session& later) {
 
 // ---- callers ----
 
-// FNV-1a: a name is a dozen bytes, too short for a stronger hash to pay.
-std::uint64_t nameHash(std::string_view name) {
-  std::uint64_t hash = 0xcbf29ce484222325ull;
-  for (char c : name)
-    hash = (hash ^ static_cast<unsigned char>(c)) * 0x100000001b3ull;
-  return hash;
+// The low `n` bytes of a word, for n up to 8.
+std::uint64_t lowBytes(std::size_t n) {
+  return n >= 8 ? ~std::uint64_t{0} : (std::uint64_t{1} << (8 * n)) - 1;
 }
 
-void placeCaller(CallerIndex& index, std::uint32_t id) {
-  std::size_t mask = index.slots.size() - 1;
-  for (std::size_t at = index.hashes[id] & mask;; at = (at + 1) & mask) {
-    if (index.slots[at] == 0) {
-      index.slots[at] = id + 1;
+// The name's key, read as words: readSlack bytes after it are readable.
+CallerKey keyOf(std::string_view name) {
+  std::size_t n = name.size();
+  std::uint64_t words[2] = {0, 0};
+  if (n > 0)
+    std::memcpy(words, name.data(), sizeof words);
+  return CallerKey{{words[0] & lowBytes(n), words[1] & lowBytes(n > 8 ? n - 8 : 0)},
+                   static_cast<std::uint32_t>(n),
+                   0};
+}
+
+std::size_t keyHash(const CallerKey& key) {
+  std::uint64_t hash =
+      (key.head[0] * 0x9e3779b97f4a7c15ull) ^ (key.head[1] * 0xc2b2ae3d27d4eb4full) ^ key.length;
+  return static_cast<std::size_t>(hash ^ (hash >> 29));
+}
+
+bool sameKey(const CallerKey& a, const CallerKey& b) {
+  return a.head[0] == b.head[0] && a.head[1] == b.head[1] && a.length == b.length;
+}
+
+void placeCaller(std::vector<CallerKey>& slots, const CallerKey& key) {
+  std::size_t mask = slots.size() - 1;
+  for (std::size_t at = keyHash(key) & mask;; at = (at + 1) & mask) {
+    if (slots[at].number == 0) {
+      slots[at] = key;
       return;
     }
   }
@@ -190,27 +173,34 @@ void placeCaller(CallerIndex& index, std::uint32_t id) {
 void growCallerIndex(CallerIndex& index) {
   if (index.names.size() * 2 < index.slots.size())
     return;
-  index.slots.assign(index.slots.empty() ? 1024 : index.slots.size() * 2, 0);
-  for (std::uint32_t id = 0; id < index.names.size(); ++id)
-    placeCaller(index, id);
+  std::vector<CallerKey> slots(index.slots.empty() ? 1024 : index.slots.size() * 2,
+                               CallerKey{{0, 0}, 0, 0});
+  for (const CallerKey& key : index.slots) {
+    if (key.number != 0)
+      placeCaller(slots, key);
+  }
+  index.slots.swap(slots);
 }
 
+// The caller's number; `name` stands in a read, with readSlack bytes after
+// it.  Names longer than a key are told apart by their whole text.
 std::uint32_t callerId(FigureBlocks& blocks, std::string_view name) {
   CallerIndex& index = blocks.callers;
   growCallerIndex(index);
-  std::uint64_t hash = nameHash(name);
+  CallerKey key = keyOf(name);
   std::size_t mask = index.slots.size() - 1;
-  for (std::size_t at = hash & mask;; at = (at + 1) & mask) {
-    std::uint32_t slot = index.slots[at];
-    if (slot == 0)
+  for (std::size_t at = keyHash(key) & mask;; at = (at + 1) & mask) {
+    const CallerKey& slot = index.slots[at];
+    if (slot.number == 0)
       break;
-    if (index.hashes[slot - 1] == hash && index.names[slot - 1] == name)
-      return slot - 1;
+    if (sameKey(slot, key) &&
+        (key.length <= sizeof key.head || index.names[slot.number - 1] == name))
+      return slot.number - 1;
   }
   std::uint32_t id = static_cast<std::uint32_t>(index.names.size());
   index.names.emplace_back(name);
-  index.hashes.push_back(hash);
-  placeCaller(index, id);
+  key.number = id + 1;
+  placeCaller(index.slots, key);
   const std::vector<std::string>& leftOut = blocks.options.leftOut;
   blocks.callerLeftOut.push_back(std::find(leftOut.begin(), leftOut.end(), name) != leftOut.end());
   return id;
@@ -306,9 +296,9 @@ void countForCallers(FigureBlocks& blocks, std::int32_t CallerFigures::*figure) 
 bool connectLineFor(const LookBack& look, ConnectLine& line) {
   for (int k = 0; k < 2; ++k) {
     int i = k == 0 ? look.newest : 1 - look.newest;
-    if (look.connectAt[i] == 0)
+    if (look.connectAt[i] == noRead)
       return false;
-    std::uint64_t back = look.reads + 1 - look.connectAt[i];
+    std::uint64_t back = look.reads - look.connectAt[i];
     if (back >= 2) {
       if (back > 9)
         return false;
@@ -338,7 +328,7 @@ void takeLogin(FigureBlocks& blocks, const char* text, std::size_t length) {
   const ConnectLine* connect = connectLineFor(blocks.look, line) ? &line : nullptr;
   if (connect != nullptr) {
     for (std::uint32_t bits = connect->tableSpeeds; bits != 0; bits &= bits - 1) {
-      shareCount(blocks, speedValueIndex(__builtin_ctz(bits)));
+      shareCount(blocks, firstSpeedValue + __builtin_ctz(bits));
       shareCount(blocks, loginsValue);
     }
   }
@@ -409,32 +399,34 @@ void takeNewUser(FigureBlocks& blocks) {
   blocks.names.emplace_back(look.previous + begin, end - begin);
 }
 
-void countEvents(FigureBlocks& blocks, const char* text, std::size_t length, char first,
-                 bool mayEnterMessage) {
-  unsigned rows = rowsByFirstByte.rows[static_cast<unsigned char>(first)];
-  // Most lines of a block match no row at all, or only the plain ones.
-  if (rows == 0 && !mayEnterMessage)
-    return;
-  if ((rows & loginRow) != 0 && textAtEvent(text, length, loginText))
-    takeLogin(blocks, text, length);
-  for (unsigned plain = rows & plainRows; plain != 0; plain &= plain - 1) {
-    int i = __builtin_ctz(plain);
-    if (!textAtEvent(text, length, plainEventRows[i].text))
-      continue;
-    shareCount(blocks, rowsByFirstByte.values[i]);
-    if (rowsByFirstByte.callerFigures[i] != nullptr)
-      countForCallers(blocks, rowsByFirstByte.callerFigures[i]);
-  }
-  // One IEMSI session may log the line twice, two reads apart.
-  if ((rows & iemsiRow) != 0 && textAtEvent(text, length, iemsiText) && !blocks.look.remote[1])
-    shareCount(blocks, iemsiValue);
-  if (mayEnterMessage && entersMessage(text, length)) {
+// One IEMSI session may log its line twice, two reads apart.
+bool remoteTwoBack(const LookBack& look) {
+  return look.remoteAt[0] + 2 == look.reads || look.remoteAt[1] + 2 == look.reads;
+}
+
+// A message entered: " message " and " entered" anywhere in the read.
+void countMessage(FigureBlocks& blocks, const char* text, std::size_t length,
+                  std::uint64_t enteredPlaces) {
+  if (enteredPlaces != 0 && entersMessage(text, length, enteredPlaces)) {
     shareCount(blocks, messagesValue);
     countForCallers(blocks, &CallerFigures::messages);
   }
-  if ((rows & newUserRow) != 0 && textAtEvent(text, length, newUserText))
+}
+
+// Every row in the order of the table, for a read of a block that is not
+// a plain row.  At most one of the rows at the event column matches, and
+// only a login changes what the others count for, so it comes first and
+// the rest in any order.
+void countEvents(FigureBlocks& blocks, const char* text, std::size_t length, ReadKind kind,
+                 std::uint64_t enteredPlaces) {
+  if (kind == loginRead)
+    takeLogin(blocks, text, length);
+  else if (kind == iemsiRead && !remoteTwoBack(blocks.look))
+    shareCount(blocks, iemsiValue);
+  countMessage(blocks, text, length, enteredPlaces);
+  if (kind == newUserRead)
     takeNewUser(blocks);
-  if ((rows & logoutRow) != 0 && textAtEvent(text, length, logoutText))
+  else if (kind == logoutRead)
     takeLogout(blocks, text);
 }
 
@@ -510,21 +502,21 @@ void addEarlierStretch(FigureBlocks& blocks, const Stretch& earlier) {
 void takeShared(DayFigures& figures, const Stretch& stretches,
                 const std::vector<std::string>& names) {
   const StretchCounts<sharedSlots>& counts = stretches.shared;
-  for (std::uint64_t bits = counts.touched; bits != 0; bits &= bits - 1) {
+  // Counters only go up, one at a time, and stop at the top.
+  for (std::uint64_t bits = counts.touched & valueSlots; bits != 0; bits &= bits - 1) {
     int slot = __builtin_ctzll(bits);
-    std::int64_t n = counts.value[slot];
-    if (slot < dayValueCount) {
-      // Counters only go up, one at a time, and stop at the top.
-      std::int16_t& value = figures.values[slot];
-      value = static_cast<std::int16_t>(std::min<std::int64_t>(INT16_MAX, value + n));
-    } else if (slot == callsSlot) {
-      addCount(figures.calls, n);
-    } else if (slot == callsWithoutSpeedSlot) {
-      addCount(figures.callsWithoutSpeed, n);
-    } else {
-      addCount(figures.callsByHour[slot - callsByHourSlot], n);
-    }
+    std::int16_t& value = figures.values[slot];
+    value =
+        static_cast<std::int16_t>(std::min<std::int64_t>(INT16_MAX, value + counts.value[slot]));
   }
+  for (std::uint64_t bits = counts.touched & hourSlots; bits != 0; bits &= bits - 1) {
+    int slot = __builtin_ctzll(bits);
+    addCount(figures.callsByHour[slot - callsByHourSlot], counts.value[slot]);
+  }
+  if ((counts.touched >> callsSlot & 1) != 0)
+    addCount(figures.calls, counts.value[callsSlot]);
+  if ((counts.touched >> callsWithoutSpeedSlot & 1) != 0)
+    addCount(figures.callsWithoutSpeed, counts.value[callsWithoutSpeedSlot]);
   for (const SpeedCalls& entry : stretches.speeds)
     addCount(callsOf(figures.callsBySpeed, entry.speed), entry.calls);
   figures.newUserNames.insert(figures.newUserNames.end(),
@@ -561,6 +553,21 @@ void clearSums(FigureBlocks& blocks) {
 // stretches since its opening hold.  One stretch, the usual case, is taken
 // as it is; more are summed from the last back to the first.
 void closeBlocks(FigureBlocks& blocks) {
+  if (blocks.stretchCount == 1 && blocks.open.size() == 1) {
+    // One day, opened and perhaps joined in the one stretch.
+    const Stretch& stretch = blocks.stretches[0];
+    DayEntry& entry = blocks.days[static_cast<std::size_t>(blocks.open[0])];
+    if (!blocks.joined.empty())
+      takeJoined(blocks, entry, stretch);
+    takeShared(entry.figures, stretch, blocks.names);
+    entry.open = false;
+    blocks.stretchCount = 0;
+    blocks.open.clear();
+    blocks.joined.clear();
+    blocks.newcomers.clear();
+    blocks.names.clear();
+    return;
+  }
   auto opened = blocks.open.rbegin();
   auto joined = blocks.joined.rbegin();
   bool single = blocks.stretchCount == 1;
@@ -592,23 +599,51 @@ void closeBlocks(FigureBlocks& blocks) {
 
 // ---- the reads before ----
 
-void rememberRead(LookBack& look, const char* text, std::size_t length, bool connect, bool remote) {
-  ++look.reads;
-  if (connect) {
-    int older = 1 - look.newest;
-    look.connectAt[older] = look.reads;
-    std::memcpy(look.connectText[older], text, length);
-    look.connectLength[older] = length;
-    look.newest = older;
-  }
-  look.remote[1] = look.remote[0];
-  look.remote[0] = remote;
-  look.previous = text;
-  look.previousLength = length;
+void rememberConnect(LookBack& look, const char* text, std::size_t length) {
+  int older = 1 - look.newest;
+  look.connectAt[older] = look.reads;
+  std::memcpy(look.connectText[older], text, length);
+  look.connectLength[older] = length;
+  look.newest = older;
 }
 
-bool lastReadIsConnect(const LookBack& look) {
-  return look.connectAt[look.newest] != 0 && look.connectAt[look.newest] == look.reads;
+void rememberRemote(LookBack& look) {
+  look.remoteAt[1] = look.remoteAt[0];
+  look.remoteAt[0] = look.reads;
+}
+
+// Where the reads of the usual case count: the last stretch, and the
+// shared caller's figures there.  The callers of days that wait for their
+// first login, and a shared caller not yet in the last stretch, are left
+// to the slow way, which enters it there the first time it counts.
+void refreshHot(FigureBlocks& blocks) {
+  FigureHot& hot = blocks.hot;
+  bool open = !blocks.open.empty();
+  hot.mode = lastReadIsConnect(blocks) ? ReadMode::afterConnect
+             : open                    ? ReadMode::counting
+                                       : ReadMode::passing;
+  hot.caller = &hot.unused;
+  hot.callerCounts = 0;
+  hot.callersApart = 0;
+  if (!open)
+    return;
+  Stretch& stretch = lastStretch(blocks);
+  hot.shared = stretch.shared.value;
+  hot.touched = &stretch.shared.touched;
+  if (!blocks.options.keepCallers)
+    return;
+  if (!blocks.newcomers.empty()) {
+    hot.callersApart = 1;
+    return;
+  }
+  if (!counted(blocks, blocks.groupCaller))
+    return;
+  if (blocks.groupSlot < 0) {
+    hot.callersApart = 1;
+    return;
+  }
+  hot.caller = &stretch.callers[static_cast<std::size_t>(blocks.groupSlot)].figures;
+  hot.callerCounts = 1;
 }
 
 bool byDay(const DayFigures& a, const DayFigures& b) { return a.day < b.day; }
@@ -629,19 +664,27 @@ void initFigureBlocks(FigureBlocks& blocks, const FigureOptions& options) {
   blocks.groupCaller = -1;
   blocks.groupSlot = -1;
   blocks.sums = emptyStretch();
-  blocks.look.previous = "";
+  LookBack& look = blocks.look;
+  look.connectAt[0] = look.connectAt[1] = noRead;
+  look.remoteAt[0] = look.remoteAt[1] = noRead;
+  look.previous = "";
   blocks.lastDateDay = -1;
+  refreshHot(blocks);
 }
-
-bool anyBlockOpen(const FigureBlocks& blocks) { return !blocks.open.empty(); }
 
 void resumeFigureReads(FigureBlocks& blocks, const char* previous, std::size_t length) {
   LookBack& look = blocks.look;
-  look.connectAt[0] = look.connectAt[1] = 0;
-  look.remote[0] = false;
-  look.remote[1] = false;
-  rememberRead(look, previous, length, textAtEvent(previous, length, connectText),
-               textAtEvent(previous, length, iemsiText));
+  look.connectAt[0] = look.connectAt[1] = noRead;
+  look.remoteAt[0] = look.remoteAt[1] = noRead;
+  ++look.reads;
+  ReadKind kind = readKind(previous, length);
+  if (kind == connectRead)
+    rememberConnect(look, previous, length);
+  else if (kind == iemsiRead)
+    rememberRemote(look);
+  look.previous = previous;
+  look.previousLength = length;
+  refreshHot(blocks);
 }
 
 void holdPreviousRead(FigureBlocks& blocks, char* slot) {
@@ -651,22 +694,51 @@ void holdPreviousRead(FigureBlocks& blocks, char* slot) {
   look.previous = slot;
 }
 
-void examineFigureRead(FigureBlocks& blocks, const char* text, std::size_t length,
-                       bool mayEnterMessage) {
-  char first = length > eventColumn ? text[eventColumn] : '\0';
-  if (first == blockEndText.text[0]) {
-    if (!blocks.open.empty() && textAtEvent(text, length, blockEndText))
+namespace {
+
+// The rules of a read that is not a plain row, or that follows a CONNECT
+// line, in the order of the table.
+void examineRead(FigureBlocks& blocks, const char* text, std::size_t length, ReadKind kind,
+                 std::uint64_t enteredPlaces) {
+  LookBack& look = blocks.look;
+  bool afterConnect = look.connectAt[look.newest] + 1 == look.reads;
+  if (kind == blockEndRead) {
+    if (!blocks.open.empty())
       closeBlocks(blocks);
-  } else if (mayStartDateText(first) && lastReadIsConnect(blocks.look)) {
+    return;
+  }
+  if (afterConnect && length > eventColumn && mayStartDateText(text[eventColumn])) {
     int day = dayOfDateLine(blocks, text, length);
     if (day >= 0)
       openBlock(blocks, day);
   }
-  if (!blocks.open.empty())
-    countEvents(blocks, text, length, first, mayEnterMessage);
-  bool connect = first == connectText.text[0] && textAtEvent(text, length, connectText);
-  bool remote = first == iemsiText.text[0] && textAtEvent(text, length, iemsiText);
-  rememberRead(blocks.look, text, length, connect, remote);
+  if (!blocks.open.empty()) {
+    if (kind < loginRead) {
+      const KindCount& count = kindCounts.kinds[kind];
+      if (count.add != 0)
+        shareCount(blocks, count.slot);
+      if (count.callerAdd != 0)
+        countForCallers(blocks, count.callerFigure);
+    }
+    countEvents(blocks, text, length, kind, enteredPlaces);
+  }
+  if (kind == connectRead)
+    rememberConnect(look, text, length);
+  else if (kind == iemsiRead)
+    rememberRemote(look);
+}
+
+}  // namespace
+
+void countForCallersApart(FigureBlocks& blocks, std::int32_t CallerFigures::*figure) {
+  countForCallers(blocks, figure);
+  refreshHot(blocks);
+}
+
+void examineOtherRead(FigureBlocks& blocks, const char* text, std::size_t length, ReadKind kind,
+                      std::uint64_t enteredPlaces) {
+  examineRead(blocks, text, length, kind, enteredPlaces);
+  refreshHot(blocks);
 }
 
 LogFigures finishFigureBlocks(FigureBlocks& blocks) {
@@ -683,3 +755,5 @@ LogFigures finishFigureBlocks(FigureBlocks& blocks) {
   std::vector<DayEntry>().swap(blocks.days);  // its memory too: the days are many
   return result;
 }
+
+const KindCounts kindCounts = makeKindCounts();

@@ -28,6 +28,8 @@
 
 #include "log/connect_line.h"
 #include "log/day_figures.h"
+#include "log/message_line.h"
+#include "log/read_kinds.h"
 #include "platform/dos_text_reader.h"
 
 // Callers whose sessions the report's own figures leave out (the sysop,
@@ -39,6 +41,11 @@ struct FigureOptions {
   // that a report without a view of callers need not spend.
   bool keepCallers = true;
 };
+
+// The rules read a little beyond a read: up to readKindReach bytes from its
+// start (read_kinds.h), and up to this many after its end.
+constexpr std::size_t readSlack = 32;
+static_assert(readSlack >= readKindReach);
 
 // Counts of one stretch, and their sums: up to 64 numbers, with a bit for
 // each one that is not 0, so that a stretch of a few lines costs a few adds.
@@ -75,20 +82,24 @@ struct Stretch {
   Session longest;
 };
 
-// The last reads, as far back as any rule looks.
+// The last reads, as far back as any rule looks.  Reads are numbered from
+// 1; a rule that looks back asks for the read a number before, and only the
+// few reads that such a rule looks for are kept.
 struct LookBack {
-  std::uint64_t reads;  // reads examined so far
-  // The latest two reads with "CONNECT" at the event column, by read number
-  // plus one (0: none), connectAt[newest] the later; each is read only
-  // when a login asks for its speed, since most are not.
+  std::uint64_t reads;  // the number of the read being examined
+  // The latest two reads with "CONNECT" at the event column, by number
+  // (noRead: none), connectAt[newest] the later; each is read only when a
+  // login asks for its speed, since most are not.
   std::uint64_t connectAt[2];
-  char connectText[2][dosLineSize];
+  char connectText[2][dosLineSize + readSlack];
   std::size_t connectLength[2];
   int newest;
-  bool remote[2];        // the last read, and the one before, had "Remote is using"
-  const char* previous;  // the last read, kept readable by the scanner
+  std::uint64_t remoteAt[2];  // the latest two reads with "Remote is using", the same way
+  const char* previous;       // the last read, kept readable by the scanner
   std::size_t previousLength;
 };
+
+constexpr std::uint64_t noRead = ~std::uint64_t{0};
 
 // A day the log has a block for.
 struct DayEntry {
@@ -104,16 +115,67 @@ struct DayEntry {
   int joinStretch;
 };
 
+// A caller's name as the table compares it: its first sixteen bytes as two
+// words, filled up with zeros, and its length.  Most names are no longer,
+// and then the words are the whole name.
+struct CallerKey {
+  std::uint64_t head[2];
+  std::uint32_t length;
+  std::uint32_t number;  // in the table: the caller's number plus one; 0 for none
+};
+
 // The callers' names by number, and an open-addressed table from a name to
-// its number: a login asks for one on every session.
+// its number, each entry with the name's key, so that a login, which asks
+// for one on every session, finds it in one look.
 struct CallerIndex {
   std::vector<std::string> names;
-  std::vector<std::uint64_t> hashes;  // of each name
-  std::vector<std::uint32_t> slots;   // number plus one; 0 empty; a power of two long
+  std::vector<CallerKey> slots;  // a power of two long
 };
+
+// What a plain row or any other read of no rule of its own does: nothing
+// while no block is open, one to its counts while one is, and after a
+// CONNECT line it may be a date line that opens a block.
+enum class ReadMode : std::uint8_t { passing, counting, afterConnect };
+
+// What the reads of the usual case change, kept apart from the rest: while
+// a block is open, a plain row adds one to the last stretch's count, and
+// one to the figure of the caller every open day is under, and needs
+// nothing else.  Set again after every read that the usual case does not
+// cover.
+struct FigureHot {
+  ReadMode mode;
+  std::int64_t* shared;       // the last stretch's shared counts
+  std::uint64_t* touched;     // and their bits
+  CallerFigures* caller;      // the shared caller's figures there, or `unused`
+  std::int32_t callerCounts;  // 1 while `caller` is a counted caller's, else 0
+  // 1 while the open days are under callers of their own, or the shared
+  // caller has no figures in the last stretch yet: a row that counts for
+  // a caller goes the slow way.
+  std::int32_t callersApart;
+  CallerFigures unused;
+};
+
+// What a read of each kind below loginRead adds in the usual case, and a
+// message entered.
+struct KindCount {
+  int slot;
+  std::int64_t add;
+  std::uint64_t bit;
+  std::int32_t CallerFigures::*callerFigure;
+  std::int32_t callerAdd;
+};
+
+struct KindCounts {
+  KindCount kinds[loginRead];
+  KindCount message;
+};
+
+extern const KindCounts kindCounts;
 
 struct FigureBlocks {
   FigureOptions options;
+  FigureHot hot;
+  LookBack look;
   std::vector<DayEntry> days;
   std::vector<std::int32_t> entryOfDay;  // by day number; -1 for none
   CallerIndex callers;
@@ -133,7 +195,6 @@ struct FigureBlocks {
   Stretch sums;
   std::vector<std::int32_t> sumsSlotOfCaller;
 
-  LookBack look;
   // The last date line's text and day, so that a block's date is read once.
   std::string lastDateText;
   int lastDateDay;
@@ -141,20 +202,69 @@ struct FigureBlocks {
 
 void initFigureBlocks(FigureBlocks& blocks, const FigureOptions& options);
 
+// Every read that the usual case does not cover: the rows with rules of
+// their own, and any read after a CONNECT line.
+void examineOtherRead(FigureBlocks& blocks, const char* text, std::size_t length, ReadKind kind,
+                      std::uint64_t enteredPlaces);
+
+// One to `figure` of the callers the open days are under, the slow way.
+void countForCallersApart(FigureBlocks& blocks, std::int32_t CallerFigures::*figure);
+
+// A row of the usual case: one to its count, and to its caller's figure.
+[[gnu::always_inline]] inline void countRow(FigureBlocks& blocks, const KindCount& count) {
+  FigureHot& hot = blocks.hot;
+  hot.shared[count.slot] += count.add;
+  *hot.touched |= count.bit;
+  if ((count.callerAdd & hot.callersApart) != 0)
+    countForCallersApart(blocks, count.callerFigure);
+  else
+    hot.caller->*count.callerFigure += count.callerAdd & hot.callerCounts;
+}
+
 // Applies every rule to one read of the log: `text` holds its `length`
-// characters (up to any byte 0).  The last character may be the carriage
-// return of a CR LF line end taken raw, in place of the line feed.  The
-// read before it must stay readable at its place until this returns.
-// `mayEnterMessage` false tells that the read holds no " entered".
-void examineFigureRead(FigureBlocks& blocks, const char* text, std::size_t length,
-                       bool mayEnterMessage = true);
+// characters (up to any byte 0), and readSlack bytes after them must be
+// readable.  The last character may be the carriage return of a CR LF
+// line end taken raw, in place of the line feed.  The read before it must
+// stay readable at its place until this returns.  `enteredPlaces` are the
+// places where " entered" may begin, as message_line.h takes them (0: it
+// stands nowhere).
+[[gnu::always_inline]] inline void examineFigureRead(
+    FigureBlocks& blocks, const char* text, std::size_t length,
+    std::uint64_t enteredPlaces = enteredAnywhere) {
+  LookBack& look = blocks.look;
+  ++look.reads;
+  ReadKind kind = readKind(text, length);
+  ReadMode mode = blocks.hot.mode;
+  if (kind < loginRead && mode != ReadMode::afterConnect) {
+    if (mode == ReadMode::counting) {
+      countRow(blocks, kindCounts.kinds[kind]);
+      if (enteredPlaces != 0 && entersMessage(text, length, enteredPlaces))
+        countRow(blocks, kindCounts.message);
+    }
+  } else {
+    examineOtherRead(blocks, text, length, kind, enteredPlaces);
+  }
+  look.previous = text;
+  look.previousLength = length;
+}
 
 // Whether a day's block is open.  While none is, only a date line can
 // change anything, and only through the read just before it: a scanner may
 // pass over other reads, and then tells `resumeFigureReads` the read before
 // the next one it examines.
-bool anyBlockOpen(const FigureBlocks& blocks);
+inline bool anyBlockOpen(const FigureBlocks& blocks) { return !blocks.open.empty(); }
+
+// Whether the next read can change anything only by opening a block: no
+// block is open, and the last read was no CONNECT line.
+inline bool passingReads(const FigureBlocks& blocks) {
+  return blocks.hot.mode == ReadMode::passing;
+}
 void resumeFigureReads(FigureBlocks& blocks, const char* previous, std::size_t length);
+
+// Whether the last read was a CONNECT line: the next may open a block.
+inline bool lastReadIsConnect(const FigureBlocks& blocks) {
+  return blocks.look.connectAt[blocks.look.newest] == blocks.look.reads;
+}
 
 // Copies the last read into `slot` (at least dosLineSize bytes) and keeps
 // it there, for a scanner about to move or overwrite the bytes it stood in.

@@ -36,7 +36,22 @@ constexpr std::size_t width = sizeof(Bytes16);
   return (words[0] | words[1]) != 0;
 }
 
-bool at(const char* p, const Probe& probe) { return std::memcmp(p, probe.text, probe.length) == 0; }
+// The probe at p, its first eight bytes compared as one word and the rest
+// one by one: the library's compare would be a call for a dozen bytes.
+bool at(const char* p, const Probe& probe) {
+  static_assert(entered.length >= 8 && message.length >= 8);
+  std::uint64_t word;
+  std::uint64_t wanted;
+  std::memcpy(&word, p, 8);
+  std::memcpy(&wanted, probe.text, 8);
+  if (word != wanted)
+    return false;
+  for (std::size_t i = 8; i < probe.length; ++i) {
+    if (p[i] != probe.text[i])
+      return false;
+  }
+  return true;
+}
 
 // Whether `probe` stands at one of the places 0 .. length - probe.length.
 bool holds(const char* line, std::size_t length, const Probe& probe) {
@@ -53,9 +68,15 @@ bool holds(const char* line, std::size_t length, const Probe& probe) {
                   (load(line + i + last) == splat(probe.text[last]));
     if (!any(hit))
       continue;
-    for (std::size_t k = 0; k < width; ++k) {
-      if (hit[k] != 0 && at(line + i + k, probe))
-        return true;
+    std::uint64_t words[2];
+    __builtin_memcpy(words, &hit, sizeof hit);
+    // Each byte of a hit is all ones: one bit of each tells its place.
+    for (int half = 0; half < 2; ++half) {
+      for (std::uint64_t bits = words[half] & 0x0101010101010101ull; bits != 0; bits &= bits - 1) {
+        std::size_t k = static_cast<std::size_t>(half * 8 + __builtin_ctzll(bits) / 8);
+        if (at(line + i + k, probe))
+          return true;
+      }
     }
   }
   for (; i < places; ++i) {
@@ -69,4 +90,18 @@ bool holds(const char* line, std::size_t length, const Probe& probe) {
 
 bool entersMessage(const char* line, std::size_t length) {
   return holds(line, length, entered) && holds(line, length, message);
+}
+
+bool entersMessage(const char* line, std::size_t length, std::uint64_t enteredPlaces) {
+  if (enteredPlaces == enteredAnywhere)
+    return entersMessage(line, length);
+  // The places ascend: once one leaves no room, neither do the rest.
+  for (std::uint64_t places = enteredPlaces; places != 0; places &= places - 1) {
+    std::size_t k = static_cast<std::size_t>(__builtin_ctzll(places));
+    if (k + entered.length > length)
+      return false;
+    if (at(line + k, entered))
+      return holds(line, length, message);
+  }
+  return false;
 }

@@ -35,6 +35,37 @@ TEST(MessageLine, AgreesWithAPlainSearchAtEveryPlace) {
   }
 }
 
+// Marked places: every place, only the places where " entered" begins, or
+// the others; a line of up to 64 characters.
+TEST(MessageLine, MarkedPlacesAgreeWhereTheyHoldEveryEnteredText) {
+  struct Case {
+    const char* line;
+    bool enters;
+  };
+  const Case cases[] = {
+      {"12:00 Public message #3 entered in Local chat\n", true},
+      {"12:00 x entered the message here\n", true},
+      {"12:00 A message entered\n", true},
+      {"12:00 Message entered\n", false},
+      {"12:00 Read 5 messages, entered none\n", false},
+      {"12:00 a message enteredx entered\n", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    std::string line = c.line;
+    std::uint64_t every = (std::uint64_t{1} << line.size()) - 1;
+    std::uint64_t exact = 0;
+    for (std::size_t at = line.find(" entered"); at != std::string::npos;
+         at = line.find(" entered", at + 1))
+      exact |= std::uint64_t{1} << at;
+    EXPECT_EQ(entersMessage(line.data(), line.size(), every), c.enters);
+    EXPECT_EQ(entersMessage(line.data(), line.size(), exact), c.enters);
+    EXPECT_EQ(entersMessage(line.data(), line.size(), enteredAnywhere), c.enters);
+    // Places that miss the text find none.
+    EXPECT_FALSE(entersMessage(line.data(), line.size(), every & ~exact));
+  }
+}
+
 TEST(MessageLine, BothTextsInEitherOrderAndOverlapping) {
   struct Case {
     const char* line;
