@@ -92,6 +92,16 @@ TEST(ReportPictures, TheWordsAfterAnsiChooseTheBulletinsAndTheirNames) {
   EXPECT_NE(readFile("out/TOPBBS.ANS").find("Statistic of node 2\r\n"), std::string::npos);
 }
 
+// The folders named for the pictures are made where their parent is there.
+TEST(ReportPictures, TheFoldersForThePicturesAreMade) {
+  ScratchDir dir;
+  writeTwoNodes();
+  Process run = runReportBinary("--ansi out hours --html site/ N1.CFG" + std::string(today));
+  ASSERT_EQ(run.code, 0) << run.errors;
+  EXPECT_EQ(listDirectory("out"), "HOURS.ANS");
+  EXPECT_EQ(listDirectory("site"), "index.html");
+}
+
 // A bulletin that cannot be written, or would be written over a file the
 // run reads, is told and left; the other files are written all the same,
 // and the run ends with exit code 5.

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -130,10 +131,22 @@ std::vector<NodeScreen> dailyScreens(const Report& report, Console& console) {
   return screens;
 }
 
+// A sysop names the folder for the pictures in the report's configuration
+// once; the first run makes it, where its parent is there.  Anything else
+// (no parent, no right) is told by the first file that cannot be written.
+void makeOutputDirectory(const std::string& directory) {
+  if (directory.empty())
+    return;
+  std::error_code ignored;
+  std::filesystem::create_directory(directory, ignored);
+}
+
 }  // namespace
 
 int writePictures(const Report& report, const std::string& generatedAt, Console& console) {
   BulletinInput input = bulletinInput(report);
+  makeOutputDirectory(report.options.ansiDir);
+  makeOutputDirectory(report.options.htmlDir);
   std::vector<Output> outputs;
   if (!report.options.ansiDir.empty())
     outputs = bulletinOutputs(report, input);
