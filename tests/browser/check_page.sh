@@ -1,8 +1,9 @@
 #!/bin/sh
 # The web page of a fixed log in headless chromium: a screenshot at a
 # phone's width and a desktop's, light and dark, each of its size and not
-# blank, and nothing written to the browser's console; the DOM the browser
-# built from the page holds every figure the page was written with.
+# blank, and nothing written to the browser's console; tidy finds no fault
+# in its HTML; the DOM the browser built from the page holds every figure
+# the page was written with.
 # Usage: check_page.sh BUILD_DIR SCRATCH_DIR
 set -u
 build=$(cd "$1" && pwd)
@@ -26,6 +27,19 @@ done
 cp "$root/tests/golden/daily_busy_day.ans" "$scratch/DAILY1.ANS"
 (cd "$scratch" && "$build/kelbro-report" --html web --today 2026-12-20 NODE1.CFG NODE2.CFG) ||
   fail "kelbro-report --html failed"
+
+# The HTML by a validator.  tidy 5.6 does not yet know that a <div> may
+# group a <dt> with its <dd> inside a <dl>, as HTML now allows; it warns
+# about each such group, and those warnings alone are let pass.
+command -v tidy >/dev/null 2>&1 || fail "tidy is not installed (Debian package tidy)"
+tidy -errors -quiet "$scratch/web/index.html" >"$scratch/tidy.txt" 2>&1
+[ $? -lt 2 ] || { cat "$scratch/tidy.txt" >&2; fail "tidy finds errors in the page"; }
+if grep -v -e 'Warning: missing <dd>$' -e 'Warning: missing </div> before <dt>$' \
+  -e 'Warning: inserting implicit <dl>$' -e 'Warning: missing </dl> before </div>$' \
+  "$scratch/tidy.txt" >"$scratch/tidy-other.txt"; then
+  cat "$scratch/tidy-other.txt" >&2
+  fail "tidy warns about the page"
+fi
 
 sh "$root/tools/page-shots.sh" "$scratch/web/index.html" "$scratch/shots" || exit 1
 
