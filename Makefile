@@ -8,13 +8,16 @@ CMAKE_FLAGS ?=
 
 all: build
 
+# What a fresh machine lacks comes from Debian's packages (.ci/packages).
 $(BUILD)/CMakeCache.txt:
+	sh tools/install-packages.sh .ci/packages build
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release $(CMAKE_FLAGS)
 
 build: $(BUILD)/CMakeCache.txt
 	cmake --build $(BUILD) -j $(JOBS)
 
 test: build
+	sh tools/install-packages.sh .ci/packages build test
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
 asan:

@@ -17,17 +17,7 @@ caller=bench
 scan=$build/kelbro-scan
 [ -x "$scan" ] || { echo "bench: $scan is missing; run make first" >&2; exit 2; }
 
-# Debian packages: hyperfine for the timing, time for GNU time's -v.
-install_package() {
-  echo "bench: installing $1"
-  if [ "$(id -u)" -eq 0 ]; then
-    apt-get install -y "$1" || { apt-get update && apt-get install -y "$1"; }
-  else
-    sudo apt-get install -y "$1" || { sudo apt-get update && sudo apt-get install -y "$1"; }
-  fi
-}
-command -v hyperfine >/dev/null 2>&1 || install_package hyperfine
-[ -x /usr/bin/time ] || install_package time
+sh "$root/tools/install-packages.sh" "$root/.ci/packages" bench
 
 bench=$build/bench
 mkdir -p "$bench/logs"

@@ -15,7 +15,7 @@ cd "$(dirname "$0")/.."
 
 step() { printf '\n== %s\n' "$*"; }
 
-sh tools/install-packages.sh .ci/packages
+sh tools/install-packages.sh .ci/packages build test ci
 
 step "64-bit ARM Linux: cross build"
 make arm64

@@ -12,7 +12,7 @@ cd "$(dirname "$0")/.."
 
 step() { printf '\n== %s\n' "$*"; }
 
-sh tools/install-packages.sh .ci/packages
+sh tools/install-packages.sh .ci/packages build test ci
 
 step "test suite under ASan and UBSan"
 make asan

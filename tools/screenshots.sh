@@ -13,14 +13,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 demo=${1:-$root/demo}
 out=${2:-$root/docs}
 
-if ! command -v ansilove >/dev/null 2>&1; then
-  echo "screenshots: installing ansilove (Debian package)"
-  if [ "$(id -u)" -eq 0 ]; then
-    DEBIAN_FRONTEND=noninteractive apt-get install -y -qq ansilove >/dev/null ||
-      { apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq ansilove >/dev/null; }
-  else
-    sudo apt-get install -y ansilove
-  fi
+sh "$root/tools/install-packages.sh" "$root/.ci/packages" screenshots
 fi
 
 config=$demo/KELBRO.CFG
