@@ -13,9 +13,9 @@
 // stop at, is its own read.  A walk makes two passes over a stretch of the
 // buffer at a time.  The first goes over it 64 bytes a step, finds by bit
 // masks the line ends, the lines that may matter (marked ones) and anything
-// unusual, and keeps the masks of each step; the usual step takes no branch
-// of its own.  The second hands the marked lines, in order, to the rules
-// straight from the buffer.  Anything unusual (a stray carriage return, a
+// unusual, and keeps the line ends of each step and where each marked line
+// begins; the usual step takes no branch of its own.  The second hands the
+// marked lines, in order, to the rules straight from the buffer.  Anything unusual (a stray carriage return, a
 // byte 0, a line longer than a read) is taken by exact reads up to the next
 // line start after it.  The bytes 26 that end the text stand after the last
 // line end, where the reads end the scan.
@@ -26,12 +26,25 @@ constexpr std::size_t scanBufferSize = 256 * 1024;
 
 alignas(64) char scanBuffer[scanBufferSize];
 
-// The masks of each step the first pass went over, step k beginning k steps
-// after the walk's start; bit j for its byte j.  Room for a whole number of
-// groups of steps, as the second pass reads them.
-constexpr std::size_t maxSteps = (scanBufferSize / maskBytes / stepGroup + 1) * stepGroup;
-std::uint64_t lineFeedSteps[maxSteps];
-std::uint64_t markedSteps[maxSteps];
+// The line feeds of each step the first pass went over, step k beginning k
+// steps after the walk's start; bit j for its byte j.  A look for a line
+// feed reads the masks of the step after the last and of the step before
+// the first (always none): room for both.
+constexpr std::size_t maxSteps = scanBufferSize / maskBytes + 1;
+std::uint64_t lineFeedMasks[maxSteps + 2];
+std::uint64_t* const lineFeedSteps = lineFeedMasks + 1;
+
+// The first pass stops after this many steps for the second to take the
+// lines while they are in the nearest cache.
+constexpr std::size_t stepsAtOnce = 256;
+
+// The starts of the marked lines the first pass has found and the second
+// has not taken yet, in order, as offsets from the walk's start.  Room for
+// a line after every byte of a round of steps, the one line a round may
+// leave to the next, and the two that each step writes whether it has them
+// or not.
+constexpr std::size_t maxMarks = stepsAtOnce * maskBytes + 1 + 2;
+std::uint32_t markedStarts[maxMarks];
 
 // Where a walk over the buffer stopped: always at a line start.
 struct Walk {
@@ -49,14 +62,10 @@ struct Lines {
   std::size_t steps;        // the first pass has gone over
   std::size_t lineStart;    // of the line not yet ended
   std::size_t examinedTo;   // the second pass has taken the marked lines before
+  std::uint32_t* marksEnd;  // the end of the marked lines in markedStarts
   bool growing;             // the line not yet ended began before the last step,
   std::size_t growingFrom;  // here
 };
-
-// The first pass stops after this many steps for the second to take the
-// lines while they are in the nearest cache.
-constexpr std::size_t stepsAtOnce = 256;
-static_assert(stepsAtOnce % stepGroup == 0);
 
 std::uint64_t bitsBelow(unsigned k) {
   return k >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << k) - 1;
@@ -69,11 +78,17 @@ unsigned pastHighestBit(std::uint64_t bits) {
   return 64 - static_cast<unsigned>(__builtin_clzll(bits));
 }
 
-// The first line feed at or after `at`; the first pass has seen it.
+// The first line feed at or after `at`; the first pass has seen it.  The
+// usual line ends within the 64 bytes from `at`, which the masks of its
+// step and the next give at once, without a branch on where it ends.  The
+// next step's mask may be one the first pass has not written yet (left
+// from before) only when the line feed is in the step of `at`, whose bits
+// come first.
 std::size_t lineFeedFrom(const Lines& lines, std::size_t at) {
   std::size_t step = (at - lines.from) / maskBytes;
   unsigned bit = static_cast<unsigned>((at - lines.from) % maskBytes);
-  if (std::uint64_t ends = lineFeedSteps[step] >> bit; ends != 0)
+  std::uint64_t ends = lineFeedSteps[step] >> bit | lineFeedSteps[step + 1] << 1 << (63 - bit);
+  if (ends != 0) [[likely]]
     return at + lowestBit(ends);
   while (lineFeedSteps[++step] == 0) {
   }
@@ -112,62 +127,73 @@ void examineLine(const Lines& lines, DayBlocks& blocks, std::size_t start) {
   examineDayRead(blocks, text, length);
 }
 
-// The start of the line that the line feed at bit `bit` of step `step`
-// ends.
-std::size_t startOfLineEndingAt(const Lines& lines, std::size_t step, unsigned bit) {
-  std::uint64_t ends = lineFeedSteps[step] & bitsBelow(bit);
-  while (ends == 0 && step > 0)
-    ends = lineFeedSteps[--step];
-  return ends != 0 ? lines.from + step * maskBytes + pastHighestBit(ends) : lines.from;
+// The start of the line that the line feed at `lineFeed` ends: after the
+// line feed before it, or `from`.  The usual line begins within the 64
+// bytes before its end, which the masks of its step and the one before give
+// at once.
+std::size_t startOfLineEndingAt(const Lines& lines, std::size_t lineFeed) {
+  std::size_t step = (lineFeed - lines.from) / maskBytes;
+  unsigned bit = static_cast<unsigned>((lineFeed - lines.from) % maskBytes);
+  // Bit j for the byte 64 - j before the line feed; the step before is
+  // lineFeedMasks[step].
+  std::uint64_t ends = (lineFeedSteps[step] & ((std::uint64_t{1} << bit) - 1)) << 1 << (63 - bit) |
+                       lineFeedMasks[step] >> bit;
+  if (ends != 0) [[likely]]
+    return lineFeed - maskBytes + pastHighestBit(ends);
+  return lineStartOf(lines, lineFeed, lines.steps);
 }
 
-// Hands the ordinary line after the line feed at bit `bit` of step `step`
-// to the rules.  That line feed ends the line before, which a date line
-// looks back to.
+// Hands the ordinary line at `start`, after a line feed, to the rules.  That
+// line feed ends the line before, which a date line looks back to.
 [[gnu::always_inline]] inline void examineLineAfter(const Lines& lines, DayBlocks& blocks,
-                                                    std::size_t step, unsigned bit) {
-  std::size_t before = lines.from + step * maskBytes + bit;  // the line feed
-  std::size_t start = before + 1;
-  std::uint64_t later = bit == 63 ? 0 : lineFeedSteps[step] >> (bit + 1);
-  std::size_t lineFeed = later != 0 ? start + lowestBit(later) : lineFeedFrom(lines, start);
+                                                    std::size_t start) {
+  std::size_t before = start - 1;  // the line feed
+  std::size_t lineFeed = lineFeedFrom(lines, start);
   const char* text = lines.data + start;
   std::size_t length = rawReadLength(lines.data, start, lineFeed);
   bool connect = false;
   if (length > eventColumn && mayStartDateText(text[eventColumn])) {
-    std::size_t previous = startOfLineEndingAt(lines, step, bit);
+    std::size_t previous = startOfLineEndingAt(lines, before);
     connect = isConnectRead(lines.data + previous, rawReadLength(lines.data, previous, before));
   }
   blocks.lastWasConnect = connect;
   examineDayRead(blocks, text, length);
 }
 
+// Notes the starts of the lines after the marked line feeds `marked` of the
+// step at offset `at` from the walk's start, in order.  The first two are
+// written whether the step has them or not, with no branch on how many it
+// has: a step seldom has more.
+[[gnu::always_inline]] inline std::uint32_t* noteMarks(std::uint32_t* end, std::size_t at,
+                                                       std::uint64_t marked) {
+  // The top bit keeps the count of trailing zeros defined for no bits left.
+  constexpr std::uint64_t top = std::uint64_t{1} << 63;
+  auto start = static_cast<std::uint32_t>(at + 1);
+  std::uint64_t second = marked & (marked - 1);
+  end[0] = start + static_cast<std::uint32_t>(__builtin_ctzll(marked | top));
+  end[1] = start + static_cast<std::uint32_t>(__builtin_ctzll(second | top));
+  end += unsigned{marked != 0} + unsigned{second != 0};
+  for (std::uint64_t rest = second & (second - 1); rest != 0; rest &= rest - 1)
+    *end++ = start + static_cast<std::uint32_t>(__builtin_ctzll(rest));
+  return end;
+}
+
 // The second pass: hands the marked lines that have ended since the last
-// time to the rules, in order.  The steps without one are passed over eight
-// at a time.
-template <class Masks>
-[[gnu::always_inline]] inline void examineMarkedLines(Lines& lines, DayBlocks& blocks) {
+// time to the rules, in order.  What is left is at most the line not yet
+// ended, which begins after the last line feed the first pass has seen.
+void examineMarkedLines(Lines& lines, DayBlocks& blocks) {
   std::size_t from = lines.examinedTo;
   lines.examinedTo = lines.lineStart;
   if (from == lines.from && from < lines.lineStart && marksLine(lines.data[from + eventColumn]))
     examineLine(lines, blocks, from);
-  // The line at `from` begins after a line feed of this step.
-  std::size_t first = from > lines.from ? (from - 1 - lines.from) / maskBytes : 0;
-  for (std::size_t group = first - first % stepGroup; group < lines.steps; group += stepGroup) {
-    unsigned steps = Masks::nonzeroSteps(markedSteps + group);
-    if (group < first)
-      steps &= ~0u << (first - group);
-    for (; steps != 0; steps &= steps - 1) {
-      std::size_t step = group + lowestBit(steps);
-      std::size_t base = lines.from + step * maskBytes + 1;
-      for (std::uint64_t marked = markedSteps[step]; marked != 0; marked &= marked - 1) {
-        unsigned bit = lowestBit(marked);
-        if (step >= lines.steps || base + bit >= lines.lineStart)
-          return;
-        if (base + bit >= from)
-          examineLineAfter(lines, blocks, step, bit);
-      }
-    }
-  }
+  std::size_t ended = lines.lineStart - lines.from;
+  const std::uint32_t* mark = markedStarts;
+  for (; mark != lines.marksEnd && *mark < ended; ++mark)
+    examineLineAfter(lines, blocks, lines.from + *mark);
+  std::uint32_t* left = markedStarts;
+  if (mark != lines.marksEnd)
+    *left++ = *mark;
+  lines.marksEnd = left;
 }
 
 enum class PassEnd { more, dataOut, trouble };
@@ -250,6 +276,7 @@ template <class Masks>
     return PassEnd::dataOut;
   std::size_t stop = end - lineMaskReach;  // the last step that may begin there
   bool growing = lines.growing;
+  std::uint32_t* marksEnd = lines.marksEnd;
   PassEnd passEnd = PassEnd::dataOut;
   for (;;) {
     LineMasks masks{};
@@ -259,7 +286,7 @@ template <class Masks>
         if ((masks.odd != 0) | (masks.lineFeeds == 0))
           break;
         lineFeedSteps[step] = masks.lineFeeds;
-        markedSteps[step] = masks.marked;
+        marksEnd = noteMarks(marksEnd, i - lines.from, masks.marked);
       }
     } else if (i <= stop && step != last) {
       masks = Masks::at(data + i);
@@ -273,7 +300,7 @@ template <class Masks>
     bool ordinary = ordinaryStep(lines, i, step, masks, growing, troubleAt);
     if (masks.lineFeeds != 0 || ordinary) {
       lineFeedSteps[step] = masks.lineFeeds;
-      markedSteps[step] = masks.marked;
+      marksEnd = noteMarks(marksEnd, i - lines.from, masks.marked);
       ++step;
     }
     i += maskBytes;
@@ -282,9 +309,7 @@ template <class Masks>
       break;
     }
   }
-  // A group of steps the second pass reads whole holds no marks beyond them.
-  for (std::size_t rest = step; rest % stepGroup != 0; ++rest)
-    markedSteps[rest] = 0;
+  lines.marksEnd = marksEnd;
   lines.steps = step;
   lines.growing = growing;
   lines.lineStart = lineStartOf(lines, i, step);
@@ -306,13 +331,13 @@ Walk stopWalk(const Lines& lines, DayBlocks& blocks, bool trouble, std::size_t t
 template <class Masks>
 [[gnu::always_inline]] inline Walk walkLines(const char* data, std::size_t from, std::size_t end,
                                              DayBlocks& blocks) {
-  Lines lines{data, from, blocks.lastWasConnect, 0, from, from, false, from};
+  Lines lines{data, from, blocks.lastWasConnect, 0, from, from, markedStarts, false, from};
   if (from + lineMaskReach > end)
     return stopWalk(lines, blocks, false, 0);
   for (;;) {
     std::size_t troubleAt = 0;
     PassEnd passEnd = markLines<Masks>(lines, end, troubleAt);
-    examineMarkedLines<Masks>(lines, blocks);
+    examineMarkedLines(lines, blocks);
     if (passEnd != PassEnd::more)
       return stopWalk(lines, blocks, passEnd == PassEnd::trouble, troubleAt);
   }
