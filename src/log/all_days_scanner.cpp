@@ -13,12 +13,13 @@
 // stop at, is its own read.  A walk makes two passes over a stretch of the
 // buffer at a time.  The first goes over it 64 bytes a step, finds by bit
 // masks the line ends, the lines that may matter (marked ones) and anything
-// unusual, and keeps the line ends of each step and where each marked line
-// begins; the usual step takes no branch of its own.  The second hands the
-// marked lines, in order, to the rules straight from the buffer.  Anything unusual (a stray carriage return, a
-// byte 0, a line longer than a read) is taken by exact reads up to the next
-// line start after it.  The bytes 26 that end the text stand after the last
-// line end, where the reads end the scan.
+// unusual, and keeps the masks of each step; the usual step takes no branch
+// of its own.  The second lists where the marked lines of 64 steps begin,
+// with no branch on how many a step has, and hands them, in order, to the
+// rules straight from the buffer.  Anything unusual (a stray carriage
+// return, a byte 0, a line longer than a read) is taken by exact reads up
+// to the next line start after it.  The bytes 26 that end the text stand
+// after the last line end, where the reads end the scan.
 
 namespace {
 
@@ -34,17 +35,21 @@ constexpr std::size_t maxSteps = scanBufferSize / maskBytes + 1;
 std::uint64_t lineFeedMasks[maxSteps + 2];
 std::uint64_t* const lineFeedSteps = lineFeedMasks + 1;
 
+// The second pass looks for the marked lines of this many steps at once.
+constexpr std::size_t stepsOfLook = 64;
+
+// The marked line feeds of each step, as lineFeedSteps.  Room for a whole
+// number of looks.
+std::uint64_t markedSteps[(maxSteps + stepsOfLook - 1) / stepsOfLook * stepsOfLook];
+
+// The starts of the marked lines of one look, in order, as offsets from the
+// walk's start.  Room for a line after every byte, and for the two that
+// each step writes whether it has them or not.
+std::uint32_t markedStarts[stepsOfLook * maskBytes + 2];
+
 // The first pass stops after this many steps for the second to take the
 // lines while they are in the nearest cache.
 constexpr std::size_t stepsAtOnce = 256;
-
-// The starts of the marked lines the first pass has found and the second
-// has not taken yet, in order, as offsets from the walk's start.  Room for
-// a line after every byte of a round of steps, the one line a round may
-// leave to the next, and the two that each step writes whether it has them
-// or not.
-constexpr std::size_t maxMarks = stepsAtOnce * maskBytes + 1 + 2;
-std::uint32_t markedStarts[maxMarks];
 
 // Where a walk over the buffer stopped: always at a line start.
 struct Walk {
@@ -62,7 +67,6 @@ struct Lines {
   std::size_t steps;        // the first pass has gone over
   std::size_t lineStart;    // of the line not yet ended
   std::size_t examinedTo;   // the second pass has taken the marked lines before
-  std::uint32_t* marksEnd;  // the end of the marked lines in markedStarts
   bool growing;             // the line not yet ended began before the last step,
   std::size_t growingFrom;  // here
 };
@@ -178,22 +182,47 @@ std::size_t startOfLineEndingAt(const Lines& lines, std::size_t lineFeed) {
   return end;
 }
 
+// Bit k for each of the stepsOfLook steps from `look` with a marked line.
+template <class Masks>
+[[gnu::always_inline]] inline std::uint64_t markedStepsOfLook(std::size_t look) {
+  std::uint64_t bits = 0;
+  for (std::size_t k = 0; k < stepsOfLook; k += stepGroup)
+    bits |= std::uint64_t{Masks::nonzeroSteps(markedSteps + look + k)} << k;
+  return bits;
+}
+
 // The second pass: hands the marked lines that have ended since the last
-// time to the rules, in order.  What is left is at most the line not yet
-// ended, which begins after the last line feed the first pass has seen.
-void examineMarkedLines(Lines& lines, DayBlocks& blocks) {
+// time to the rules, in order.  It takes the steps with one a look at a
+// time, and notes their lines in markedStarts before it hands them on.
+template <class Masks>
+[[gnu::always_inline]] inline void examineMarkedLines(Lines& lines, DayBlocks& blocks) {
   std::size_t from = lines.examinedTo;
   lines.examinedTo = lines.lineStart;
   if (from == lines.from && from < lines.lineStart && marksLine(lines.data[from + eventColumn]))
     examineLine(lines, blocks, from);
+  // The lines from `from`, which begins after a line feed of step `first`,
+  // up to the one not yet ended.
+  std::size_t first = from > lines.from ? (from - 1 - lines.from) / maskBytes : 0;
+  std::size_t after = from - lines.from;
   std::size_t ended = lines.lineStart - lines.from;
-  const std::uint32_t* mark = markedStarts;
-  for (; mark != lines.marksEnd && *mark < ended; ++mark)
-    examineLineAfter(lines, blocks, lines.from + *mark);
-  std::uint32_t* left = markedStarts;
-  if (mark != lines.marksEnd)
-    *left++ = *mark;
-  lines.marksEnd = left;
+  for (std::size_t look = first - first % stepsOfLook; look < lines.steps; look += stepsOfLook) {
+    std::uint64_t steps = markedStepsOfLook<Masks>(look);
+    if (look < first)
+      steps &= ~bitsBelow(static_cast<unsigned>(first - look));
+    if (lines.steps - look < stepsOfLook)
+      steps &= bitsBelow(static_cast<unsigned>(lines.steps - look));
+    std::uint32_t* end = markedStarts;
+    for (; steps != 0; steps &= steps - 1) {
+      std::size_t step = look + lowestBit(steps);
+      end = noteMarks(end, step * maskBytes, markedSteps[step]);
+    }
+    for (const std::uint32_t* mark = markedStarts; mark != end; ++mark) {
+      if (*mark >= ended)
+        return;
+      if (*mark >= after)
+        examineLineAfter(lines, blocks, lines.from + *mark);
+    }
+  }
 }
 
 enum class PassEnd { more, dataOut, trouble };
@@ -276,7 +305,6 @@ template <class Masks>
     return PassEnd::dataOut;
   std::size_t stop = end - lineMaskReach;  // the last step that may begin there
   bool growing = lines.growing;
-  std::uint32_t* marksEnd = lines.marksEnd;
   PassEnd passEnd = PassEnd::dataOut;
   for (;;) {
     LineMasks masks{};
@@ -286,7 +314,7 @@ template <class Masks>
         if ((masks.odd != 0) | (masks.lineFeeds == 0))
           break;
         lineFeedSteps[step] = masks.lineFeeds;
-        marksEnd = noteMarks(marksEnd, i - lines.from, masks.marked);
+        markedSteps[step] = masks.marked;
       }
     } else if (i <= stop && step != last) {
       masks = Masks::at(data + i);
@@ -300,7 +328,7 @@ template <class Masks>
     bool ordinary = ordinaryStep(lines, i, step, masks, growing, troubleAt);
     if (masks.lineFeeds != 0 || ordinary) {
       lineFeedSteps[step] = masks.lineFeeds;
-      marksEnd = noteMarks(marksEnd, i - lines.from, masks.marked);
+      markedSteps[step] = masks.marked;
       ++step;
     }
     i += maskBytes;
@@ -309,7 +337,6 @@ template <class Masks>
       break;
     }
   }
-  lines.marksEnd = marksEnd;
   lines.steps = step;
   lines.growing = growing;
   lines.lineStart = lineStartOf(lines, i, step);
@@ -331,13 +358,13 @@ Walk stopWalk(const Lines& lines, DayBlocks& blocks, bool trouble, std::size_t t
 template <class Masks>
 [[gnu::always_inline]] inline Walk walkLines(const char* data, std::size_t from, std::size_t end,
                                              DayBlocks& blocks) {
-  Lines lines{data, from, blocks.lastWasConnect, 0, from, from, markedStarts, false, from};
+  Lines lines{data, from, blocks.lastWasConnect, 0, from, from, false, from};
   if (from + lineMaskReach > end)
     return stopWalk(lines, blocks, false, 0);
   for (;;) {
     std::size_t troubleAt = 0;
     PassEnd passEnd = markLines<Masks>(lines, end, troubleAt);
-    examineMarkedLines(lines, blocks);
+    examineMarkedLines<Masks>(lines, blocks);
     if (passEnd != PassEnd::more)
       return stopWalk(lines, blocks, passEnd == PassEnd::trouble, troubleAt);
   }

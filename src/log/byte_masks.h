@@ -30,7 +30,19 @@ struct LineMasks {
   std::uint64_t marked;
 };
 
+// The second pass of the scan of every day looks at the marked lines of
+// this many steps at once.
+constexpr std::size_t stepGroup = maskBytes / sizeof(std::uint64_t);
+
 struct PlainLineMasks {
+  // Bit k for each of the stepGroup words at `words` that is not zero.
+  static unsigned nonzeroSteps(const std::uint64_t* words) {
+    unsigned bits = 0;
+    for (unsigned k = 0; k < stepGroup; ++k)
+      bits |= unsigned{words[k] != 0} << k;
+    return bits;
+  }
+
   [[gnu::always_inline]] static inline LineMasks at(const char* p) {
     LineMasks masks{0, 0, 0};
     for (std::size_t k = 0; k < maskBytes; ++k) {
@@ -51,6 +63,10 @@ struct PlainLineMasks {
 template <class V>
 struct VectorLineMasks {
   static constexpr unsigned parts = maskBytes / sizeof(V);
+
+  [[gnu::always_inline]] static inline unsigned nonzeroSteps(const std::uint64_t* words) {
+    return nonzeroWords<V>(words);
+  }
 
   [[gnu::always_inline]] static inline LineMasks at(const char* p) {
     ByteMask<V> lineFeeds[parts], odd[parts], marked[parts];

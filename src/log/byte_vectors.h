@@ -201,6 +201,33 @@ kelbroAvx512 inline Mask64 inRangeWhere(Mask64 where, const Bytes64& a, unsigned
 }
 #endif
 
+// Bit k for each of the 8 words of 64 bits at `words` that is not zero:
+// the bytes' masks folded so that bit 8k tells for word k, then gathered.
+template <class V>
+[[gnu::always_inline]] inline unsigned nonzeroWords(const std::uint64_t* words) {
+  constexpr unsigned parts = 64 / sizeof(V);
+  std::uint64_t zero = 0;
+  for (unsigned k = 0; k < parts; ++k) {
+    V bytes = loadBytes<V>(reinterpret_cast<const char*>(words) + k * sizeof(V));
+    zero |= byteBits(equal(bytes, V{})) << (k * sizeof(V));
+  }
+  std::uint64_t nonzero = ~zero;
+  nonzero |= nonzero >> 4;
+  nonzero |= nonzero >> 2;
+  nonzero |= nonzero >> 1;
+  return static_cast<unsigned>(((nonzero & 0x0101010101010101) * 0x0102040810204080) >> 56);
+}
+
+// (Not for clang, which will not force this target's function into the
+// template's callers; the template serves it there.)
+#if defined(KELBRO_HAVE_WIDE_BYTES) && !defined(__clang__)
+template <>
+kelbroAvx512 inline unsigned nonzeroWords<Bytes64>(const std::uint64_t* words) {
+  __m512i v = _mm512_loadu_si512(words);
+  return _mm512_test_epi64_mask(v, v);
+}
+#endif
+
 // Bit k for byte k of the 64 bytes whose masks are `parts`, one for each
 // vector of V.
 template <class V>
