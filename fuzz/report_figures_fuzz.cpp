@@ -1,8 +1,10 @@
 // Bytes as the log.  The scan of every day's figures must give the same
 // days with every search method as with exact reads, each day's record must
 // be the daily scan's for that day (yesterday, and a few other days it has a
-// block for), and the figures it adds must keep their invariants.  One name
-// is left out, so that the callers' figures are taken both ways.
+// block for), and the figures it adds must keep their invariants.  The scan
+// in parts, cut at nearly every line of dashes, must give the same figures
+// as the scan in one piece.  One name is left out, so that the callers'
+// figures are taken both ways.
 #include <unistd.h>
 
 #include <cstring>
@@ -12,6 +14,7 @@
 #include "log/all_days_figures_scanner.h"
 #include "log/date_text.h"
 #include "log/log_scanner.h"
+#include "log/parts_scan.h"
 
 namespace {
 
@@ -34,6 +37,16 @@ LogFigures scanFigures(const std::uint8_t* data, std::size_t size, const ScanMet
   ScanStatus status = method != nullptr ? scanDayFigures(fd, options(), nullptr, *method, figures)
                                         : scanDayFiguresByReads(fd, options(), figures);
   require(status == ScanStatus::ok, "a memory file reads to its end");
+  close(fd);
+  return figures;
+}
+
+LogFigures scanInParts(const std::uint8_t* data, std::size_t size, const PartsPlan& plan) {
+  int fd = memoryFile(data, size);
+  LogFigures figures;
+  require(scanDayFiguresInParts(fd, options(), nullptr, fastestScanMethod(), plan, figures) ==
+              ScanStatus::ok,
+          "a memory file reads to its end");
   close(fd);
   return figures;
 }
@@ -65,6 +78,9 @@ bool sameDay(const DayFigures& a, const DayFigures& b) {
               a.longestSession.minutes == b.longestSession.minutes &&
               a.callsBySpeed.size() == b.callsBySpeed.size() &&
               a.callers.size() == b.callers.size();
+  same = same && a.longestSession.caller == b.longestSession.caller &&
+         a.longestSession.login.hour == b.longestSession.login.hour &&
+         a.longestSession.login.minute == b.longestSession.login.minute;
   for (std::size_t i = 0; same && i < a.callsBySpeed.size(); ++i)
     same = a.callsBySpeed[i].speed == b.callsBySpeed[i].speed &&
            a.callsBySpeed[i].calls == b.callsBySpeed[i].calls;
@@ -139,6 +155,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   LogFigures exact = scanFigures(data, size, nullptr);
   for (ScanMethod method : allScanMethods)
     checkMethodsAgree(exact, scanFigures(data, size, &method));
+  for (const PartsPlan& plan : {PartsPlan{1, 1}, PartsPlan{2, size / 3 + 1}})
+    checkMethodsAgree(exact, scanInParts(data, size, plan));
   checkInvariants(exact);
   checkAgainstDaily(data, size, exact);
   return 0;

@@ -307,31 +307,37 @@ bool scanExactReads(Scanner& scan) {
   return !scan.reader->failed();
 }
 
+// Scans with `reader` into `blocks`, already set up; by exact reads when
+// `method` is null.
+bool scanWith(DosTextReader& reader, FigureBlocks& blocks, const ScanProgress* progress,
+              const ScanMethod* method) {
+  auto scanner = std::make_unique<Scanner>();
+  scanner->reader = &reader;
+  scanner->blocks = &blocks;
+  scanner->progress = progress;
+  scanner->slot = 0;
+  return method != nullptr ? scanBufferLines(*scanner, *method) : scanExactReads(*scanner);
+}
+
+// The rules look a little beyond a read's end (readSlack): the bytes after
+// the buffer are there for them, and stay zero.
+std::unique_ptr<char[]> scanBuffer() {
+  return std::unique_ptr<char[]>(new char[scanBufferSize + readSlack]());
+}
+
 // The whole scan, by exact reads when `method` is null.
 ScanStatus scan(int fd, const FigureOptions& options, const ScanProgress* progress,
                 const ScanMethod* method, LogFigures& figures) {
-  // The rules look a little beyond a read's end (readSlack): the bytes
-  // after the buffer are there for them, and stay zero.
-  std::unique_ptr<char[]> buffer(new char[scanBufferSize + readSlack]());
+  std::unique_ptr<char[]> buffer = scanBuffer();
   auto blocks = std::make_unique<FigureBlocks>();
   initFigureBlocks(*blocks, options);
   DosTextReader reader(fd, buffer.get(), scanBufferSize);
-  auto scanner = std::make_unique<Scanner>();
-  scanner->reader = &reader;
-  scanner->blocks = blocks.get();
-  scanner->progress = progress;
-  scanner->slot = 0;
-  bool ok = method != nullptr ? scanBufferLines(*scanner, *method) : scanExactReads(*scanner);
+  bool ok = scanWith(reader, *blocks, progress, method);
   figures = finishFigureBlocks(*blocks);
   return ok ? ScanStatus::ok : ScanStatus::readError;
 }
 
 }  // namespace
-
-ScanStatus scanDayFigures(int fd, const FigureOptions& options, const ScanProgress* progress,
-                          LogFigures& figures) {
-  return scanDayFigures(fd, options, progress, fastestScanMethod(), figures);
-}
 
 ScanStatus scanDayFigures(int fd, const FigureOptions& options, const ScanProgress* progress,
                           ScanMethod method, LogFigures& figures) {
@@ -340,4 +346,24 @@ ScanStatus scanDayFigures(int fd, const FigureOptions& options, const ScanProgre
 
 ScanStatus scanDayFiguresByReads(int fd, const FigureOptions& options, LogFigures& figures) {
   return scan(fd, options, nullptr, nullptr, figures);
+}
+
+struct FigurePartScanner {
+  std::unique_ptr<char[]> buffer = scanBuffer();
+  FigureBlocks blocks;
+};
+
+FigurePartScanner* newFigurePartScanner() { return new FigurePartScanner; }
+void deleteFigurePartScanner(FigurePartScanner* scanner) { delete scanner; }
+
+ScanStatus scanFigurePart(FigurePartScanner& scanner, int fd, const LogPart& range,
+                          const FigureOptions& options, const ScanProgress* progress,
+                          ScanMethod method, FigurePart& part) {
+  FigureBlocks& blocks = scanner.blocks;
+  initFigureBlocks(blocks, options);
+  blocks.partOfLog = range.begin > 0;
+  DosTextReader reader(fd, scanner.buffer.get(), scanBufferSize, range.begin, range.end);
+  bool ok = scanWith(reader, blocks, progress, &method);
+  part = finishFigurePart(blocks);
+  return ok ? ScanStatus::ok : ScanStatus::readError;
 }

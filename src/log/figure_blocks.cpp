@@ -7,6 +7,7 @@
 #include "log/caller_name.h"
 #include "log/date_text.h"
 #include "log/event_rows.h"
+#include "log/figure_sums.h"
 #include "log/log_format.h"
 #include "log/message_line.h"
 
@@ -84,51 +85,6 @@ void clearCounts(StretchCounts<N>& counts) {
   for (std::uint64_t bits = counts.touched; bits != 0; bits &= bits - 1)
     counts.value[__builtin_ctzll(bits)] = 0;
   counts.touched = 0;
-}
-
-void addCount(std::int32_t& total, std::int64_t n) {
-  total = static_cast<std::int32_t>(std::clamp<std::int64_t>(total + n, INT32_MIN, INT32_MAX));
-}
-
-// ---- minutes ----
-
-constexpr MinuteSum noMinutes{0, INT16_MIN, INT16_MAX};
-
-// `first`, then `then`: a clamp of a clamp is a clamp.
-MinuteSum composeMinutes(MinuteSum first, MinuteSum then) {
-  auto clampTo = [&then](std::int64_t v) {
-    return std::clamp(v + then.shift, then.low, then.high);
-  };
-  return MinuteSum{first.shift + then.shift, clampTo(first.low), clampTo(first.high)};
-}
-
-std::int16_t applyMinutes(MinuteSum sum, std::int16_t total) {
-  return static_cast<std::int16_t>(std::clamp(total + sum.shift, sum.low, sum.high));
-}
-
-bool isClockTime(ClockTime time) {
-  return time.hour >= 0 && time.hour < hoursPerDay && time.minute >= 0 && time.minute < 60;
-}
-
-// A session's minutes over the clock hours from its login on; only for a
-// session of a positive length between two clock times.
-template <class AddToHour>
-void spreadOverHours(ClockTime login, ClockTime logout, int minutes, AddToHour add) {
-  if (minutes <= 0 || !isClockTime(login) || !isClockTime(logout))
-    return;
-  int at = login.hour * 60 + login.minute;
-  while (minutes > 0) {
-    int take = std::min(minutes, 60 - at % 60);
-    add(at / 60 % hoursPerDay, take);
-    minutes -= take;
-    at += take;
-  }
-}
-
-// The longer session; on a tie the one before.
-void takeLonger(Session& longest, const Session& later) {
-  if (later.minutes > longest.minutes)
-    longest = later;
 }
 
 // ---- callers ----
@@ -210,26 +166,6 @@ bool counted(const FigureBlocks& blocks, std::int32_t caller) {
   return caller >= 0 && !blocks.callerLeftOut[static_cast<std::size_t>(caller)];
 }
 
-// The caller's figures in a list that the scan keeps in no order (a day's
-// holds a few dozen callers at most, and the latest are met most).
-CallerFigures& figuresOf(std::vector<CallerDay>& callers, std::uint32_t caller) {
-  for (std::size_t i = callers.size(); i-- > 0;) {
-    if (callers[i].caller == caller)
-      return callers[i].figures;
-  }
-  callers.push_back(CallerDay{caller, CallerFigures{}});
-  return callers.back().figures;
-}
-
-std::int32_t& callsOf(std::vector<SpeedCalls>& speeds, std::uint32_t speed) {
-  for (SpeedCalls& entry : speeds) {
-    if (entry.speed == speed)
-      return entry.calls;
-  }
-  speeds.push_back(SpeedCalls{speed, 0});
-  return speeds.back().calls;
-}
-
 // ---- stretches ----
 
 Stretch& lastStretch(FigureBlocks& blocks) {
@@ -288,6 +224,8 @@ void countForCallers(FigureBlocks& blocks, std::int32_t CallerFigures::*figure) 
     DayEntry& entry = blocks.days[static_cast<std::size_t>(index)];
     if (counted(blocks, entry.caller))
       figuresOf(entry.figures.callers, static_cast<std::uint32_t>(entry.caller)).*figure += 1;
+    else if (!entry.haveLogin)
+      entry.earlyCaller.*figure += 1;
   }
 }
 
@@ -366,20 +304,15 @@ void logoutShared(FigureBlocks& blocks, ClockTime logout) {
 }
 
 void logoutOwn(FigureBlocks& blocks, DayEntry& entry, ClockTime logout) {
-  if (!entry.haveLogin)
+  if (!entry.haveLogin) {
+    if (blocks.partOfLog)
+      entry.earlyLogouts.push_back(logout);
     return;
-  int minutes = minutesBetween(entry.loginTime, logout);
-  DayFigures& figures = entry.figures;
-  addMinutes(figures.values[onlineMinutesValue], minutes);
-  if (!counted(blocks, entry.caller))
-    return;
-  std::uint32_t caller = static_cast<std::uint32_t>(entry.caller);
-  if (blocks.options.keepCallers)
-    figuresOf(figures.callers, caller).minutes += minutes;
-  spreadOverHours(entry.loginTime, logout, minutes,
-                  [&figures](int hour, int n) { addCount(figures.minutesByHour[hour], n); });
-  if (isClockTime(entry.loginTime) && isClockTime(logout))
-    takeLonger(figures.longestSession, Session{minutes, caller, entry.loginTime});
+  }
+  entry.minutes = composeMinutes(
+      entry.minutes, MinuteSum{minutesBetween(entry.loginTime, logout), INT16_MIN, INT16_MAX});
+  addOwnSession(entry.figures, entry.loginTime, logout,
+                counted(blocks, entry.caller) ? entry.caller : -1, blocks.options.keepCallers);
 }
 
 void takeLogout(FigureBlocks& blocks, const char* text) {
@@ -456,6 +389,7 @@ int entryIndexFor(FigureBlocks& blocks, int day) {
     DayEntry entry{};
     entry.figures.day = day;
     entry.caller = -1;
+    entry.minutes = noMinutes;
     blocks.days.push_back(std::move(entry));
   }
   return index;
@@ -530,6 +464,7 @@ void takeJoined(FigureBlocks& blocks, DayEntry& entry, const Stretch& stretches)
   DayFigures& figures = entry.figures;
   std::int16_t& minutes = figures.values[onlineMinutesValue];
   minutes = applyMinutes(stretches.minutes, minutes);
+  entry.minutes = composeMinutes(entry.minutes, stretches.minutes);
   const StretchCounts<hoursPerDay>& hours = stretches.minutesByHour;
   for (std::uint64_t bits = hours.touched; bits != 0; bits &= bits - 1) {
     int hour = __builtin_ctzll(bits);
@@ -646,21 +581,25 @@ void refreshHot(FigureBlocks& blocks) {
   hot.callerCounts = 1;
 }
 
-bool byDay(const DayFigures& a, const DayFigures& b) { return a.day < b.day; }
-
-void putInOrder(DayFigures& figures) {
-  std::sort(figures.callers.begin(), figures.callers.end(),
-            [](const CallerDay& a, const CallerDay& b) { return a.caller < b.caller; });
-  std::sort(figures.callsBySpeed.begin(), figures.callsBySpeed.end(),
-            [](const SpeedCalls& a, const SpeedCalls& b) { return a.speed < b.speed; });
+// Empties the days' index for the days about to be handed out.
+void forgetDays(FigureBlocks& blocks) {
+  for (const DayEntry& entry : blocks.days)
+    blocks.entryOfDay[static_cast<std::size_t>(entry.figures.day)] = -1;
 }
 
 }  // namespace
 
 void initFigureBlocks(FigureBlocks& blocks, const FigureOptions& options) {
+  // The days' index is large, and the scan of a part of a log may be
+  // short: once the days are handed out, the index is kept, emptied.
+  std::vector<std::int32_t> entryOfDay;
+  if (blocks.days.empty() && blocks.entryOfDay.size() == calendarDayCount)
+    entryOfDay.swap(blocks.entryOfDay);
+  else
+    entryOfDay.assign(calendarDayCount, -1);
   blocks = FigureBlocks{};
   blocks.options = options;
-  blocks.entryOfDay.assign(calendarDayCount, -1);
+  blocks.entryOfDay.swap(entryOfDay);
   blocks.groupCaller = -1;
   blocks.groupSlot = -1;
   blocks.sums = emptyStretch();
@@ -744,16 +683,28 @@ void examineOtherRead(FigureBlocks& blocks, const char* text, std::size_t length
 LogFigures finishFigureBlocks(FigureBlocks& blocks) {
   if (!blocks.open.empty())
     closeBlocks(blocks);
+  forgetDays(blocks);
   LogFigures result;
   result.days.reserve(blocks.days.size());
   for (DayEntry& entry : blocks.days) {
     putInOrder(entry.figures);
     result.days.push_back(std::move(entry.figures));
   }
-  std::sort(result.days.begin(), result.days.end(), byDay);
+  std::sort(result.days.begin(), result.days.end(),
+            [](const DayFigures& a, const DayFigures& b) { return a.day < b.day; });
   result.callers = std::move(blocks.callers.names);
   std::vector<DayEntry>().swap(blocks.days);  // its memory too: the days are many
   return result;
 }
 
 const KindCounts kindCounts = makeKindCounts();
+
+FigurePart finishFigurePart(FigureBlocks& blocks) {
+  if (!blocks.open.empty())
+    closeBlocks(blocks);
+  forgetDays(blocks);
+  FigurePart part;
+  part.days.swap(blocks.days);
+  part.callers = std::move(blocks.callers.names);
+  return part;
+}

@@ -28,6 +28,7 @@
 
 #include "log/connect_line.h"
 #include "log/day_figures.h"
+#include "log/figure_sums.h"
 #include "log/message_line.h"
 #include "log/read_kinds.h"
 #include "platform/dos_text_reader.h"
@@ -61,13 +62,6 @@ constexpr int callsSlot = dayValueCount;
 constexpr int callsWithoutSpeedSlot = dayValueCount + 1;
 constexpr int callsByHourSlot = dayValueCount + 2;
 constexpr int sharedSlots = callsByHourSlot + hoursPerDay;
-
-// Saturating additions of minutes, composed: min(high, max(low, x + shift)).
-struct MinuteSum {
-  std::int64_t shift;
-  std::int64_t low;
-  std::int64_t high;
-};
 
 // The counts of a stretch of lines, or their sum over several stretches.
 struct Stretch {
@@ -113,6 +107,14 @@ struct DayEntry {
   bool open;
   int openStretch;
   int joinStretch;
+  // What a scan of a part of the log needs so that the parts can be put
+  // together (figure_parts.h): the online minutes added under the day's
+  // logins found here, as one function of the minutes before; the logouts
+  // met before its first login here, which count from a login before the
+  // part; and what its rows there count for the caller of that login.
+  MinuteSum minutes;
+  std::vector<ClockTime> earlyLogouts;
+  CallerFigures earlyCaller;
 };
 
 // A caller's name as the table compares it: its first sixteen bytes as two
@@ -174,6 +176,9 @@ extern const KindCounts kindCounts;
 
 struct FigureBlocks {
   FigureOptions options;
+  // The scan takes a part of the log that begins at a line of dashes, not
+  // at its start, and keeps each day's logouts before its first login.
+  bool partOfLog;
   FigureHot hot;
   LookBack look;
   std::vector<DayEntry> days;
@@ -277,3 +282,12 @@ struct LogFigures {
   std::vector<std::string> callers;
 };
 LogFigures finishFigureBlocks(FigureBlocks& blocks);
+
+// The same for the scan of a part of the log: the days in the order they
+// were first met, with what each owes to the parts before, and the callers
+// they name.
+struct FigurePart {
+  std::vector<DayEntry> days;
+  std::vector<std::string> callers;
+};
+FigurePart finishFigurePart(FigureBlocks& blocks);

@@ -39,9 +39,20 @@ DosTextReader::DosTextReader(int fd, char* buffer, std::size_t capacity)
       end_(0),
       base_(0),
       sourceDone_(false),
+      atOffsets_(false),
+      metLimit_(false),
+      limit_(0),
       failed_(false),
       endByteSeen_(false),
       ordinaryUntil_(0) {}
+
+DosTextReader::DosTextReader(int fd, char* buffer, std::size_t capacity, unsigned long long begin,
+                             unsigned long long end)
+    : DosTextReader(fd, buffer, capacity) {
+  base_ = begin;
+  atOffsets_ = true;
+  limit_ = end;
+}
 
 // Reads more bytes behind `end_`.  False when none came.
 bool DosTextReader::readMore() {
@@ -51,7 +62,15 @@ bool DosTextReader::readMore() {
   unsigned long long at = base_ + end_;
   if (capacity_ >= alignedCapacity && room > pageSize)
     room -= static_cast<std::size_t>((at + room) % pageSize);
-  long n = fsRead(fd_, buffer_ + end_, room);
+  if (atOffsets_ && limit_ - at < room) {
+    room = static_cast<std::size_t>(limit_ - at);
+    if (room == 0) {
+      sourceDone_ = true;
+      metLimit_ = true;
+      return false;
+    }
+  }
+  long n = atOffsets_ ? fsReadAt(fd_, buffer_ + end_, room, at) : fsRead(fd_, buffer_ + end_, room);
   if (n <= 0) {
     sourceDone_ = true;
     failed_ = n < 0;
@@ -92,7 +111,7 @@ bool DosTextReader::endsText(std::size_t index) {
       return false;
     }
   }
-  if (sourceDone_)
+  if (sourceDone_ && !metLimit_)
     return true;
   return onlyEndBytesAfter(base_ + end_);
 }

@@ -36,6 +36,12 @@ class DosTextReader {
  public:
   // No allocation here: `buffer` is the caller's, and must outlive the reader.
   DosTextReader(int fd, char* buffer, std::size_t capacity);
+  // Reads only the bytes from file offset `begin` up to `end` (a line
+  // start, or the end of the file), each read at its offset, so that
+  // several readers may share `fd`; the view's offsets are the file's.
+  // A byte 26 is still told by what follows it to the end of the file.
+  DosTextReader(int fd, char* buffer, std::size_t capacity, unsigned long long begin,
+                unsigned long long end);
 
   // Takes one read into `line`, NUL-terminated.  A read that meets the end
   // of the file may still hold characters (a last line without a line end).
@@ -74,8 +80,11 @@ class DosTextReader {
   std::size_t end_;          // end of the bytes read into the buffer
   unsigned long long base_;  // file offset of buffer_[0]
   bool sourceDone_;          // the file gave 0 bytes, or a read failed
-  bool failed_;              // a read failed: the file did not reach its end
-  bool endByteSeen_;         // the byte 26 that ends the text was met
+  bool atOffsets_;           // reads at base_ + end_ up to limit_, not from the position
+  bool metLimit_;            // the reads stopped at limit_, which may lie before the end
+  unsigned long long limit_;
+  bool failed_;       // a read failed: the file did not reach its end
+  bool endByteSeen_;  // the byte 26 that ends the text was met
   // Bytes 26 before this file offset are characters: a byte other than 26
   // follows them.
   unsigned long long ordinaryUntil_;

@@ -12,10 +12,19 @@ namespace {
 
 // Every read of `bytes` up to the one that meets the end, shown as text;
 // a read that meets the end is marked with a trailing "|end".
-std::vector<std::string> reads(const std::string& bytes, std::size_t capacity = 64) {
+// With `range`, only the bytes from its first offset up to its second.
+struct Range {
+  unsigned long long begin;
+  unsigned long long end;
+};
+
+std::vector<std::string> reads(const std::string& bytes, std::size_t capacity = 64,
+                               const Range* range = nullptr) {
   MemoryFile file(bytes);
   std::vector<char> buffer(capacity);
-  DosTextReader reader(file.fd(), buffer.data(), buffer.size());
+  DosTextReader reader = range != nullptr ? DosTextReader(file.fd(), buffer.data(), buffer.size(),
+                                                          range->begin, range->end)
+                                          : DosTextReader(file.fd(), buffer.data(), buffer.size());
   std::vector<std::string> out;
   char line[dosLineSize];
   for (;;) {
@@ -79,6 +88,41 @@ TEST(DosTextReader, ReadsAsDosText) {
 // Whether a run of bytes 26 reaches the end of the file is found out ahead
 // of the buffer as far as the run goes, wherever it meets the buffer's end;
 // the sequential reads go on where they were.
+// A reader of a part of the file reads it as the whole file's reader does
+// from the part's first line start, and tells a byte 26 by what follows it
+// in the whole file, past the part's end too.
+TEST(DosTextReader, ReadsAPartOfTheFile) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+    Range range;
+    std::vector<std::string> reads;
+  };
+  const std::string longLine(300, 'x');
+  const Case cases[] = {
+      {"from a line start to a line start", "a\r\nbc\nd\r\ne\n", {3, 9}, {"bc\n", "d\n", "|end"}},
+      {"up to the end of the file", "a\nb\nc", {2, ~0ull}, {"b\n", "c|end"}},
+      {"a long line in 254 characters and the rest",
+       "a\n" + longLine + "\nb\n",
+       {2, 303},
+       {std::string(254, 'x'), std::string(46, 'x') + "\n", "|end"}},
+      {"bytes 26 before the part's end, with text after it",
+       "a\nb\x1a\x1a"
+       "c\n",
+       {2, 5},
+       {"b\x1a\x1a|end"}},
+      {"bytes 26 to the end of the file, past the part's end",
+       "a\nb\x1a\x1a\x1a",
+       {2, 5},
+       {"b|end"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (std::size_t capacity : {4u, 64u, 1024u})
+      EXPECT_EQ(reads(c.bytes, capacity, &c.range), c.reads) << "buffer of " << capacity;
+  }
+}
+
 TEST(DosTextReader, LooksAheadOfTheBufferForTheEndOfARunOfBytes26) {
   struct Case {
     std::size_t before;  // bytes of text before the run

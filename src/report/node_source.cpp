@@ -8,7 +8,7 @@
 #include "driver/exit_codes.h"
 #include "driver/node_paths.h"
 #include "driver/warnings.h"
-#include "log/all_days_figures_scanner.h"
+#include "log/parts_scan.h"
 #include "platform/file_system.h"
 
 namespace {

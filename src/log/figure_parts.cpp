@@ -1,0 +1,133 @@
+#include "log/figure_parts.h"
+
+#include <algorithm>
+
+#include "core/calendar.h"
+#include "log/figure_sums.h"
+
+namespace {
+
+const int onlineMinutesValue = dayValueIndex(&DayStatistics::onlineMinutes);
+
+DayEntry& entryFor(FigureJoin& join, int day) {
+  std::int32_t& index = join.entryOfDay[static_cast<std::size_t>(day)];
+  if (index < 0) {
+    index = static_cast<std::int32_t>(join.days.size());
+    DayEntry entry{};
+    entry.figures.day = day;
+    entry.caller = -1;
+    join.days.push_back(std::move(entry));
+  }
+  return join.days[static_cast<std::size_t>(index)];
+}
+
+// The whole log's number for each of the part's callers.
+std::vector<std::uint32_t> numberCallers(FigureJoin& join, std::vector<std::string>& names) {
+  std::vector<std::uint32_t> numbers;
+  numbers.reserve(names.size());
+  const std::vector<std::string>& leftOut = join.options.leftOut;
+  for (std::string& name : names) {
+    auto found = join.callerNumbers.find(name);
+    if (found != join.callerNumbers.end()) {
+      numbers.push_back(found->second);
+      continue;
+    }
+    std::uint32_t number = static_cast<std::uint32_t>(join.callers.size());
+    join.callerNumbers.emplace(name, number);
+    join.callerLeftOut.push_back(std::find(leftOut.begin(), leftOut.end(), name) != leftOut.end());
+    join.callers.push_back(std::move(name));
+    numbers.push_back(number);
+  }
+  return numbers;
+}
+
+bool anyFigure(const CallerFigures& figures) {
+  for (const CallerField& field : callerFields) {
+    if (figures.*field.member != 0)
+      return true;
+  }
+  return false;
+}
+
+// What the part's day owes to the day's latest login before the part.
+void settleEarly(const FigureJoin& join, DayEntry& total, const DayEntry& part) {
+  if (!total.haveLogin)
+    return;
+  bool counted = !join.callerLeftOut[static_cast<std::size_t>(total.caller)];
+  std::int32_t caller = counted ? total.caller : -1;
+  for (ClockTime logout : part.earlyLogouts)
+    addOwnSession(total.figures, total.loginTime, logout, caller, join.options.keepCallers);
+  if (counted && anyFigure(part.earlyCaller))
+    addCallerFigures(figuresOf(total.figures.callers, static_cast<std::uint32_t>(caller)),
+                     part.earlyCaller);
+}
+
+// Counts that only go up, each saturating as the scan saturates it.
+void addCounts(DayFigures& total, const DayFigures& part) {
+  for (int k = 0; k < dayValueCount; ++k) {
+    if (k != onlineMinutesValue)
+      total.values[k] = static_cast<std::int16_t>(
+          std::min<std::int32_t>(INT16_MAX, total.values[k] + part.values[k]));
+  }
+  addCount(total.calls, part.calls);
+  addCount(total.callsWithoutSpeed, part.callsWithoutSpeed);
+  for (const SpeedCalls& entry : part.callsBySpeed)
+    addCount(callsOf(total.callsBySpeed, entry.speed), entry.calls);
+  for (int hour = 0; hour < hoursPerDay; ++hour) {
+    addCount(total.callsByHour[hour], part.callsByHour[hour]);
+    addCount(total.minutesByHour[hour], part.minutesByHour[hour]);
+  }
+}
+
+void addDay(FigureJoin& join, DayEntry& part, const std::vector<std::uint32_t>& numbers) {
+  DayEntry& total = entryFor(join, part.figures.day);
+  settleEarly(join, total, part);
+  DayFigures& figures = total.figures;
+  const DayFigures& more = part.figures;
+  std::int16_t& minutes = figures.values[onlineMinutesValue];
+  minutes = applyMinutes(part.minutes, minutes);
+  addCounts(figures, more);
+  figures.newUserNames.insert(figures.newUserNames.end(),
+                              std::make_move_iterator(part.figures.newUserNames.begin()),
+                              std::make_move_iterator(part.figures.newUserNames.end()));
+  for (const CallerDay& entry : more.callers)
+    addCallerFigures(figuresOf(figures.callers, numbers[entry.caller]), entry.figures);
+  Session longest = more.longestSession;
+  if (longest.minutes > 0)
+    longest.caller = numbers[longest.caller];
+  takeLonger(figures.longestSession, longest);
+  if (part.haveLogin) {
+    total.haveLogin = true;
+    total.loginTime = part.loginTime;
+    total.caller = static_cast<std::int32_t>(numbers[static_cast<std::size_t>(part.caller)]);
+  }
+}
+
+}  // namespace
+
+void initFigureJoin(FigureJoin& join, const FigureOptions& options) {
+  join = FigureJoin{};
+  join.options = options;
+  join.entryOfDay.assign(calendarDayCount, -1);
+}
+
+void joinFigurePart(FigureJoin& join, FigurePart& part) {
+  std::vector<std::uint32_t> numbers = numberCallers(join, part.callers);
+  for (DayEntry& entry : part.days)
+    addDay(join, entry, numbers);
+  part = FigurePart{};
+}
+
+LogFigures finishFigureJoin(FigureJoin& join) {
+  LogFigures result;
+  result.days.reserve(join.days.size());
+  for (DayEntry& entry : join.days) {
+    putInOrder(entry.figures);
+    result.days.push_back(std::move(entry.figures));
+  }
+  std::sort(result.days.begin(), result.days.end(),
+            [](const DayFigures& a, const DayFigures& b) { return a.day < b.day; });
+  result.callers = std::move(join.callers);
+  std::vector<DayEntry>().swap(join.days);
+  return result;
+}

@@ -1,0 +1,63 @@
+// The sums of the figures of a day, as the scan of every day adds them up
+// and as the parts of a log scanned apart are put together: saturating
+// counts, minutes added under a login, the longest session, and the lists
+// of callers and speeds.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "log/day_figures.h"
+#include "log/session_time.h"
+
+// `total` plus `n`, held in 32 bits.
+void addCount(std::int32_t& total, std::int64_t n);
+
+// Saturating additions of minutes, composed: min(high, max(low, x + shift)).
+struct MinuteSum {
+  std::int64_t shift;
+  std::int64_t low;
+  std::int64_t high;
+};
+
+constexpr MinuteSum noMinutes{0, INT16_MIN, INT16_MAX};
+
+// `first`, then `then`: a clamp of a clamp is a clamp.
+MinuteSum composeMinutes(MinuteSum first, MinuteSum then);
+std::int16_t applyMinutes(MinuteSum sum, std::int16_t total);
+
+bool isClockTime(ClockTime time);
+
+// The longer session; on a tie the one before.
+void takeLonger(Session& longest, const Session& later);
+
+// The caller's figures in a list kept in no order (a day's holds a few
+// dozen callers at most, and the latest are met most); a new entry when
+// the caller has none yet.
+CallerFigures& figuresOf(std::vector<CallerDay>& callers, std::uint32_t caller);
+std::int32_t& callsOf(std::vector<SpeedCalls>& speeds, std::uint32_t speed);
+
+// A session's minutes over the clock hours from its login on; only for a
+// session of a positive length between two clock times.
+template <class AddToHour>
+void spreadOverHours(ClockTime login, ClockTime logout, int minutes, AddToHour add) {
+  if (minutes <= 0 || !isClockTime(login) || !isClockTime(logout))
+    return;
+  int at = login.hour * 60 + login.minute;
+  while (minutes > 0) {
+    int take = minutes < 60 - at % 60 ? minutes : 60 - at % 60;
+    add(at / 60 % hoursPerDay, take);
+    minutes -= take;
+    at += take;
+  }
+}
+
+// A logout under a day's own login: its minutes to the day's online
+// minutes and, for a counted caller (`caller` >= 0), to the minutes by
+// hour, the longest session and, with `keepCallers`, the caller's figures.
+void addOwnSession(DayFigures& figures, ClockTime login, ClockTime logout, std::int32_t caller,
+                   bool keepCallers);
+
+// The callers ascending by number and the speeds by speed, as the figures
+// are handed out.
+void putInOrder(DayFigures& figures);

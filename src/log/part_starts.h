@@ -1,0 +1,11 @@
+// Where a log may be cut into parts that are scanned apart: at the start of
+// a line of dashes, which closes every open block (figure_parts.h).
+#pragma once
+
+// The first line start in [from, to), from > 0, whose line's first read
+// is a line of dashes, found by reading `fd` at its offsets; `to` when
+// there is none.  Only lines whose first bytes, up to the end of the
+// dashes, hold no carriage return, byte 0 or byte 26 are taken, so that
+// the read is those bytes as they stand.  Sets `failed` when a read fails.
+unsigned long long dashesLineIn(int fd, unsigned long long from, unsigned long long to,
+                                bool& failed);

@@ -1,0 +1,44 @@
+#include "log/part_starts.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "support/memory_file.h"
+
+namespace {
+
+TEST(PartStarts, FindsTheFirstLineOfDashesInTheRange) {
+  const std::string dashes = "10:59 ----------------\r\n";
+  const std::string row = "10:00 Downloaded: X\r\n";  // 21 bytes
+  struct Case {
+    const char* name;
+    std::string log;
+    unsigned long long from;
+    unsigned long long to;
+    unsigned long long found;
+  };
+  const Case cases[] = {
+      {"the first line start at or after `from`", row + dashes + row + dashes, 1, 200, 21},
+      {"one that begins right at `from`", row + dashes + row + dashes, 21, 200, 21},
+      {"the next one after `from`", row + dashes + row + dashes, 22, 200, 66},
+      {"none before `to`", row + dashes, 1, 21, 21},
+      {"dashes away from column 6", row + " 10:59 ----------------\r\n", 1, 200, 200},
+      {"a carriage return before the dashes", row + "10:5\r9----------------\r\n", 1, 200, 200},
+      {"a byte 0 before the dashes", row + std::string("10:59\0", 6) + "----------------\n", 1, 200,
+       200},
+      {"fifteen dashes", row + "10:59 ---------------\r\n", 1, 200, 200},
+      {"a line of dashes without its line end", row + "10:59 ----------------", 1, 200, 21},
+      {"cut short by the end of the file", row + "10:59 ---------", 1, 200, 200},
+      {"far from `from`", std::string(100000, 'x') + "\n" + dashes, 1, 200000, 100001},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    MemoryFile log(c.log);
+    bool failed = false;
+    EXPECT_EQ(dashesLineIn(log.fd(), c.from, c.to, failed), c.found);
+    EXPECT_FALSE(failed);
+  }
+}
+
+}  // namespace

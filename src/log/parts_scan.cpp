@@ -1,0 +1,169 @@
+#include "log/parts_scan.h"
+
+#include <atomic>
+#include <cerrno>
+#include <memory>
+#include <vector>
+
+#include "log/figure_parts.h"
+#include "log/part_starts.h"
+#include "platform/file_system.h"
+
+// Debian's Windows compilers, with their own thread model, have no
+// std::thread: there the log is scanned as one part.
+#if defined(__GLIBCXX__) && !defined(_GLIBCXX_HAS_GTHREADS)
+#define KELBRO_SCAN_THREADS 0
+#else
+#define KELBRO_SCAN_THREADS 1
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+#endif
+
+namespace {
+
+constexpr unsigned maxThreads = 8;
+constexpr unsigned long long minPartBytes = 16ull << 20;
+constexpr unsigned long long wholeLog = ~0ull;
+
+// The bytes the parts have read so far, for the progress line.
+struct PartProgress {
+  std::atomic<unsigned long long>* total;
+  unsigned long long reported;  // the file offset the part reported last
+};
+
+void countPartProgress(void* context, unsigned long long offset) {
+  PartProgress& part = *static_cast<PartProgress*>(context);
+  part.total->fetch_add(offset - part.reported, std::memory_order_relaxed);
+  part.reported = offset;
+}
+
+struct PartScan {
+  int fd;
+  const FigureOptions* options;
+  ScanMethod method;
+  std::vector<LogPart> ranges;
+  std::vector<FigurePart> parts;
+  std::vector<int> errors;  // errno of a part whose read failed; 0 for none
+  std::atomic<std::size_t> next{0};
+  std::atomic<unsigned long long> read{0};
+};
+
+// Scans the parts left, one after another.
+void scanParts(PartScan& scan) {
+  std::unique_ptr<FigurePartScanner, void (*)(FigurePartScanner*)> scanner(newFigurePartScanner(),
+                                                                           deleteFigurePartScanner);
+  for (;;) {
+    std::size_t k = scan.next.fetch_add(1);
+    if (k >= scan.ranges.size())
+      return;
+    const LogPart& range = scan.ranges[k];
+    PartProgress counter{&scan.read, range.begin};
+    ScanProgress progress{countPartProgress, &counter};
+    if (scanFigurePart(*scanner, scan.fd, range, *scan.options, &progress, scan.method,
+                       scan.parts[k]) != ScanStatus::ok)
+      scan.errors[k] = errno != 0 ? errno : EIO;
+  }
+}
+
+// The parts' ranges: a part begins at the first line of dashes in each
+// stretch of `partBytes` after the first.
+std::vector<LogPart> cutLog(int fd, unsigned long long size, unsigned long long partBytes,
+                            bool& failed) {
+  std::vector<LogPart> ranges{LogPart{0, wholeLog}};
+  for (unsigned long long at = partBytes; at < size; at += partBytes) {
+    unsigned long long to = size - at > partBytes ? at + partBytes : size;
+    unsigned long long start = dashesLineIn(fd, at, to, failed);
+    if (start < to) {
+      ranges.back().end = start;
+      ranges.push_back(LogPart{start, wholeLog});
+    }
+  }
+  return ranges;
+}
+
+#if KELBRO_SCAN_THREADS
+// Runs `threads` scanners, telling the progress from this thread meanwhile.
+void runThreads(PartScan& scan, unsigned threads, const ScanProgress* progress) {
+  std::mutex mutex;
+  std::condition_variable finished;
+  unsigned running = threads;
+  std::vector<std::thread> workers;
+  workers.reserve(threads);
+  for (unsigned t = 0; t < threads; ++t) {
+    workers.emplace_back([&] {
+      scanParts(scan);
+      std::lock_guard<std::mutex> lock(mutex);
+      --running;
+      finished.notify_one();
+    });
+  }
+  if (progress != nullptr) {
+    std::unique_lock<std::mutex> lock(mutex);
+    while (!finished.wait_for(lock, std::chrono::milliseconds(100), [&] { return running == 0; }))
+      progress->report(progress->context, scan.read.load(std::memory_order_relaxed));
+  }
+  for (std::thread& worker : workers)
+    worker.join();
+}
+#else
+void runThreads(PartScan& scan, unsigned, const ScanProgress*) { scanParts(scan); }
+#endif
+
+}  // namespace
+
+PartsPlan partsPlanFor(unsigned long long logSize) {
+  unsigned threads = 1;
+#if KELBRO_SCAN_THREADS
+  threads = std::thread::hardware_concurrency();
+#endif
+  if (threads == 0)
+    threads = 1;
+  if (threads > maxThreads)
+    threads = maxThreads;
+  unsigned long long partBytes = logSize / threads + 1;
+  return PartsPlan{threads, partBytes < minPartBytes ? minPartBytes : partBytes};
+}
+
+ScanStatus scanDayFigures(int fd, const FigureOptions& options, const ScanProgress* progress,
+                          LogFigures& figures) {
+  FileInfo info;
+  if (fsInspectOpen(fd, info) != 0 || info.kind != FileKind::regular)
+    return scanDayFigures(fd, options, progress, fastestScanMethod(), figures);
+  return scanDayFiguresInParts(fd, options, progress, fastestScanMethod(), partsPlanFor(info.size),
+                               figures);
+}
+
+ScanStatus scanDayFiguresInParts(int fd, const FigureOptions& options, const ScanProgress* progress,
+                                 ScanMethod method, const PartsPlan& plan, LogFigures& figures) {
+  FileInfo info;
+  if (fsInspectOpen(fd, info) != 0)
+    return ScanStatus::readError;
+  PartScan scan;
+  scan.fd = fd;
+  scan.options = &options;
+  scan.method = method;
+  bool failed = false;
+  scan.ranges = cutLog(fd, info.size, plan.partBytes, failed);
+  if (failed)
+    return ScanStatus::readError;
+  scan.parts.resize(scan.ranges.size());
+  scan.errors.assign(scan.ranges.size(), 0);
+  unsigned threads =
+      plan.threads < scan.ranges.size() ? plan.threads : static_cast<unsigned>(scan.ranges.size());
+  runThreads(scan, threads, progress);
+  for (int error : scan.errors) {
+    if (error != 0) {
+      errno = error;
+      return ScanStatus::readError;
+    }
+  }
+  FigureJoin join;
+  initFigureJoin(join, options);
+  for (FigurePart& part : scan.parts)
+    joinFigurePart(join, part);
+  figures = finishFigureJoin(join);
+  if (progress != nullptr)
+    progress->report(progress->context, info.size);
+  return ScanStatus::ok;
+}

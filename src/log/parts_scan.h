@@ -1,0 +1,29 @@
+// The scan of every day's figures with the log shared among threads: cut
+// into parts at lines of dashes (part_starts.h), each part scanned by
+// itself, read at its offsets so that the system's copies run side by side
+// too, and the parts put together in order (figure_parts.h), which gives
+// exactly what one scan of the whole log gives.
+#pragma once
+
+#include "log/all_days_figures_scanner.h"
+
+// How the log is shared: a part begins at the first line of dashes at or
+// after each multiple of `partBytes` (up to the next one); `threads` scan
+// the parts, each taking the next one left.
+struct PartsPlan {
+  unsigned threads;
+  unsigned long long partBytes;
+};
+
+// As many parts as threads, for the processors this machine has (at most
+// eight), but none smaller than a few MiB: a small log is one part.
+PartsPlan partsPlanFor(unsigned long long logSize);
+
+// Scans the open log `fd` from its start to its end as scanDayFigures does;
+// a log that is no regular file is read as one part.  A failed read leaves
+// errno as it set it.  The first form takes the fastest method and the
+// plan for the log's size.
+ScanStatus scanDayFigures(int fd, const FigureOptions& options, const ScanProgress* progress,
+                          LogFigures& figures);
+ScanStatus scanDayFiguresInParts(int fd, const FigureOptions& options, const ScanProgress* progress,
+                                 ScanMethod method, const PartsPlan& plan, LogFigures& figures);
