@@ -9,18 +9,6 @@ namespace {
 
 const int onlineMinutesValue = dayValueIndex(&DayStatistics::onlineMinutes);
 
-DayEntry& entryFor(FigureJoin& join, int day) {
-  std::int32_t& index = join.entryOfDay[static_cast<std::size_t>(day)];
-  if (index < 0) {
-    index = static_cast<std::int32_t>(join.days.size());
-    DayEntry entry{};
-    entry.figures.day = day;
-    entry.caller = -1;
-    join.days.push_back(std::move(entry));
-  }
-  return join.days[static_cast<std::size_t>(index)];
-}
-
 // The whole log's number for each of the part's callers.
 std::vector<std::uint32_t> numberCallers(FigureJoin& join, std::vector<std::string>& names) {
   std::vector<std::uint32_t> numbers;
@@ -79,8 +67,28 @@ void addCounts(DayFigures& total, const DayFigures& part) {
   }
 }
 
+// A day the parts before have no block for is the part's as it stands,
+// its callers numbered anew: with no login before, it owes nothing.
+void takeNewDay(FigureJoin& join, DayEntry& part, const std::vector<std::uint32_t>& numbers) {
+  for (CallerDay& entry : part.figures.callers)
+    entry.caller = numbers[entry.caller];
+  Session& longest = part.figures.longestSession;
+  if (longest.minutes > 0)
+    longest.caller = numbers[longest.caller];
+  if (part.haveLogin)
+    part.caller = static_cast<std::int32_t>(numbers[static_cast<std::size_t>(part.caller)]);
+  std::vector<ClockTime>().swap(part.earlyLogouts);
+  join.days.push_back(std::move(part));
+}
+
 void addDay(FigureJoin& join, DayEntry& part, const std::vector<std::uint32_t>& numbers) {
-  DayEntry& total = entryFor(join, part.figures.day);
+  std::int32_t& index = join.entryOfDay[static_cast<std::size_t>(part.figures.day)];
+  if (index < 0) {
+    index = static_cast<std::int32_t>(join.days.size());
+    takeNewDay(join, part, numbers);
+    return;
+  }
+  DayEntry& total = join.days[static_cast<std::size_t>(index)];
   settleEarly(join, total, part);
   DayFigures& figures = total.figures;
   const DayFigures& more = part.figures;
