@@ -51,6 +51,18 @@ std::uint32_t markedStarts[stepsOfLook * maskBytes + 2];
 // lines while they are in the nearest cache.
 constexpr std::size_t stepsAtOnce = 256;
 
+// How far ahead of its step the first pass asks for the buffer's bytes to
+// be brought into the nearest cache: the processor's own look-ahead leaves
+// it waiting for some.
+constexpr std::uintptr_t fetchAhead = 2048;
+
+// Asks for the bytes at p + fetchAhead, which may lie beyond the buffer (a
+// request that never faults).
+[[gnu::always_inline]] inline void fetchAheadOf(const char* p) {
+  __builtin_prefetch(
+      reinterpret_cast<const char*>(reinterpret_cast<std::uintptr_t>(p) + fetchAhead));
+}
+
 // Where a walk over the buffer stopped: always at a line start.
 struct Walk {
   std::size_t lineStart;
@@ -310,6 +322,7 @@ template <class Masks>
     LineMasks masks{};
     if (!growing) {
       for (; i <= stop && step != last; i += maskBytes, ++step) {
+        fetchAheadOf(data + i);
         masks = Masks::at(data + i);
         if ((masks.odd != 0) | (masks.lineFeeds == 0))
           break;
