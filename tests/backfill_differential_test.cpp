@@ -278,6 +278,31 @@ TEST(BackfillDifferential, LinesAroundOneReadAtEveryOffsetAgree) {
   }
 }
 
+// Marked lines longer than a 64-byte step (a date with text after it, a
+// login with a long name, a logout and a separator padded out), at every
+// offset in the step: each line's end and the line before it must be found
+// across the steps it spans, whatever its length up to one read and past it.
+TEST(BackfillDifferential, LongMarkedLinesAtEveryOffsetAgree) {
+  const std::string filler = repeated("10:40 RING xxxxxxxxxxxxxxxxxxxx\r\n", 40);
+  for (std::size_t length : {65u, 100u, 129u, 200u, 254u, 300u}) {
+    std::string pad(length, 'y');
+    std::string block = connect + "10:00 " + d19 + " " + pad + "\r\n" + "10:01 Login: " + pad +
+                        "\r\n" + "10:31 Logout: " + pad + "\r\n" + connect + "10:40 " + d18 +
+                        "\r\n" + "10:41 Login: B\r\n10:50 Logout: B\r\n" + "10:59 " +
+                        std::string(length, '-') + "\r\n";
+    for (std::size_t offset = 0; offset < 64; ++offset) {
+      SCOPED_TRACE("length " + std::to_string(length) + ", offset " + std::to_string(offset));
+      std::string log = filler + "10:00 R" + std::string(offset, 'x') + "\r\n" + block + filler;
+      std::set<int> days = datesInLog(log);
+      days.insert(dayOf(d19));
+      agrees(log, days, "long marked lines at offset " + std::to_string(offset));
+      ASSERT_EQ(scanEveryDay(log, fastestScanMethod()), ScanStatus::ok);
+      EXPECT_EQ(blocks.days[dayOf(d19)].onlineMinutes, 30 + 9);  // A's session, then B's
+      EXPECT_EQ(blocks.days[dayOf(d18)].onlineMinutes, 9);
+    }
+  }
+}
+
 TEST(BackfillDifferential, RandomTrickyLogsAgree) {
   int failures = 0;
   for (std::uint64_t seed = 1; seed <= trickyLogCount && failures < 3; ++seed) {
