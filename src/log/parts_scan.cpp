@@ -9,8 +9,9 @@
 #include "log/part_starts.h"
 #include "platform/file_system.h"
 
-// Debian's Windows compilers, with their own thread model, have no
-// std::thread: there the log is scanned as one part.
+// A C++ library built without threads (MinGW's win32 thread model; the
+// Windows build takes the POSIX one) has no std::thread: there the log is
+// scanned as one part.
 #if defined(__GLIBCXX__) && !defined(_GLIBCXX_HAS_GTHREADS)
 #define KELBRO_SCAN_THREADS 0
 #else
