@@ -336,6 +336,38 @@ TEST(ReportBinary, ACallerLeftOutLeavesOnlyTheReportsOwnFigures) {
   }
 }
 
+// A name typed in UTF-8 leaves out the caller whom the log names in code
+// page 437.  (The names come from a file, whose bytes reach the program as
+// they stand everywhere; Windows' command line would pass them through its
+// own code page first.)
+TEST(ReportBinary, ACallerLeftOutByAUtf8NameIsFoundInCodePage437) {
+  ScratchDir dir;
+  writeFile("NODE.LOG", session("09:00", "J\x94rg M\x81ller", "09:20", 2) +
+                            session("10:00", "Ann Lee", "10:45", 1));
+  writeFile("KELBRO.CFG", config(1, 18, "NODE.LOG"));
+  std::string views = " --callers 5 --json --exclude-file LEFTOUT.TXT --begin 2026-12-19";
+  struct Case {
+    const char* leaveOut;
+    std::size_t callers;
+  } cases[] = {
+      {"J\xC3\xB6rg M\xC3\xBCller", 1},      // UTF-8, as a terminal sends it
+      {"J\x94rg M\x81ller", 1},              // the log's own bytes
+      {"J\xC3\xB6rg", 2},                    // only part of the name
+      {"J\xE6\x97\xA5rg M\xC3\xBCller", 2},  // a letter code page 437 lacks
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.leaveOut);
+    writeFile("LEFTOUT.TXT", std::string(c.leaveOut) + "\n");
+    Json without = jsonOf(runReportBinary(views + " --end 2026-12-19" + today));
+    const Json& callers = without["series"][0]["callers"]["callers"];
+    ASSERT_EQ(callers.size(), c.callers);
+    EXPECT_EQ(callers[0]["name"], "Ann Lee");  // the longer online of the two
+    if (c.callers == 2) {
+      EXPECT_EQ(callers[1]["name"], "J\xC3\xB6rg M\xC3\xBCller");
+    }
+  }
+}
+
 // A session on each side of a year's end, seen from New Year's Day.
 TEST(ReportBinary, RangesAtMonthAndYearEnds) {
   ScratchDir dir;

@@ -1,5 +1,7 @@
 #include "report/code_page_437.h"
 
+#include <string_view>
+
 namespace {
 
 // The printable bytes as code page 437 maps them to Unicode, the control
@@ -273,4 +275,25 @@ std::string codePage437ToUtf8(const std::string& bytes) {
   for (unsigned char byte : bytes)
     text += utf8Of[byte];
   return text;
+}
+
+bool utf8ToCodePage437(const std::string& text, std::string& bytes) {
+  bytes.clear();
+  for (std::size_t at = 0; at < text.size();) {
+    if (static_cast<unsigned char>(text[at]) < 0x80) {
+      bytes += text[at++];
+      continue;
+    }
+    int found = -1;
+    for (int byte = 0x80; byte <= 0xFF && found < 0; ++byte) {
+      std::string_view utf8 = utf8Of[byte];
+      if (text.compare(at, utf8.size(), utf8) == 0)
+        found = byte;
+    }
+    if (found < 0)
+      return false;
+    bytes += static_cast<char>(found);
+    at += std::string_view(utf8Of[found]).size();
+  }
+  return true;
 }

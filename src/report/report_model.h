@@ -22,6 +22,9 @@ struct Report {
   std::vector<Series> series;     // each node's, then the whole BBS's for several
   CallerBook callers;
   std::vector<std::string> leftOut;  // the callers left out, as named
+  // The names a left-out caller may stand under in a log: each as named
+  // and, for one typed in UTF-8, in code page 437 too.
+  std::vector<std::string> leftOutInLogs;
 };
 
 // The span a view covers.

@@ -7,6 +7,7 @@
 #include "driver/exit_codes.h"
 #include "platform/dos_text_reader.h"
 #include "platform/file_system.h"
+#include "report/code_page_437.h"
 #include "report/csv_view.h"
 #include "report/json_view.h"
 #include "report/oneline_view.h"
@@ -64,9 +65,21 @@ int readExcludeFile(const std::string& path, Console& console, std::vector<std::
   return exitCode::done;
 }
 
+// BBBS writes a caller's name in code page 437, the sysop's terminal most
+// likely in UTF-8: a name with letters outside ASCII is looked for in both.
+std::vector<std::string> namesInLogs(const std::vector<std::string>& names) {
+  std::vector<std::string> inLogs = names;
+  for (const std::string& name : names) {
+    std::string bytes;
+    if (utf8ToCodePage437(name, bytes) && bytes != name)
+      inLogs.push_back(bytes);
+  }
+  return inLogs;
+}
+
 int loadNodes(Report& report, const ReportEnvironment& environment, Console& console) {
   FigureOptions options;
-  options.leftOut = report.leftOut;
+  options.leftOut = report.leftOutInLogs;
   // The bulletins and the web page show top callers too.
   options.keepCallers = wants(report.options, View::callers) || !report.options.ansiDir.empty() ||
                         !report.options.htmlDir.empty();
@@ -84,7 +97,7 @@ int loadNodes(Report& report, const ReportEnvironment& environment, Console& con
 
 void buildSeries(Report& report) {
   for (NodeSource& node : report.nodes) {
-    report.series.push_back(nodeSeries(node, report.callers, report.leftOut));
+    report.series.push_back(nodeSeries(node, report.callers, report.leftOutInLogs));
     // The series holds the days from here on; a long log's days are many.
     node.figures = LogFigures{};
   }
@@ -160,6 +173,7 @@ ReportResult runReport(int argc, const char* const* argv, const ReportEnvironmen
     if (code != exitCode::done)
       return ReportResult{code, ""};
   }
+  report.leftOutInLogs = namesInLogs(report.leftOut);
   code = loadNodes(report, environment, console);
   if (code != exitCode::done)
     return ReportResult{code, ""};
