@@ -15,6 +15,7 @@
 #include "log/date_text.h"
 #include "log/log_scanner.h"
 #include "log/parts_scan.h"
+#include "support/figure_differences.h"
 
 namespace {
 
@@ -59,41 +60,9 @@ DayStatistics dailyScan(const std::uint8_t* data, std::size_t size, const char* 
   return stats;
 }
 
-bool sameCallers(const CallerDay& a, const CallerDay& b) {
-  if (a.caller != b.caller)
-    return false;
-  for (const CallerField& field : callerFields) {
-    if (a.figures.*field.member != b.figures.*field.member)
-      return false;
-  }
-  return true;
-}
-
-bool sameDay(const DayFigures& a, const DayFigures& b) {
-  bool same = a.day == b.day && std::memcmp(a.values, b.values, sizeof a.values) == 0 &&
-              a.newUserNames == b.newUserNames && a.calls == b.calls &&
-              a.callsWithoutSpeed == b.callsWithoutSpeed &&
-              std::memcmp(a.callsByHour, b.callsByHour, sizeof a.callsByHour) == 0 &&
-              std::memcmp(a.minutesByHour, b.minutesByHour, sizeof a.minutesByHour) == 0 &&
-              a.longestSession.minutes == b.longestSession.minutes &&
-              a.callsBySpeed.size() == b.callsBySpeed.size() &&
-              a.callers.size() == b.callers.size();
-  same = same && a.longestSession.caller == b.longestSession.caller &&
-         a.longestSession.login.hour == b.longestSession.login.hour &&
-         a.longestSession.login.minute == b.longestSession.login.minute;
-  for (std::size_t i = 0; same && i < a.callsBySpeed.size(); ++i)
-    same = a.callsBySpeed[i].speed == b.callsBySpeed[i].speed &&
-           a.callsBySpeed[i].calls == b.callsBySpeed[i].calls;
-  for (std::size_t i = 0; same && i < a.callers.size(); ++i)
-    same = sameCallers(a.callers[i], b.callers[i]);
-  return same;
-}
-
 void checkMethodsAgree(const LogFigures& exact, const LogFigures& other) {
-  require(exact.callers == other.callers, "every method names the same callers");
-  require(exact.days.size() == other.days.size(), "every method finds the same days");
-  for (std::size_t i = 0; i < exact.days.size(); ++i)
-    require(sameDay(exact.days[i], other.days[i]), "every method gives each day the same figures");
+  require(figuresDifferences(exact, other).empty(),
+          "every method and every cut into parts gives the same callers, days and figures");
 }
 
 // What the report adds stays within what the day holds.

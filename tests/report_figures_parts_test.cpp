@@ -11,24 +11,10 @@
 #include "log/all_days_figures_scanner.h"
 #include "log/parts_scan.h"
 #include "loggen/log_generator.h"
+#include "support/figure_differences.h"
 #include "support/memory_file.h"
 #include "support/scan_report.h"
 #include "support/tricky_log.h"
-
-// The lists of a day compare entry by entry.
-static bool operator==(const SpeedCalls& a, const SpeedCalls& b) {
-  return a.speed == b.speed && a.calls == b.calls;
-}
-
-static bool operator==(const CallerDay& a, const CallerDay& b) {
-  if (a.caller != b.caller)
-    return false;
-  for (const CallerField& field : callerFields) {
-    if (a.figures.*field.member != b.figures.*field.member)
-      return false;
-  }
-  return true;
-}
 
 namespace {
 
@@ -37,59 +23,6 @@ constexpr int trickyLogCount = 150;
 #else
 constexpr int trickyLogCount = 800;
 #endif
-
-// A line of differences for each field that differs.
-template <class T>
-void compare(std::string& out, const std::string& what, const T& expected, const T& got) {
-  if (!(expected == got))
-    out += what + " differs\n";
-}
-
-std::string sessionText(const Session& s) {
-  return std::to_string(s.minutes) + " min, caller " + std::to_string(s.caller) + " at " +
-         std::to_string(s.login.hour) + ":" + std::to_string(s.login.minute) + ":" +
-         std::to_string(s.login.second);
-}
-
-std::string dayDifferences(const DayFigures& e, const DayFigures& g) {
-  std::string out;
-  for (int k = 0; k < dayValueCount; ++k) {
-    if (e.values[k] != g.values[k])
-      out += "value " + std::to_string(k) + ": expected " + std::to_string(e.values[k]) + ", got " +
-             std::to_string(g.values[k]) + "\n";
-  }
-  compare(out, "newUserNames", e.newUserNames, g.newUserNames);
-  compare(out, "calls", e.calls, g.calls);
-  compare(out, "callsWithoutSpeed", e.callsWithoutSpeed, g.callsWithoutSpeed);
-  compare(out, "callsBySpeed", e.callsBySpeed, g.callsBySpeed);
-  for (int h = 0; h < hoursPerDay; ++h) {
-    compare(out, "callsByHour " + std::to_string(h), e.callsByHour[h], g.callsByHour[h]);
-    compare(out, "minutesByHour " + std::to_string(h), e.minutesByHour[h], g.minutesByHour[h]);
-  }
-  compare(out, "callers", e.callers, g.callers);
-  compare(out,
-          "longestSession " + sessionText(e.longestSession) + " / " + sessionText(g.longestSession),
-          sessionText(e.longestSession), sessionText(g.longestSession));
-  return out;
-}
-
-std::string figuresDifferences(const LogFigures& expected, const LogFigures& got) {
-  std::string out;
-  compare(out, "callers' names", expected.callers, got.callers);
-  if (expected.days.size() != got.days.size())
-    return out + "days: expected " + std::to_string(expected.days.size()) + ", got " +
-           std::to_string(got.days.size()) + "\n";
-  for (std::size_t i = 0; i < expected.days.size(); ++i) {
-    if (expected.days[i].day != got.days[i].day) {
-      out += "day " + std::to_string(i) + " is another\n";
-      continue;
-    }
-    std::string day = dayDifferences(expected.days[i], got.days[i]);
-    if (!day.empty())
-      out += "day number " + std::to_string(expected.days[i].day) + ":\n" + day;
-  }
-  return out;
-}
 
 LogFigures wholeScan(const std::string& bytes, const FigureOptions& options) {
   MemoryFile log(bytes);
