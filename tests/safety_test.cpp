@@ -426,6 +426,61 @@ TEST(NodeLock, ARootRunMakesTheLockFileForTheFoldersOwner) {
   EXPECT_EQ(code, 0);
 }
 
+// A file that was at the lock's name before the run is the node's lock file
+// only when it has no other name and belongs to the run's user or to the
+// folder's owner.  A hard link there (which any user may make to any file
+// where the kernel allows it, and which no link rule stops) is neither
+// locked nor given to the folder's owner: its file stays as it was.
+TEST(NodeLock, AFileThatIsNotTheNodesLockIsLeftAlone) {
+  if (!runningAsRoot())
+    GTEST_SKIP() << "files of other owners can be made only as root";
+  struct Case {
+    const char* name;
+    std::function<Result()> run;
+    bool hardLink;  // else a file of its own that a stranger owns
+    std::string reason;
+  };
+  const std::string hardLinkReason =
+      "it has another name as well (a hard link), so it may be any file of the system";
+  const std::string strangerReason =
+      "it belongs to another user than this one or the owner of its folder";
+  const Case cases[] = {
+      {"kelbro meets a hard link to a root file", [] { return daily(); }, true, hardLinkReason},
+      {"kelbro-backfill meets a hard link to a root file", [] { return backfill(); }, true,
+       hardLinkReason},
+      {"kelbro meets a stranger's file", [] { return daily(); }, false, strangerReason},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScratchDir dir;
+    arrangeNode();
+    // The service user's folder, as a root run meets it at night.
+    ASSERT_EQ(chown(".", nobodyUser, nobodyGroup), 0);
+    mkdir("bbs", 0755);
+    writeFile("bbs/ROOTS", "root's own bytes");
+    ASSERT_EQ(chmod("bbs/ROOTS", 0644), 0);
+    if (c.hardLink) {
+      ASSERT_EQ(link("bbs/ROOTS", "TOPDAY01.KEL.lock"), 0);
+    } else {
+      ASSERT_EQ(rename("bbs/ROOTS", "TOPDAY01.KEL.lock"), 0);
+      ASSERT_EQ(chown("TOPDAY01.KEL.lock", strangerUser, strangerUser), 0);
+    }
+    const char* planted = c.hardLink ? "bbs/ROOTS" : "TOPDAY01.KEL.lock";
+    Result result = c.run();
+    EXPECT_EQ(result.code, 0);
+    EXPECT_NE(result.errors.find(": TOPDAY01.KEL.lock: warning: cannot open the lock of the "
+                                 "history: " +
+                                 c.reason + "; this run goes on without it"),
+              std::string::npos)
+        << result.errors;
+    struct stat st;
+    ASSERT_EQ(stat(planted, &st), 0);
+    EXPECT_EQ(st.st_uid, c.hardLink ? 0u : strangerUser);
+    EXPECT_EQ(st.st_mode & 07777, 0644u);
+    EXPECT_EQ(readFile(planted), "root's own bytes");
+  }
+}
+
 // Writable files in folders the run's user may not make files in are
 // written in place, as they always could be, and the run says that the
 // replacement was not atomic.

@@ -22,8 +22,11 @@ struct FileLock {
 
 // Takes the lock kept in `lockPath`, making the file if it is missing:
 // readable and writable by its owner alone, so that no other user can hold
-// it and keep the runs waiting.  A root run gives a new lock file to the
-// owner of its directory, the user whose runs use it.  Waits at most about
+// it and keep the runs waiting.  A root run gives a lock file it made to
+// the owner of its directory, the user whose runs use it.  A lock file that
+// is there already is taken only when it is a regular file with no other
+// name (no hard link to it) and belongs to this process's user or to the
+// owner of its directory; it is never given to anyone.  Waits at most about
 // `waitMilliseconds` for another run to let go.
 LockStatus takeLock(FileLock& lock, const char* lockPath, int waitMilliseconds);
 

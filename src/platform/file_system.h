@@ -30,6 +30,11 @@ struct FileInfo {
   // Owned by this process's effective user or by the system's administrator
   // (root): a link that only they could have made may be followed.
   bool ownerTrusted;
+  // Owned by this process's effective user itself.
+  bool ownerIsSelf;
+  // How many names the file has: more than one when someone made a hard
+  // link to it.
+  unsigned long long linkCount;
 };
 
 inline bool sameFile(const FileIdentity& a, const FileIdentity& b) {
@@ -82,9 +87,11 @@ int fsRemove(const char* path);
 // Flushes the directory entry of a renamed file to disk.
 int fsSyncDirectory(const char* directory);
 
-// Opens the lock file at `path` for fsTryLock, creating it with `mode`
-// (filtered by the umask) if it is missing; never through a link.
-int fsOpenLock(const char* path, unsigned mode);
+// Opens the lock file at `path` for fsTryLock, never through a link and
+// without waiting: a new one made with `mode` (filtered by the umask) when
+// nothing is there, `created` then true; else the file that is there, which
+// the caller must look at before trusting it.
+int fsOpenLock(const char* path, unsigned mode, bool& created);
 // Takes the lock of an open lock file for this run alone, without waiting:
 // -1 with EWOULDBLOCK while another run holds it.  Closing the descriptor,
 // or the end of the process however it comes, lets it go.

@@ -46,6 +46,8 @@ void describe(const struct stat& st, FileInfo& info) {
   info.owner = static_cast<unsigned>(st.st_uid);
   info.group = static_cast<unsigned>(st.st_gid);
   info.ownerTrusted = st.st_uid == geteuid() || st.st_uid == 0;
+  info.ownerIsSelf = st.st_uid == geteuid();
+  info.linkCount = static_cast<unsigned long long>(st.st_nlink);
 }
 
 // stat or lstat of `path`; a missing file (or a missing folder on its way)
@@ -189,8 +191,22 @@ int fsSyncDirectory(const char* directory) {
   return result;
 }
 
-int fsOpenLock(const char* path, unsigned mode) {
-  return openRetrying(path, O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK, static_cast<mode_t>(mode));
+int fsOpenLock(const char* path, unsigned mode, bool& created) {
+  // A file that is there already is opened, never made anew: whoever made it
+  // (another run, or a user who put a hard link to another file there) the
+  // caller decides whether it is the node's lock file.  Should it go between
+  // the two opens, the next try makes it.
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    int fd = openRetrying(path, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK,
+                          static_cast<mode_t>(mode));
+    created = fd >= 0;
+    if (fd >= 0 || errno != EEXIST)
+      return fd;
+    fd = openRetrying(path, O_RDWR | O_NOFOLLOW | O_NONBLOCK);
+    if (fd >= 0 || errno != ENOENT)
+      return fd;
+  }
+  return -1;
 }
 
 int fsTryLock(int fd) {

@@ -205,6 +205,10 @@ int describe(HANDLE handle, FileInfo& info, bool asName) {
       file.dwVolumeSerialNumber,
       (static_cast<unsigned long long>(file.nFileIndexHigh) << 32) | file.nFileIndexLow};
   info.ownerTrusted = ownerTrusted(handle);
+  // Windows gives new files to the Administrators as often as to the user
+  // who made them: as far as it tells, a trusted owner is this user.
+  info.ownerIsSelf = info.ownerTrusted;
+  info.linkCount = file.nNumberOfLinks;
   // A directory takes new files unless its rights say otherwise, which
   // the replacement then finds out.
   if (info.kind != FileKind::link)
@@ -439,8 +443,13 @@ int fsRemove(const char* path) {
 // it; Windows has no directory entry to flush apart from that.
 int fsSyncDirectory(const char*) { return 0; }
 
-int fsOpenLock(const char* path, unsigned) {
-  return openRefusingLinks(path, GENERIC_READ | GENERIC_WRITE, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL);
+int fsOpenLock(const char* path, unsigned, bool& created) {
+  constexpr DWORD access = GENERIC_READ | GENERIC_WRITE;
+  int fd = openRefusingLinks(path, access, CREATE_NEW, FILE_ATTRIBUTE_NORMAL);
+  created = fd >= 0;
+  if (fd < 0 && errno == EEXIST)
+    fd = openRefusingLinks(path, access, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL);
+  return fd;
 }
 
 int fsTryLock(int fd) {

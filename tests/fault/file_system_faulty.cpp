@@ -334,10 +334,11 @@ int fsSyncDirectory(const char* directory) {
   return after(Operation::syncDirectory, directory, realFsSyncDirectory(directory));
 }
 
-int fsOpenLock(const char* path, unsigned mode) {
+int fsOpenLock(const char* path, unsigned mode, bool& created) {
+  created = false;
   if (mustFail(Operation::openLock, path))
     return -1;
-  return after(Operation::openLock, path, remember(realFsOpenLock(path, mode), path));
+  return after(Operation::openLock, path, remember(realFsOpenLock(path, mode, created), path));
 }
 
 int fsTryLock(int fd) {

@@ -24,7 +24,7 @@ int realFsClose(int fd);
 int realFsRename(const char* from, const char* to);
 int realFsRemove(const char* path);
 int realFsSyncDirectory(const char* directory);
-int realFsOpenLock(const char* path, unsigned mode);
+int realFsOpenLock(const char* path, unsigned mode, bool& created);
 int realFsTryLock(int fd);
 long realFsReadLink(const char* path, char* buffer, std::size_t size);
 int realFsInspect(const char* path, FileInfo& info);
