@@ -202,7 +202,7 @@ TEST(ReportBinary, TheCsvReadsBackWithACsvReader) {
   ScratchDir dir;
   writeTwoNodes();
   std::string range = " --begin 2026-12-10 --end 2026-12-19 N1.CFG N2.CFG" + std::string(today);
-  Process csv = runReportBinary("-d --csv" + range);
+  Process csv = runReportBinary("-d --csv --fields all" + range);
   ASSERT_EQ(csv.code, 0) << csv.errors;
   writeFile("days.csv", csv.output);
   Json rows = readCsvWithPython("days.csv");
@@ -213,9 +213,9 @@ TEST(ReportBinary, TheCsvReadsBackWithACsvReader) {
     for (std::size_t d = 0; d < 10; ++d) {
       const Json& row = rows[s * 10 + d];
       const Json& record = series["days"]["days"][d];
-      SCOPED_TRACE(row["series"].get<std::string>() + " " + row["period"].get<std::string>());
+      SCOPED_TRACE(row["series"].get<std::string>() + " " + row["day"].get<std::string>());
       EXPECT_EQ(row["series"], series["name"]);
-      EXPECT_EQ(row["period"], record["date"]);
+      EXPECT_EQ(row["day"], record["date"]);
       for (const char* key : {"onlineMinutes", "downloads", "logins", "busyPercent", "calls"})
         EXPECT_EQ(std::stoll(row[key].get<std::string>()), record[key].get<long long>()) << key;
       EXPECT_EQ(std::stoll(row["loginsBySpeed.14400"].get<std::string>()),
@@ -223,6 +223,90 @@ TEST(ReportBinary, TheCsvReadsBackWithACsvReader) {
       EXPECT_EQ(std::stoll(row["minutesByHour.13"].get<std::string>()),
                 record["minutesByHour"][13].get<long long>());
     }
+  }
+}
+
+// The header row of each view: the series, the column that names the row
+// for its view, then the view's table columns unless --fields chooses,
+// matched as --by keys are; a name of a group ("callsByHour") takes all of
+// its columns, "all" every column there is.
+TEST(ReportBinary, TheCsvColumnsAreTheViewsOrThoseChosen) {
+  ScratchDir dir;
+  writeTwoNodes();
+  const char periods[] =
+      "onlineMinutes,busyPercent,calls,logins,downloads,uploads,messagesEntered,newUsers\r\n";
+  struct Case {
+    const char* arguments;
+    std::string header;
+  } cases[] = {
+      {"", std::string("series,period,") + periods},
+      {"-d", std::string("series,day,") + periods},
+      {"-m", std::string("series,month,") + periods},
+      {"-y", std::string("series,year,") + periods},
+      {"-t 3", std::string("series,day,") + periods},
+      {"-H", "series,hour,calls,minutes\r\n"},
+      {"--callers 3", "series,caller,calls,minutes,downloads,uploads,messages,doors,pages\r\n"},
+      {"--new-users", "series,day,node,name\r\n"},
+      {"-d --fields new-users,Calls", "series,day,newUsers,calls\r\n"},
+      {"-m --fields ONLINE_MINUTES --fields callsByHour",
+       "series,month,onlineMinutes,callsByHour.00,callsByHour.01,callsByHour.02,callsByHour.03,"
+       "callsByHour.04,callsByHour.05,callsByHour.06,callsByHour.07,callsByHour.08,"
+       "callsByHour.09,callsByHour.10,callsByHour.11,callsByHour.12,callsByHour.13,"
+       "callsByHour.14,callsByHour.15,callsByHour.16,callsByHour.17,callsByHour.18,"
+       "callsByHour.19,callsByHour.20,callsByHour.21,callsByHour.22,callsByHour.23\r\n"},
+      {"--callers 3 --fields doors,minutes", "series,caller,doors,minutes\r\n"},
+      {"-H --fields all", "series,hour,calls,minutes\r\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.arguments);
+    Process run = runReportBinary(std::string(c.arguments) + " --csv N1.CFG N2.CFG" + today);
+    ASSERT_EQ(run.code, 0) << run.errors;
+    EXPECT_EQ(run.output.substr(0, run.output.find('\n') + 1), c.header);
+  }
+  Process all = runReportBinary("-d --csv --fields all N1.CFG" + std::string(today));
+  std::string header = all.output.substr(0, all.output.find('\r')) + ",";
+  for (const char* column : {"begin", "days", "loginsBySpeed.14400", "iemsiLogins",
+                             "callsWithoutSpeed", "minutesByHour.23"})
+    EXPECT_NE(header.find(std::string(",") + column + ","), std::string::npos) << column;
+
+  Process wrong = runReportBinary("-H --csv --fields calls,logins N1.CFG" + std::string(today));
+  EXPECT_EQ(wrong.code, 2);
+  EXPECT_EQ(wrong.output, "");
+  EXPECT_NE(wrong.errors.find("kelbro-report: --fields: \"logins\" names no column of this view "
+                              "(series, hour, calls, minutes, or all)\n"),
+            std::string::npos)
+      << wrong.errors;
+}
+
+// The bars of a period table show the --by figure: a day of one long call
+// has the longest bar by minutes, a day of many short calls by calls.
+TEST(ReportBinary, TheBarsShowTheByFigure) {
+  ScratchDir dir;
+  auto session = [](const char* day, const char* at, const char* end) {
+    return std::string(at) + " CONNECT 2400\r\n" + at + " " + day + "\r\n" + at +
+           " Login: Ann Lee\r\n" + end + " Logout: x\r\n" + end + " ----------------\r\n";
+  };
+  const char* first = "17th December, 2026";
+  const char* second = "18th December, 2026";
+  writeFile("NODE.LOG", session(first, "10:00", "11:30") + session(second, "10:00", "10:05") +
+                            session(second, "11:00", "11:05") + session(second, "12:00", "12:05"));
+  writeFile("KELBRO.CFG", config(1, 18, "NODE.LOG"));
+  struct Case {
+    const char* by;
+    const char* longer;  // the day whose bar is the full width
+  } cases[] = {{"", "2026-12-17"}, {" --by minutes", "2026-12-17"}, {" --by CALLS", "2026-12-18"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.by);
+    Process run =
+        runReportBinary(std::string("-d --begin 2026-12-17 --end 2026-12-18") + c.by + today);
+    ASSERT_EQ(run.code, 0) << run.errors;
+    std::istringstream lines(run.output);
+    std::string full;
+    for (std::string line; std::getline(lines, line);) {
+      if (line.size() >= 20 && line.substr(line.size() - 20) == std::string(20, '#'))
+        full = line.substr(0, 10);
+    }
+    EXPECT_EQ(full, c.longer) << run.output;
   }
 }
 

@@ -29,8 +29,8 @@ std::vector<std::uint32_t> speedsOf(const std::vector<PeriodFigures>& rows) {
   return speeds;
 }
 
-Fields periodHeader(const std::vector<std::uint32_t>& speeds) {
-  Fields header{"series", "period", "begin", "end", "days"};
+Fields periodHeader(const char* first, const std::vector<std::uint32_t>& speeds) {
+  Fields header{"series", first, "begin", "end", "days"};
   for (const DayField& field : dayFields) {
     if (field.bySpeed == nullptr) {
       header.emplace_back(field.name);
@@ -104,7 +104,34 @@ std::vector<PeriodFigures> periodRows(const Report& report, const Series& series
   return summarize(series, report.range, report.today).periods;
 }
 
-void periodsCsv(const Report& report, View view, std::string& out) {
+// A view's CSV before its columns are chosen: every column it can give,
+// the rows, and the columns its table shows.  The first two columns (the
+// series and the row's own name) are always there.
+struct CsvTable {
+  Fields header;
+  std::vector<Fields> rows;
+  Fields tableColumns;
+};
+
+constexpr std::size_t keyColumns = 2;
+
+// The column that names a view's rows, for the view.
+const char* firstColumn(View view) {
+  switch (view) {
+    case View::days:
+    case View::top:
+      return "day";
+    case View::months:
+      return "month";
+    case View::years:
+      return "year";
+    default:
+      break;
+  }
+  return "period";
+}
+
+CsvTable periodsCsv(const Report& report, View view) {
   std::vector<std::vector<PeriodFigures>> rowsBySeries;
   std::vector<PeriodFigures> all;
   for (const Series& series : report.series) {
@@ -112,18 +139,22 @@ void periodsCsv(const Report& report, View view, std::string& out) {
     all.insert(all.end(), rowsBySeries.back().begin(), rowsBySeries.back().end());
   }
   std::vector<std::uint32_t> speeds = speedsOf(all);
-  appendCsvRecord(out, periodHeader(speeds));
+  CsvTable table{periodHeader(firstColumn(view), speeds), {}, {}};
+  for (int c = 0; c < periodColumnCount; ++c)
+    table.tableColumns.emplace_back(periodColumns[c].key);
   for (std::size_t s = 0; s < report.series.size(); ++s) {
     for (const PeriodFigures& row : rowsBySeries[s])
-      appendCsvRecord(out, periodFields(report.series[s], row, speeds));
+      table.rows.push_back(periodFields(report.series[s], row, speeds));
   }
+  return table;
 }
 
-void callersCsv(const Report& report, std::string& out) {
-  Fields header{"series", "caller"};
-  for (const CallerField& field : callerFields)
-    header.emplace_back(field.name);
-  appendCsvRecord(out, header);
+CsvTable callersCsv(const Report& report) {
+  CsvTable table{{"series", "caller"}, {}, {}};
+  for (const CallerField& field : callerFields) {
+    table.header.emplace_back(field.name);
+    table.tableColumns.emplace_back(field.name);
+  }
   const ReportOptions& options = report.options;
   DaySpan span = viewSpan(report, View::callers);
   for (const Series& series : report.series) {
@@ -132,54 +163,119 @@ void callersCsv(const Report& report, std::string& out) {
       Fields fields{series.label, shownText(report.callers.names[caller.caller], TextForm::utf8)};
       for (std::int64_t figure : caller.figures)
         fields.push_back(std::to_string(figure));
-      appendCsvRecord(out, fields);
+      table.rows.push_back(fields);
     }
   }
+  return table;
 }
 
-void hoursCsv(const Report& report, std::string& out) {
-  appendCsvRecord(out, {"series", "hour", "calls", "minutes"});
+CsvTable hoursCsv(const Report& report) {
+  CsvTable table{{"series", "hour", "calls", "minutes"}, {}, {"calls", "minutes"}};
   DaySpan span = viewSpan(report, View::hours);
   for (const Series& series : report.series) {
     PeriodFigures all = sumPeriod(series, "", span);
     for (int h = 0; h < hoursPerDay; ++h)
-      appendCsvRecord(out, {series.label, twoDigits(h), std::to_string(all.totals.callsByHour[h]),
+      table.rows.push_back({series.label, twoDigits(h), std::to_string(all.totals.callsByHour[h]),
                             std::to_string(all.totals.minutesByHour[h])});
   }
+  return table;
 }
 
-void newUsersCsv(const Report& report, std::string& out) {
-  appendCsvRecord(out, {"series", "date", "node", "name"});
+CsvTable newUsersCsv(const Report& report) {
+  CsvTable table{{"series", "day", "node", "name"}, {}, {"node", "name"}};
   DaySpan span = viewSpan(report, View::newUsers);
   for (const Series& series : report.series) {
     for (const DatedNewUser& user : newUsersOf(series, span))
-      appendCsvRecord(out, {series.label, isoDay(user.day), std::to_string(user.user.node),
+      table.rows.push_back({series.label, isoDay(user.day), std::to_string(user.user.node),
                             shownText(user.user.name, TextForm::utf8)});
   }
+  return table;
 }
 
-}  // namespace
-
-std::string csvReport(const Report& report) {
-  std::string out;
-  View view = report.options.views.front();
+CsvTable viewTable(const Report& report, View view) {
   switch (view) {
     case View::callers:
-      callersCsv(report, out);
-      break;
+      return callersCsv(report);
     case View::hours:
-      hoursCsv(report, out);
-      break;
+      return hoursCsv(report);
     case View::newUsers:
-      newUsersCsv(report, out);
-      break;
+      return newUsersCsv(report);
     case View::summary:
     case View::days:
     case View::months:
     case View::years:
     case View::top:
-      periodsCsv(report, view, out);
       break;
   }
+  return periodsCsv(report, view);
+}
+
+// "callsByHour" of "callsByHour.13": the group a column of many belongs to.
+std::string groupOf(const std::string& column) { return column.substr(0, column.find('.')); }
+
+// The columns a view can give, a group of many as its first and last
+// ("callsByHour.00..23"), for a message.
+std::string knownColumns(const Fields& header) {
+  std::string list;
+  for (std::size_t c = 0; c < header.size();) {
+    std::size_t last = c;
+    while (last + 1 < header.size() && header[c].find('.') != std::string::npos &&
+           groupOf(header[last + 1]) == groupOf(header[c]))
+      ++last;
+    list += (list.empty() ? "" : ", ") + header[c];
+    if (last > c)
+      list += ".." + header[last].substr(header[last].find('.') + 1);
+    c = last + 1;
+  }
+  return list;
+}
+
+// The indices of the columns to write: the two that name a row, then those
+// `names` give in their order (a name may be a group's, for all of its
+// columns), every one for "all", the table's own when none.  "" or what is
+// wrong.
+std::string chooseColumns(const CsvTable& table, const Fields& names,
+                          std::vector<std::size_t>& chosen) {
+  chosen = {0, 1};
+  bool all = names.size() == 1 && namesKey(names[0], "all");
+  const Fields& wanted = names.empty() ? table.tableColumns : names;
+  for (std::size_t c = keyColumns; all && c < table.header.size(); ++c)
+    chosen.push_back(c);
+  for (std::size_t n = 0; !all && n < wanted.size(); ++n) {
+    bool found = false;
+    for (std::size_t c = 0; c < table.header.size(); ++c) {
+      const std::string& column = table.header[c];
+      if (!namesKey(wanted[n], column) &&
+          !(column.find('.') != std::string::npos && namesKey(wanted[n], groupOf(column))))
+        continue;
+      found = true;
+      if (std::find(chosen.begin(), chosen.end(), c) == chosen.end())
+        chosen.push_back(c);
+    }
+    if (!found)
+      return "--fields: \"" + wanted[n] + "\" names no column of this view (" +
+             knownColumns(table.header) + ", or all)";
+  }
+  return "";
+}
+
+Fields picked(const Fields& row, const std::vector<std::size_t>& chosen) {
+  Fields out;
+  for (std::size_t c : chosen)
+    out.push_back(row[c]);
   return out;
+}
+
+}  // namespace
+
+CsvOutput csvReport(const Report& report) {
+  CsvTable table = viewTable(report, report.options.views.front());
+  std::vector<std::size_t> chosen;
+  CsvOutput output{"", chooseColumns(table, report.options.fields, chosen)};
+  if (!output.error.empty())
+    return output;
+  appendCsvRecord(output.text, picked(table.header, chosen));
+  for (const Fields& row : table.rows)
+    appendCsvRecord(output.text, picked(row, chosen));
+  return output;
 }

@@ -3,6 +3,7 @@
 #include <CLI/CLI.hpp>
 
 #include <algorithm>
+#include <iterator>
 
 const char reportUsageLine[] = "usage: kelbro-report [OPTIONS] [CONFIG...]\n";
 
@@ -23,8 +24,9 @@ const char reportHelpText[] =
     "  -H, --hours          calls and minutes by hour of the day, as bars\n"
     "      --callers N      the N top callers, by --by\n"
     "      --new-users      every new user (without --begin: the last 30 days)\n"
-    "      --by KEY         minutes (the default), calls, logins, downloads,\n"
-    "                       uploads, messages or newUsers\n"
+    "      --by KEY         what --top and --callers sort by and the bars show:\n"
+    "                       minutes (the default), calls, logins, downloads,\n"
+    "                       uploads, messages or new-users, in any case\n"
     "\n"
     "Days and nodes:\n"
     "      --begin DATE     the first day: 2026-11-05, 2026-11 (its first day),\n"
@@ -46,6 +48,8 @@ const char reportHelpText[] =
     "Forms (a table when none is given):\n"
     "      --json           one JSON document\n"
     "      --csv            CSV with a header row, for one view\n"
+    "      --fields LIST    the CSV's columns, separated by commas, or all; the\n"
+    "                       view's table columns when not given\n"
     "      --oneline        the summary on one line, fields separated by ';'\n"
     "\n"
     "Exit codes:\n"
@@ -85,19 +89,39 @@ void addView(ReportOptions& options, bool asked, View view) {
     options.views.push_back(view);
 }
 
-std::vector<std::string> keyNames() {
-  std::vector<std::string> names;
-  for (const SortKeyName& entry : sortKeyNames)
-    names.emplace_back(entry.name);
-  return names;
+// "minutes, calls, ... or new-users", as the help names them.
+std::string keyList() {
+  std::string list;
+  for (std::size_t i = 0; i < std::size(sortKeyNames); ++i) {
+    std::string name =
+        sortKeyNames[i].key == SortKey::newUsers ? "new-users" : sortKeyNames[i].name;
+    list += (i == 0 ? "" : i + 1 == std::size(sortKeyNames) ? " or " : ", ") + name;
+  }
+  return list;
 }
 
-SortKey keyNamed(const std::string& name) {
+bool keyNamed(const std::string& typed, SortKey& key) {
   for (const SortKeyName& entry : sortKeyNames) {
-    if (name == entry.name)
-      return entry.key;
+    if (namesKey(typed, entry.name)) {
+      key = entry.key;
+      return true;
+    }
   }
-  return SortKey::minutes;
+  return false;
+}
+
+// The words of --fields: names separated by commas.
+std::vector<std::string> fieldWords(const std::vector<std::string>& given) {
+  std::vector<std::string> words;
+  for (const std::string& text : given) {
+    for (std::size_t start = 0; start <= text.size();) {
+      std::size_t comma = std::min(text.find(',', start), text.size());
+      if (comma > start)
+        words.push_back(text.substr(start, comma - start));
+      start = comma + 1;
+    }
+  }
+  return words;
 }
 
 // What the parser cannot say by itself: which combinations make no sense.
@@ -109,6 +133,8 @@ std::string checkCombination(const ReportOptions& options, int formats) {
     return "--oneline gives the summary and takes no other view";
   if (options.format == Format::csv && options.views.size() > 1)
     return "--csv writes one view; ask for one";
+  if (!options.fields.empty() && options.format != Format::csv)
+    return "--fields chooses the columns of --csv";
   if (wants(options, View::callers) && options.by == SortKey::newUsers)
     return "--callers cannot be sorted by newUsers";
   return checkBulletinChoices(options.bulletins);
@@ -129,6 +155,19 @@ void takeBulletinWords(ReportOptions& options) {
 }
 
 }  // namespace
+
+bool namesKey(const std::string& typed, const std::string& name) {
+  auto folded = [](const std::string& text) {
+    std::string out;
+    for (char c : text) {
+      if (c == '-' || c == '_')
+        continue;
+      out += c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+    }
+    return out;
+  };
+  return !typed.empty() && folded(typed) == folded(name);
+}
 
 ParsedCommandLine parseReportCommandLine(int argc, const char* const* argv) {
   ParsedCommandLine parsed{ParseOutcome::run, ReportOptions{}, ""};
@@ -153,7 +192,7 @@ ParsedCommandLine parseReportCommandLine(int argc, const char* const* argv) {
   CLI::Option* callers =
       app.add_option("--callers", options.topCallers)->check(CLI::Range(1, 100000));
   app.add_flag("--new-users", flags.newUsers);
-  app.add_option("--by", by)->check(CLI::IsMember(keyNames()));
+  app.add_option("--by", by);
   app.add_option("--begin", options.begin);
   app.add_option("--end", options.end);
   CLI::Option* node = app.add_option("--node", options.node)->check(CLI::Range(-32768, 32767));
@@ -165,6 +204,8 @@ ParsedCommandLine parseReportCommandLine(int argc, const char* const* argv) {
   CLI::Option* ansi = app.add_option("--ansi", options.ansiDir);
   CLI::Option* html = app.add_option("--html", options.htmlDir);
   app.add_option("--report-config", options.reportConfig);
+  std::vector<std::string> fields;
+  CLI::Option* fieldsOption = app.add_option("--fields", fields)->allow_extra_args(false);
   app.add_option("--today", options.today)->group("");
   app.add_option("CONFIG", options.configs);
   try {
@@ -186,7 +227,17 @@ ParsedCommandLine parseReportCommandLine(int argc, const char* const* argv) {
   }
   if (!options.ansiDir.empty())
     takeBulletinWords(options);
-  options.by = keyNamed(by);
+  if (!keyNamed(by, options.by)) {
+    parsed.outcome = ParseOutcome::usageError;
+    parsed.error = "--by: \"" + by + "\" is no key (" + keyList() + ")";
+    return parsed;
+  }
+  options.fields = fieldWords(fields);
+  if (fieldsOption->count() > 0 && options.fields.empty()) {
+    parsed.outcome = ParseOutcome::usageError;
+    parsed.error = "--fields needs the names of the columns, or all";
+    return parsed;
+  }
   options.nodeGiven = node->count() > 0;
   addView(options, flags.days, View::days);
   addView(options, flags.months, View::months);

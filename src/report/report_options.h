@@ -29,6 +29,11 @@ inline constexpr SortKeyName sortKeyNames[] = {
 
 const char* sortKeyName(SortKey key);
 
+// Whether `typed` names `name` as a sysop may type it: in any case, with
+// hyphens and underscores anywhere ("new-users", "NEW_USERS" and "newusers"
+// all name "newUsers").  --by keys and --fields names are matched so.
+bool namesKey(const std::string& typed, const std::string& name);
+
 struct ReportOptions {
   std::vector<View> views;  // in the order above; the summary when none is asked for
   int topDays = 10;
@@ -48,6 +53,7 @@ struct ReportOptions {
   std::vector<BulletinChoice> bulletins;  // the VIEW words; every bulletin when none
   std::string htmlDir;                    // --html: index.html goes here
   std::string reportConfig;               // --report-config
+  std::vector<std::string> fields;        // --fields, as typed; the view's own columns when none
   bool viewsAsked = false;                // a view or a form was asked for
 };
 

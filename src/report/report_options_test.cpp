@@ -87,6 +87,51 @@ TEST(ReportOptions, WrongCommandLinesAreUsageErrors) {
   EXPECT_EQ(parse("--csv --callers 3").outcome, ParseOutcome::run);
 }
 
+// --by keys as a sysop types them: any case, hyphens and underscores
+// anywhere; anything else is refused with the keys there are.
+TEST(ReportOptions, ByKeysAsTheyAreTyped) {
+  struct Case {
+    const char* typed;
+    SortKey key;
+  };
+  const Case cases[] = {
+      {"newUsers", SortKey::newUsers},  {"new-users", SortKey::newUsers},
+      {"newusers", SortKey::newUsers},  {"NewUsers", SortKey::newUsers},
+      {"NEW_USERS", SortKey::newUsers}, {"Minutes", SortKey::minutes},
+      {"CALLS", SortKey::calls},        {"down-loads", SortKey::downloads},
+      {"Messages", SortKey::messages},  {"uploads", SortKey::uploads},
+      {"logins", SortKey::logins},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    ParsedCommandLine parsed = parse(std::string("-t 3 --by ") + c.typed);
+    ASSERT_EQ(parsed.outcome, ParseOutcome::run) << parsed.error;
+    EXPECT_EQ(parsed.options.by, c.key);
+  }
+  for (const char* wrong : {"hours", "new users", "_", "minute"}) {
+    SCOPED_TRACE(wrong);
+    std::vector<const char*> argv{"kelbro-report", "--by", wrong};
+    ParsedCommandLine parsed = parseReportCommandLine(3, argv.data());
+    EXPECT_EQ(parsed.outcome, ParseOutcome::usageError);
+    EXPECT_NE(
+        parsed.error.find("minutes, calls, logins, downloads, uploads, messages or new-users"),
+        std::string::npos)
+        << parsed.error;
+  }
+  EXPECT_EQ(parse("--callers 3 --by new-users").outcome, ParseOutcome::usageError);
+}
+
+// --fields takes names separated by commas, once or several times, and
+// only with --csv.
+TEST(ReportOptions, FieldsAreNamesSeparatedByCommas) {
+  ParsedCommandLine parsed = parse("-d --csv --fields calls,,new-users --fields logins");
+  ASSERT_EQ(parsed.outcome, ParseOutcome::run) << parsed.error;
+  EXPECT_EQ(parsed.options.fields, (std::vector<std::string>{"calls", "new-users", "logins"}));
+  EXPECT_EQ(parse("-d --fields calls").outcome, ParseOutcome::usageError);
+  EXPECT_EQ(parse("-d --csv --fields ,").outcome, ParseOutcome::usageError);
+  EXPECT_TRUE(parse("-d --csv").options.fields.empty());
+}
+
 // After --ansi DIR the words that name bulletins choose them; the others
 // stay configurations.  Only with pictures alone does standard output stay
 // empty.

@@ -105,12 +105,17 @@ void buildSeries(Report& report) {
     report.series.push_back(wholeBbsSeries(report.series));
 }
 
-std::string render(const Report& report, const ReportEnvironment& environment) {
+// The report for standard output; `error` set for columns that --fields
+// names but the view has not.
+std::string render(const Report& report, const ReportEnvironment& environment, std::string& error) {
   switch (report.options.format) {
     case Format::json:
       return jsonReport(report);
-    case Format::csv:
-      return csvReport(report);
+    case Format::csv: {
+      CsvOutput csv = csvReport(report);
+      error = csv.error;
+      return csv.text;
+    }
     case Format::oneline:
       return onelineReport(report);
     case Format::table:
@@ -185,9 +190,14 @@ ReportResult runReport(int argc, const char* const* argv, const ReportEnvironmen
   if (!resolveSpans(report, error))
     return usageError(console, error);
   bool pictures = !report.options.ansiDir.empty() || !report.options.htmlDir.empty();
-  code = pictures ? writePictures(report, environment.generatedAt, console) : exitCode::done;
   // With pictures to write, standard output carries a report only when
   // one is asked for, so that a nightly run stays quiet.
-  std::string output = !pictures || report.options.viewsAsked ? render(report, environment) : "";
+  std::string output;
+  if (!pictures || report.options.viewsAsked) {
+    output = render(report, environment, error);
+    if (!error.empty())
+      return usageError(console, error);
+  }
+  code = pictures ? writePictures(report, environment.generatedAt, console) : exitCode::done;
   return ReportResult{code, output};
 }

@@ -37,9 +37,10 @@ std::int64_t minutesOf(const PeriodFigures& period) {
   return totalOf(period.totals, &DayStatistics::onlineMinutes);
 }
 
-// Rows of periods with a bar of their minutes against the most of them.
+// Rows of periods with a bar of the --by figure against the most of it.
 TextTable periodTable(Section& s, const Series& series, const std::vector<PeriodFigures>& rows,
                       const char* first, bool withBars = true) {
+  SortKey by = s.report.options.by;
   TextTable table;
   table.headings.push_back(first);
   table.rightAligned.push_back(false);
@@ -53,7 +54,7 @@ TextTable periodTable(Section& s, const Series& series, const std::vector<Period
   }
   std::int64_t most = 0;
   for (const PeriodFigures& row : rows)
-    most = std::max(most, minutesOf(row));
+    most = std::max(most, sortValue(row.totals, by));
   for (const PeriodFigures& row : rows) {
     std::vector<std::string> cells{row.label};
     for (int c = 0; c < periodColumnCount; ++c) {
@@ -63,7 +64,7 @@ TextTable periodTable(Section& s, const Series& series, const std::vector<Period
       cells.push_back(cell);
     }
     if (withBars)
-      cells.push_back(bar(minutesOf(row), most, barWidth, s.output.bars));
+      cells.push_back(bar(sortValue(row.totals, by), most, barWidth, s.output.bars));
     table.rows.push_back(cells);
   }
   return table;
