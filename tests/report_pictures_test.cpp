@@ -151,7 +151,15 @@ TEST(ReportPictures, TheReportsOwnConfigurationDrivesARun) {
             "web www\r\nexclude Sysop\r\n");
   std::filesystem::create_directory("out");
   std::filesystem::create_directory("www");
-  Process run = runReportBinary("--report-config report.conf" + std::string(today));
+  // A sysop's look at the figures, from the same file, writes no picture.
+  for (const char* look : {"", " -m", " --json"}) {
+    SCOPED_TRACE(look);
+    Process view = runReportBinary("--report-config report.conf" + std::string(look) + today);
+    ASSERT_EQ(view.code, 0) << view.errors;
+    EXPECT_NE(view.output, "");
+    EXPECT_EQ(listDirectory("out") + listDirectory("www"), "");
+  }
+  Process run = runReportBinary("--report-config report.conf --publish" + std::string(today));
   ASSERT_EQ(run.code, 0) << run.errors;
   EXPECT_EQ(run.output, "");
   EXPECT_EQ(listDirectory("out"), "HOURS.ANS TOPCALL.ANS");
@@ -172,10 +180,15 @@ TEST(ReportPictures, TheReportsOwnConfigurationDrivesARun) {
   for (const Wrong& w : wrong) {
     SCOPED_TRACE(w.text);
     writeFile("bad.conf", w.text);
-    Process bad = runReportBinary("--report-config bad.conf" + std::string(today));
+    Process bad = runReportBinary("--report-config bad.conf --publish" + std::string(today));
     EXPECT_EQ(bad.code, w.code);
     EXPECT_EQ(bad.errors, w.error);
   }
+  Process lone = runReportBinary("--publish N1.CFG" + std::string(today));
+  EXPECT_EQ(lone.code, 2);
+  EXPECT_NE(lone.errors.find("--publish writes what a report configuration names"),
+            std::string::npos)
+      << lone.errors;
   Process missing = runReportBinary("--report-config none.conf" + std::string(today));
   EXPECT_EQ(missing.code, 1);
   EXPECT_NE(

@@ -203,14 +203,14 @@ expected=$(printf '\nKELBRO 1.5 for BBBS\n \376 Reading logfile\n \376 Generatin
 
 # The report's night as its service runs it, from the packaged example
 # configuration with the node and the two directories of the scratch folder.
-grep -qx 'ExecStart=/usr/bin/kelbro-report --report-config /etc/kelbro/report.conf' \
+grep -qx 'ExecStart=/usr/bin/kelbro-report --report-config /etc/kelbro/report.conf --publish' \
   "$root/usr/lib/systemd/system/kelbro-report.service" ||
   fail "the packaged report service does not run /usr/bin/kelbro-report"
 mkdir -p "$scratch/bulletins" "$scratch/web"
 sed -e '/^node /d' -e "s|^bulletins .*|bulletins $scratch/bulletins|" -e "s|^web .*|web $scratch/web|" \
   "$root/usr/share/doc/kelbro/report.conf.example" >"$scratch/report.conf"
 echo "node $node/KELBRO.CFG" >>"$scratch/report.conf"
-(cd "$node" && target "$root/usr/bin/kelbro-report" --report-config "$scratch/report.conf" \
+(cd "$node" && target "$root/usr/bin/kelbro-report" --report-config "$scratch/report.conf" --publish \
   >"$scratch/report.out" 2>&1)
 code=$?
 [ $code -eq 0 ] && [ ! -s "$scratch/report.out" ] ||

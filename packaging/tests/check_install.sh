@@ -47,7 +47,7 @@ check_prefix() {
   [ "$exec_line" = "ExecStart=$prefix/bin/kelbro /etc/kelbro/node%i.cfg" ] ||
     fail "the installed service has '$exec_line'"
   exec_line=$(grep '^ExecStart=' "$root$prefix/lib/systemd/system/kelbro-report.service")
-  [ "$exec_line" = "ExecStart=$prefix/bin/kelbro-report --report-config /etc/kelbro/report.conf" ] ||
+  [ "$exec_line" = "ExecStart=$prefix/bin/kelbro-report --report-config /etc/kelbro/report.conf --publish" ] ||
     fail "the installed report service has '$exec_line'"
   echo "ok: install under prefix $prefix"
 }

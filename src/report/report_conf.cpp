@@ -2,6 +2,7 @@
 
 #include "driver/diagnostics.h"
 #include "driver/exit_codes.h"
+#include "platform/file_system.h"
 #include "report/report_run.h"
 #include "report/whole_file.h"
 
@@ -127,15 +128,32 @@ bool parseReportConf(const std::string& text, ReportConf& conf, std::string& mes
 void mergeReportConf(ReportOptions& options, const ReportConf& conf) {
   if (options.configs.empty())
     options.configs = conf.nodes;
-  if (options.ansiDir.empty())
+  if (options.publish && options.ansiDir.empty())
     options.ansiDir = conf.bulletinDir;
-  if (options.bulletins.empty())
+  if (options.publish && options.bulletins.empty())
     options.bulletins = conf.bulletins;
-  if (options.htmlDir.empty())
+  if (options.publish && options.htmlDir.empty())
     options.htmlDir = conf.webDir;
   options.excluded.insert(options.excluded.end(), conf.excluded.begin(), conf.excluded.end());
   if (options.excludeFile.empty())
     options.excludeFile = conf.excludeFile;
+}
+
+namespace {
+
+bool isThere(const std::string& path) {
+  FileInfo info;
+  return !path.empty() && fsInspect(path.c_str(), info) == 0 && info.exists;
+}
+
+}  // namespace
+
+std::string reportConfToRead(const ReportOptions& options, const std::string& servicePath) {
+  if (!options.reportConfig.empty())
+    return options.reportConfig;
+  if (!options.configs.empty() || isThere(defaultNodeConfig) || !isThere(servicePath))
+    return "";
+  return servicePath;
 }
 
 int readReportConf(const std::string& path, ReportOptions& options, Console& console) {

@@ -1,5 +1,5 @@
 // kelbro-report's own configuration, for the nightly run that writes the
-// bulletins and the web page (/etc/kelbro/report.conf for the service): one
+// bulletins and the web page (serviceReportConfPath for the service): one
 // setting a line, its name, a blank, and its value to the end of the line.
 // Lines that begin with "#" and empty lines are passed over.
 //
@@ -17,6 +17,13 @@
 #include "platform/console.h"
 #include "report/bulletin_kinds.h"
 #include "report/report_options.h"
+
+// The service's configuration, which a sysop's run without a node reads
+// too where the current directory has no KELBRO.CFG.
+inline constexpr char serviceReportConfPath[] = "/etc/kelbro/report.conf";
+
+// The node configuration a run reads when it is given none.
+inline constexpr char defaultNodeConfig[] = "KELBRO.CFG";
 
 struct ReportConf {
   std::vector<std::string> nodes;
@@ -38,7 +45,14 @@ bool parseReportConf(const std::string& text, ReportConf& conf, std::string& mes
 // be read, usageExitCode (2) for a wrong setting.
 int readReportConf(const std::string& path, ReportOptions& options, Console& console);
 
-// The command line goes first: the file gives the nodes, the directories,
-// the bulletins and the exclude file only where the command line gives
-// none, and adds its callers to those left out.
+// The command line goes first: the file gives the nodes and the exclude
+// file only where the command line gives none, and adds its callers to
+// those left out.  Its directories and bulletins are taken only with
+// --publish, so that a sysop's look at the figures (--report-config FILE
+// -m) writes nothing, and only where the command line gives none.
 void mergeReportConf(ReportOptions& options, const ReportConf& conf);
+
+// The report configuration a run reads: --report-config's, or, for a run
+// given neither a node nor one, `servicePath` where that file is there and
+// KELBRO.CFG is not in the current directory; "" for none.
+std::string reportConfToRead(const ReportOptions& options, const std::string& servicePath);

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "report/report_run.h"
+#include "support/golden.h"
+
 namespace {
 
 TEST(ReportConf, SettingsByNameCommentsAndDosLineEnds) {
@@ -64,6 +67,7 @@ TEST(ReportConf, TheCommandLineGoesFirst) {
   conf.excludeFile = "x.txt";
 
   ReportOptions given;
+  given.publish = true;
   given.configs = {"b.cfg"};
   given.htmlDir = "www";
   given.excluded = {"Test"};
@@ -77,9 +81,108 @@ TEST(ReportConf, TheCommandLineGoesFirst) {
   EXPECT_EQ(given.excludeFile, "x.txt");
 
   ReportOptions none;
+  none.publish = true;
   mergeReportConf(none, conf);
   EXPECT_EQ(none.configs, (std::vector<std::string>{"a.cfg"}));
   EXPECT_EQ(none.htmlDir, "web");
+}
+
+// Without --publish the file gives the nodes and the callers left out, but
+// no place to write pictures: a sysop's look at the figures writes nothing.
+TEST(ReportConf, ThePicturesOnlyWithPublish) {
+  ReportConf conf;
+  conf.nodes = {"a.cfg"};
+  conf.bulletinDir = "bulletins";
+  conf.bulletins = {{BulletinKind::days, "D.ANS"}};
+  conf.webDir = "web";
+  conf.excluded = {"Sysop"};
+  ReportOptions options;
+  mergeReportConf(options, conf);
+  EXPECT_EQ(options.configs, (std::vector<std::string>{"a.cfg"}));
+  EXPECT_EQ(options.excluded, (std::vector<std::string>{"Sysop"}));
+  EXPECT_EQ(options.ansiDir, "");
+  EXPECT_TRUE(options.bulletins.empty());
+  EXPECT_EQ(options.htmlDir, "");
+}
+
+// Which report configuration a run reads: the one named, else the
+// service's for a run given no node where KELBRO.CFG is not here.
+TEST(ReportConf, TheServicesFileStandsInForAMissingKelbroCfg) {
+  struct Case {
+    const char* name;
+    bool kelbroCfg;
+    bool serviceFile;
+    std::vector<std::string> configs;
+    std::string reportConfig;
+    const char* read;  // "service" for the service's file
+  } cases[] = {
+      {"neither", false, false, {}, "", ""},
+      {"only the service's", false, true, {}, "", "service"},
+      {"KELBRO.CFG here", true, true, {}, "", ""},
+      {"a node named", false, true, {"N1.CFG"}, "", ""},
+      {"a report configuration named", false, true, {}, "mine.conf", "mine.conf"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScratchDir dir;
+    std::string service = dir.file("report.conf");
+    if (c.kelbroCfg)
+      writeFile("KELBRO.CFG", "1\r\n");
+    if (c.serviceFile)
+      writeFile(service, "node N1.CFG\n");
+    ReportOptions options;
+    options.configs = c.configs;
+    options.reportConfig = c.reportConfig;
+    std::string read = reportConfToRead(options, service);
+    EXPECT_EQ(read, std::string(c.read) == "service" ? service : c.read);
+  }
+}
+
+// A whole run without a node where only the service's file is there: its
+// nodes and its callers left out, and no pictures without --publish.
+TEST(ReportConf, ARunWithoutANodeReadsTheServicesNodes) {
+  ScratchDir dir;
+  writeFile("NODE.LOG",
+            "10:00 CONNECT 2400\r\n10:00 19th December, 2026\r\n10:01 Login: Ann Lee\r\n"
+            "10:31 Logout: x\r\n");
+  writeFile("N7.CFG", "7\r\n\r\n\r\nNODE.LOG\r\nD.ANS\r\nT.ANS\r\n-\r\n18\r\n-\r\n");
+  writeFile("report.conf", "node N7.CFG\nexclude Sysop\nbulletins out\nweb www\n");
+  ReportEnvironment environment{0, false, false, ~0ull, "", dir.file("report.conf")};
+  struct Case {
+    std::vector<const char*> arguments;
+    int code;
+    const char* output;  // found in standard output
+    const char* errors;
+    const char* pictures;  // "out www" when written
+  } cases[] = {
+      {{"kelbro-report", "--today", "2026-12-20"}, 0, "Node 7: N7.CFG", "", ""},
+      {{"kelbro-report", "-m", "--today", "2026-12-20"},
+       0,
+       "Left out of the callers' figures: Sysop",
+       "",
+       ""},
+      {{"kelbro-report", "--publish", "--today", "2026-12-20"}, 0, "", "", "out www"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.arguments[1]);
+    Console console = capturingConsole("kelbro-report");
+    ReportResult result =
+        runReport(static_cast<int>(c.arguments.size()), c.arguments.data(), environment, console);
+    EXPECT_EQ(result.exitCode, c.code);
+    EXPECT_NE(result.output.find(c.output), std::string::npos) << result.output;
+    EXPECT_EQ(std::string(console.capturedErrors, console.capturedErrorsLength), c.errors);
+    std::string pictures =
+        std::string(fileExists("out") ? "out" : "") + (fileExists("www") ? " www" : "");
+    EXPECT_EQ(pictures, c.pictures);
+  }
+  // Not with a KELBRO.CFG here, which goes first as it always has.
+  writeFile("KELBRO.CFG", "1\r\n\r\n\r\nNONE.LOG\r\nD.ANS\r\nT.ANS\r\n-\r\n18\r\n-\r\n");
+  const char* const plain[] = {"kelbro-report", "--today", "2026-12-20"};
+  Console console = capturingConsole("kelbro-report");
+  EXPECT_EQ(runReport(3, plain, environment, console).exitCode, 1);
+  EXPECT_NE(std::string(console.capturedErrors, console.capturedErrorsLength)
+                .find("kelbro-report: NONE.LOG: cannot open the log"),
+            std::string::npos);
 }
 
 }  // namespace

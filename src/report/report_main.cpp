@@ -10,6 +10,7 @@
 #include "platform/console.h"
 #include "platform/file_system.h"
 #include "report/node_source.h"
+#include "report/report_conf.h"
 #include "report/report_run.h"
 
 int main(int argc, char** argv) {
@@ -26,6 +27,11 @@ int main(int argc, char** argv) {
   char generatedAt[64];
   if (std::strftime(generatedAt, sizeof generatedAt, "%Y-%m-%d %H:%M %Z", std::localtime(&now)) > 0)
     environment.generatedAt = generatedAt;
+  // Tests name another file, so that a machine's own configuration never
+  // enters their runs.
+  const char* serviceConf = std::getenv("KELBRO_REPORT_CONF");
+  environment.serviceReportConf =
+      serviceConf != nullptr && serviceConf[0] != '\0' ? serviceConf : serviceReportConfPath;
   ReportResult result = runReport(argc, argv, environment, console);
   if (!result.output.empty() &&
       fsWriteAll(console.fd, result.output.data(), result.output.size()) != 0) {

@@ -12,7 +12,8 @@ const char reportHelpText[] =
     "       kelbro-report --help | --version\n"
     "\n"
     "Every day's figures from the logs of one or more BBBS nodes, each named by\n"
-    "its kelbro configuration (KELBRO.CFG when none is given), for any range of\n"
+    "its kelbro configuration (when none is given, KELBRO.CFG, or where there is\n"
+    "none, the nodes of /etc/kelbro/report.conf), for any range of\n"
     "days and for the whole BBS, as tables, JSON or CSV.  Each day counts\n"
     "exactly what kelbro counts when that day is yesterday.\n"
     "\n"
@@ -43,7 +44,9 @@ const char reportHelpText[] =
     "      --ansi DIR [VIEW[=NAME]...]  ANSI bulletins in DIR: hours, days,\n"
     "                       callers, topdays and records (all when none is named)\n"
     "      --html DIR       DIR/index.html, a web page of every node and the BBS\n"
-    "      --report-config FILE  the nodes, DIRs and callers left out, from FILE\n"
+    "      --report-config FILE  the nodes and callers left out, from FILE\n"
+    "      --publish        write the bulletins and the page that the report's\n"
+    "                       configuration names, as the nightly service does\n"
     "\n"
     "Forms (a table when none is given):\n"
     "      --json           one JSON document\n"
@@ -204,6 +207,7 @@ ParsedCommandLine parseReportCommandLine(int argc, const char* const* argv) {
   CLI::Option* ansi = app.add_option("--ansi", options.ansiDir);
   CLI::Option* html = app.add_option("--html", options.htmlDir);
   app.add_option("--report-config", options.reportConfig);
+  app.add_flag("--publish", options.publish);
   std::vector<std::string> fields;
   CLI::Option* fieldsOption = app.add_option("--fields", fields)->allow_extra_args(false);
   app.add_option("--today", options.today)->group("");
@@ -256,7 +260,5 @@ ParsedCommandLine parseReportCommandLine(int argc, const char* const* argv) {
   parsed.error = checkCombination(options, int{json} + int{csv} + int{oneline});
   if (!parsed.error.empty())
     parsed.outcome = ParseOutcome::usageError;
-  if (options.configs.empty() && options.reportConfig.empty())
-    options.configs.push_back("KELBRO.CFG");
   return parsed;
 }

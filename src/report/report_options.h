@@ -52,9 +52,10 @@ struct ReportOptions {
   std::string ansiDir;                    // --ansi: the bulletins go here
   std::vector<BulletinChoice> bulletins;  // the VIEW words; every bulletin when none
   std::string htmlDir;                    // --html: index.html goes here
-  std::string reportConfig;               // --report-config
-  std::vector<std::string> fields;        // --fields, as typed; the view's own columns when none
-  bool viewsAsked = false;                // a view or a form was asked for
+  std::string reportConfig;               // --report-config, or the service's where it is read
+  bool publish = false;  // --publish: the report configuration's bulletins and page are written
+  std::vector<std::string> fields;  // --fields, as typed; the view's own columns when none
+  bool viewsAsked = false;          // a view or a form was asked for
 };
 
 enum class ParseOutcome { run, help, version, usageError };

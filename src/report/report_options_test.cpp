@@ -64,7 +64,10 @@ TEST(ReportOptions, ValuesAndConfigurations) {
   EXPECT_EQ(o.node, 2);
   EXPECT_EQ(o.format, Format::json);
   EXPECT_EQ(o.today, "2026-12-20");
-  EXPECT_EQ(parse("").options.configs, (std::vector<std::string>{"KELBRO.CFG"}));
+  // None given: the run chooses (KELBRO.CFG, or the service's report configuration).
+  EXPECT_TRUE(parse("").options.configs.empty());
+  EXPECT_TRUE(parse("--publish --report-config r.conf").options.publish);
+  EXPECT_FALSE(parse("--report-config r.conf -m").options.publish);
 }
 
 TEST(ReportOptions, WrongCommandLinesAreUsageErrors) {
@@ -142,12 +145,12 @@ TEST(ReportOptions, BulletinWordsAndPictures) {
     const char* configs;
     bool viewsAsked;
   } cases[] = {
-      {"--ansi out", "", "KELBRO.CFG", false},
+      {"--ansi out", "", "", false},
       {"--ansi out hours n1.cfg callers=TOP.ANS n2.cfg", "hours=HOURS.ANS callers=TOP.ANS",
        "n1.cfg n2.cfg", false},
       {"hours n1.cfg", "", "hours n1.cfg", false},
-      {"--html www -d", "", "KELBRO.CFG", true},
-      {"--ansi out --json records", "records=RECORDS.ANS", "KELBRO.CFG", true},
+      {"--html www -d", "", "", true},
+      {"--ansi out --json records", "records=RECORDS.ANS", "", true},
       {"--report-config r.conf", "", "", false},
   };
   for (const Case& c : cases) {

@@ -128,7 +128,12 @@ std::string render(const Report& report, const ReportEnvironment& environment, s
 }
 
 // The report's own configuration, then what is left to the defaults.
-int takeReportConf(ReportOptions& options, Console& console) {
+int takeReportConf(ReportOptions& options, const std::string& servicePath, Console& console) {
+  options.reportConfig = reportConfToRead(options, servicePath);
+  if (options.publish && options.reportConfig.empty()) {
+    diagnostic(console, "--publish writes what a report configuration names: give --report-config");
+    return usageExitCode;
+  }
   if (!options.reportConfig.empty()) {
     int code = readReportConf(options.reportConfig, options, console);
     if (code != exitCode::done)
@@ -140,7 +145,7 @@ int takeReportConf(ReportOptions& options, Console& console) {
     }
   }
   if (options.configs.empty())
-    options.configs.push_back("KELBRO.CFG");
+    options.configs.push_back(defaultNodeConfig);
   return exitCode::done;
 }
 
@@ -161,7 +166,7 @@ ReportResult runReport(int argc, const char* const* argv, const ReportEnvironmen
   }
   Report report;
   report.options = parsed.options;
-  int code = takeReportConf(report.options, console);
+  int code = takeReportConf(report.options, environment.serviceReportConf, console);
   if (code != exitCode::done)
     return ReportResult{code, ""};
   report.today = environment.today;

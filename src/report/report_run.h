@@ -12,6 +12,9 @@ struct ReportEnvironment {
   bool utf8;                        // standard output is a terminal that takes UTF-8
   unsigned long long progressFrom;  // see node_source.h
   std::string generatedAt;          // the local time, for the web page's footer
+  // The service's report configuration, read by a run given no node where
+  // the current directory has no KELBRO.CFG; "" for none.
+  std::string serviceReportConf;
 };
 
 struct ReportResult {
