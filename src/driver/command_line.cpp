@@ -1,5 +1,6 @@
 #include "driver/command_line.h"
 
+#include <cstdio>
 #include <cstring>
 
 const char usageText[] =
@@ -54,22 +55,54 @@ const char backfillUsageText[] =
 
 namespace {
 
-bool names(const char* argument, const char* longName, const char* shortName) {
-  return std::strcmp(argument, longName) == 0 ||
-         (shortName != nullptr && std::strcmp(argument, shortName) == 0);
+bool names(const char* argument, const ModeOption& option) {
+  return std::strcmp(argument, option.longName) == 0 ||
+         (option.shortName != nullptr && std::strcmp(argument, option.shortName) == 0);
+}
+
+// Each program's mode besides a run, by the name it tells diagnostics by.
+struct ProgramMode {
+  const char* programName;
+  const ModeOption* mode;
+};
+
+constexpr ProgramMode programModes[] = {
+    {"kelbro", &checkOption},
+    {"kelbro-backfill", &catchUpOption},
+};
+
+void appendOption(char* text, std::size_t size, const ModeOption& option, const char* before) {
+  std::size_t length = std::strlen(text);
+  if (option.shortName != nullptr)
+    std::snprintf(text + length, size - length, "%s%s (%s)", before, option.longName,
+                  option.shortName);
+  else
+    std::snprintf(text + length, size - length, "%s%s", before, option.longName);
 }
 
 }  // namespace
+
+void optionList(const char* programName, char* text, std::size_t size) {
+  text[0] = '\0';
+  for (const ProgramMode& program : programModes) {
+    if (std::strcmp(program.programName, programName) != 0)
+      continue;
+    appendOption(text, size, helpOption, "");
+    appendOption(text, size, versionOption, ", ");
+    appendOption(text, size, *program.mode, " and ");
+    return;
+  }
+}
 
 CommandLine parseCommandLine(int argc, const char* const* argv, const ModeOption* mode) {
   if (argc < 2)
     return {Command::run, nullptr};
   const char* first = argv[1];
-  if (names(first, "--help", "-h"))
+  if (names(first, helpOption))
     return {Command::help, nullptr};
-  if (names(first, "--version", "-V"))
+  if (names(first, versionOption))
     return {Command::version, nullptr};
-  if (mode != nullptr && names(first, mode->longName, mode->shortName))
+  if (mode != nullptr && names(first, *mode))
     return {mode->command, argc > 2 ? argv[2] : nullptr};
   return {Command::run, first};
 }

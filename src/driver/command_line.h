@@ -2,6 +2,8 @@
 // usage or the version.
 #pragma once
 
+#include <cstddef>
+
 #include "driver/console_lines.h"
 #include "platform/console.h"
 
@@ -28,8 +30,15 @@ struct ModeOption {
   Command command;
 };
 
+constexpr ModeOption helpOption{"--help", "-h", Command::help};
+constexpr ModeOption versionOption{"--version", "-V", Command::version};
 constexpr ModeOption checkOption{"--check", "-c", Command::check};
 constexpr ModeOption catchUpOption{"--catch-up", nullptr, Command::catchUp};
+
+// "--help (-h), --version (-V) and --check (-c)": the options of the
+// program named `programName` (kelbro or kelbro-backfill), for a
+// diagnostic about an argument that looks like one; "" for another program.
+void optionList(const char* programName, char* text, std::size_t size);
 
 // Only the first argument counts, as for a run: "--help", "-h", "--version"
 // and "-V" are the requests, `mode` (when given) names the program's other

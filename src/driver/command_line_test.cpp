@@ -82,11 +82,39 @@ TEST(KelbroBinary, UsageNamesTheArgumentAndEveryExitCode) {
     EXPECT_NE(usage.find(code), std::string::npos) << code;
 }
 
+// An argument like an option is a configuration path all the same, and
+// the console lines are those of any missing configuration; only the
+// diagnostic adds which options there are.
 TEST(KelbroBinary, AnOptionLikeArgumentIsAConfigurationPath) {
   ScratchDir dir;
   Process p = runBinary("-v");
   EXPECT_EQ(p.code, 1);
   EXPECT_EQ(p.output, expectedLine::banner + expectedLine::configError);
+  struct Case {
+    Process (*run)(const std::string& arguments);
+    const char* arguments;
+    const char* errors;
+  } cases[] = {
+      {runBinary, "--bogus",
+       "kelbro: --bogus: cannot open the configuration: No such file or directory (no such "
+       "option: the options are --help (-h), --version (-V) and --check (-c); a file of this "
+       "name is ./--bogus)\n"},
+      {runBackfillBinary, "-x",
+       "kelbro-backfill: -x: cannot open the configuration: No such file or directory (no such "
+       "option: the options are --help (-h), --version (-V) and --catch-up; a file of this name "
+       "is ./-x)\n"},
+      // A name that is no option-like word keeps its plain line.
+      {runBinary, "NOPE.CFG",
+       "kelbro: NOPE.CFG: cannot open the configuration: No such file or directory\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.arguments);
+    Process run = c.run(c.arguments);
+    Process plain = c.run("NOPE.CFG");
+    EXPECT_EQ(run.code, 1);
+    EXPECT_EQ(run.output, plain.output);
+    EXPECT_EQ(run.errors, c.errors);
+  }
 }
 
 }  // namespace

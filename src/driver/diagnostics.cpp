@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "driver/command_line.h"
 #include "platform/file_peek.h"
 
 namespace {
@@ -105,11 +106,31 @@ const char* reasonOf(const FileError& error) {
 
 }  // namespace
 
+namespace {
+
+// A configuration argument that looks like an option is taken for a file
+// name, as it always was; when no such file is there, the sysop most likely
+// meant an option, so the line names those there are.
+bool optionHint(const Console& console, const char* path, FileRole role, int number, char* hint,
+                std::size_t size) {
+  if (role != FileRole::configuration || number != ENOENT || path[0] != '-')
+    return false;
+  char options[lineSize / 4];
+  optionList(console.programName, options, sizeof options);
+  if (options[0] == '\0')
+    return false;
+  std::snprintf(hint, size, " (no such option: the options are %s; a file of this name is ./%s)",
+                options, path);
+  return true;
+}
+
+}  // namespace
+
 void reportFileError(Console& console, const char* path, FileRole role, FileError error) {
   const char* action = error.action != nullptr ? error.action : "use";
   char hint[lineSize / 2];
   hint[0] = '\0';
-  if (error.reason == nullptr)
+  if (error.reason == nullptr && !optionHint(console, path, role, error.number, hint, sizeof hint))
     hintFor(path, error.number, hint, sizeof hint);
   Line line;
   line << console.programName << ": " << (path[0] != '\0' ? path : "(no name)") << ": cannot "
