@@ -48,7 +48,10 @@ bool isTerminal(int fd);
 
 // A reader that closes the console early (a pipe into `head`, a closed
 // terminal) must not end the run half way: writes to it then fail quietly,
-// and the run finishes its work and exits as it would have.
+// and the run finishes its work and exits as it would have.  A standard
+// stream closed before the start (">&-" on a cron line) stays closed to
+// writes, but its number is held, so that no file the run opens takes it
+// and receives the console lines meant for the stream.
 void ignoreClosedConsole();
 
 // Writes the bytes to the stream `fd` as they stand, as far as it takes

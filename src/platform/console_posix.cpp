@@ -1,3 +1,4 @@
+#include <fcntl.h>
 #include <langinfo.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -7,6 +8,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 
 #include "platform/console.h"
 
@@ -33,7 +35,29 @@ Console standardOutputConsole(const char* programName) {
 
 bool isTerminal(int fd) { return isatty(fd) != 0; }
 
-void ignoreClosedConsole() { std::signal(SIGPIPE, SIG_IGN); }
+namespace {
+
+// The null device opened for reading only: a write to the stream fails
+// (EBADF) as it did while the stream was closed, so a report that had
+// nowhere to go is still told as unwritten.  open() gives the lowest free
+// number, which is the stream's when the streams are taken in order.
+void holdClosedStream(int fd) {
+  if (fcntl(fd, F_GETFD) != -1 || errno != EBADF)
+    return;
+  int held = open("/dev/null", O_RDONLY);
+  if (held >= 0 && held != fd) {
+    dup2(held, fd);
+    close(held);
+  }
+}
+
+}  // namespace
+
+void ignoreClosedConsole() {
+  std::signal(SIGPIPE, SIG_IGN);
+  for (int fd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO})
+    holdClosedStream(fd);
+}
 
 bool isJournalStream(int fd) {
   const char* stream = std::getenv("JOURNAL_STREAM");

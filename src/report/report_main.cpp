@@ -14,6 +14,10 @@
 #include "report/report_run.h"
 
 int main(int argc, char** argv) {
+  // A pipe closed early gives the exit code of a report that cannot be
+  // written, and a diagnostic that finds standard error closed leaves the
+  // run to finish its files.
+  ignoreClosedConsole();
   Console console = standardOutputConsole("kelbro-report");
   ReportEnvironment environment;
   environment.today = dayNumber(todayFromSystemDate());
