@@ -3,6 +3,8 @@
 #include "core/calendar.h"
 #include "driver/backfill_run.h"
 #include "driver/command_line.h"
+#include "driver/setting_warnings.h"
+#include "log/scan_method.h"
 #include "platform/console.h"
 
 int main(int argc, char** argv) {
@@ -12,6 +14,7 @@ int main(int argc, char** argv) {
   console.squareAsUtf8 = terminalTakesUtf8(console.fd) || isJournalStream(console.fd);
   if (answerRequest(commandLine, backfillUsageText, console))
     return exitCode::done;
+  warnAboutIgnoredSetting(console, ignoredScanMethodSetting());
   BackfillScope scope = commandLine.command == Command::catchUp ? BackfillScope::missedNightsOnly
                                                                 : BackfillScope::throughYesterday;
   return runBackfill(todayFromSystemDate(), commandLine.configArgument, console,

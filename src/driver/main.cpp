@@ -4,6 +4,8 @@
 #include "driver/check_run.h"
 #include "driver/command_line.h"
 #include "driver/daily_run.h"
+#include "driver/setting_warnings.h"
+#include "log/scan_method.h"
 #include "platform/console.h"
 
 int main(int argc, char** argv) {
@@ -13,6 +15,7 @@ int main(int argc, char** argv) {
   console.squareAsUtf8 = terminalTakesUtf8(console.fd) || isJournalStream(console.fd);
   if (answerRequest(commandLine, usageText, console))
     return exitCode::done;
+  warnAboutIgnoredSetting(console, ignoredScanMethodSetting());
   if (commandLine.command == Command::check)
     return runCheck(todayFromSystemDate(), commandLine.configArgument, console);
   return runDaily(todayFromSystemDate(), commandLine.configArgument, console);

@@ -5,6 +5,7 @@
 #include "log/figure_masks.h"
 #include "log/line_starts.h"
 #include "log/read_kinds.h"
+#include "log/scan_widths.h"
 #include "platform/dos_text_reader.h"
 
 // Most lines of a log are a read of their own, byte for byte: a line of at
@@ -223,47 +224,15 @@ template <class Masks>
   }
 }
 
-using WalkFunction = Walk (*)(const char* data, std::size_t end, FigureBlocks& blocks);
-
-[[gnu::noinline]] Walk walkPlain(const char* data, std::size_t end, FigureBlocks& blocks) {
-  return walkLines<PlainFigureMasks>(data, end, blocks);
-}
-
-[[gnu::noinline]] Walk walk16(const char* data, std::size_t end, FigureBlocks& blocks) {
-  return walkLines<VectorFigureMasks<Bytes16>>(data, end, blocks);
-}
-
-#ifdef KELBRO_HAVE_WIDE_BYTES
-[[gnu::noinline]] kelbroAvx2 Walk walk32(const char* data, std::size_t end, FigureBlocks& blocks) {
-  return walkLines<VectorFigureMasks<Bytes32>>(data, end, blocks);
-}
-
-[[gnu::noinline]] kelbroAvx512 Walk walk64(const char* data, std::size_t end,
-                                           FigureBlocks& blocks) {
-  return walkLines<VectorFigureMasks<Bytes64>>(data, end, blocks);
-}
-#endif
-
-// `method` is one the processor runs.
-WalkFunction walkFor(ScanMethod method) {
-  switch (method) {
-    case ScanMethod::plain:
-      return walkPlain;
-    case ScanMethod::vector16:
-      return walk16;
-#ifdef KELBRO_HAVE_WIDE_BYTES
-    case ScanMethod::vector32:
-      return walk32;
-    case ScanMethod::vector64:
-      return walk64;
-#else
-    case ScanMethod::vector32:
-    case ScanMethod::vector64:
-      break;
-#endif
+// The walk over a view, at each width.
+struct WalkScan {
+  using Function = Walk (*)(const char* data, std::size_t end, FigureBlocks& blocks);
+  template <class Width>
+  [[gnu::always_inline]] static inline Walk run(const char* data, std::size_t end,
+                                                FigureBlocks& blocks) {
+    return walkLines<FigureMasksOf<Width>>(data, end, blocks);
   }
-  return walkPlain;
-}
+};
 
 void reportProgress(const Scanner& scan) {
   if (scan.progress == nullptr)
@@ -273,7 +242,7 @@ void reportProgress(const Scanner& scan) {
 }
 
 bool scanBufferLines(Scanner& scan, ScanMethod method) {
-  WalkFunction walk = walkFor(runnableScanMethod(method));
+  WalkScan::Function walk = scanFor<WalkScan>(method);
   DosTextReader& reader = *scan.reader;
   for (;;) {
     DosView view = reader.view();

@@ -5,6 +5,7 @@
 
 #include "log/byte_masks.h"
 #include "log/line_starts.h"
+#include "log/scan_widths.h"
 #include "platform/dos_text_reader.h"
 
 // Every day's blocks count here, so the scan cannot jump from one date text
@@ -383,49 +384,15 @@ template <class Masks>
   }
 }
 
-[[gnu::noinline]] Walk walkPlain(const char* data, std::size_t from, std::size_t end,
-                                 DayBlocks& blocks) {
-  return walkLines<PlainLineMasks>(data, from, end, blocks);
-}
-
-[[gnu::noinline]] Walk walk16(const char* data, std::size_t from, std::size_t end,
-                              DayBlocks& blocks) {
-  return walkLines<VectorLineMasks<Bytes16>>(data, from, end, blocks);
-}
-
-#ifdef KELBRO_HAVE_WIDE_BYTES
-[[gnu::noinline]] kelbroAvx2 Walk walk32(const char* data, std::size_t from, std::size_t end,
-                                         DayBlocks& blocks) {
-  return walkLines<VectorLineMasks<Bytes32>>(data, from, end, blocks);
-}
-
-[[gnu::noinline]] kelbroAvx512 Walk walk64(const char* data, std::size_t from, std::size_t end,
-                                           DayBlocks& blocks) {
-  return walkLines<VectorLineMasks<Bytes64>>(data, from, end, blocks);
-}
-#endif
-
-// From the start of the reader's view; `method` is one the processor runs.
-Walk walk(const DosTextReader& reader, DayBlocks& blocks, ScanMethod method) {
-  DosView view = reader.view();
-  switch (method) {
-    case ScanMethod::plain:
-      return walkPlain(view.data, 0, view.size, blocks);
-    case ScanMethod::vector16:
-      return walk16(view.data, 0, view.size, blocks);
-#ifdef KELBRO_HAVE_WIDE_BYTES
-    case ScanMethod::vector32:
-      return walk32(view.data, 0, view.size, blocks);
-    case ScanMethod::vector64:
-      return walk64(view.data, 0, view.size, blocks);
-#else
-    case ScanMethod::vector32:
-    case ScanMethod::vector64:
-      break;
-#endif
+// The walk over the reader's view, from its start, at each width.
+struct WalkScan {
+  using Function = Walk (*)(const char* data, std::size_t end, DayBlocks& blocks);
+  template <class Width>
+  [[gnu::always_inline]] static inline Walk run(const char* data, std::size_t end,
+                                                DayBlocks& blocks) {
+    return walkLines<LineMasksOf<Width>>(data, 0, end, blocks);
   }
-  return walkPlain(view.data, 0, view.size, blocks);
-}
+};
 
 // Takes reads one by one from a line start until a read that ends a line
 // lies beyond the file offset `past`.  False when the file ends first.
@@ -444,16 +411,17 @@ bool readExactly(DosTextReader& reader, DayBlocks& blocks, unsigned long long pa
 }  // namespace
 
 ScanStatus scanAllDays(int fd, DayBlocks& blocks, const ScanProgress* progress) {
-  return scanAllDays(fd, blocks, progress, fastestScanMethod());
+  return scanAllDays(fd, blocks, progress, chosenScanMethod());
 }
 
 ScanStatus scanAllDays(int fd, DayBlocks& blocks, const ScanProgress* progress, ScanMethod method) {
-  method = runnableScanMethod(method);
+  WalkScan::Function walk = scanFor<WalkScan>(method);
   resetDayBlocks(blocks);
   DosTextReader reader(fd, scanBuffer, scanBufferSize);
   for (;;) {
-    Walk stop = walk(reader, blocks, method);
-    unsigned long long troubleAt = reader.view().offset + stop.troubleAt;
+    DosView view = reader.view();
+    Walk stop = walk(view.data, view.size, blocks);
+    unsigned long long troubleAt = view.offset + stop.troubleAt;
     reader.skip(stop.lineStart);
     if (stop.trouble) {
       if (!readExactly(reader, blocks, troubleAt))
@@ -466,8 +434,8 @@ ScanStatus scanAllDays(int fd, DayBlocks& blocks, const ScanProgress* progress, 
       break;
     }
     if (progress != nullptr) {
-      DosView view = reader.view();
-      progress->report(progress->context, view.offset + view.size);
+      DosView read = reader.view();
+      progress->report(progress->context, read.offset + read.size);
     }
   }
   finishDayBlocks(blocks);

@@ -8,6 +8,7 @@
 
 #include "log/byte_vectors.h"
 #include "log/log_format.h"
+#include "log/scan_widths.h"
 
 constexpr std::size_t maskBytes = 64;
 
@@ -84,6 +85,10 @@ struct VectorLineMasks {
     return LineMasks{blockBits<V>(lineFeeds), blockBits<V>(odd), blockBits<V>(marked)};
   }
 };
+
+// The line masks of a scan's width (scan_widths.h).
+template <class Width>
+using LineMasksOf = std::conditional_t<isOneByte<Width>, PlainLineMasks, VectorLineMasks<Width>>;
 
 // --- The daily scan's search for the next place where it must read again.
 

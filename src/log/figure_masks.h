@@ -18,6 +18,7 @@
 #include "log/byte_vectors.h"
 #include "log/event_rows.h"
 #include "log/log_format.h"
+#include "log/scan_widths.h"
 
 constexpr std::size_t figureMaskBytes = 64;
 // Each mask reads the 64 bytes and this many after them.
@@ -153,3 +154,8 @@ struct VectorFigureMasks {
                      blockBits<V>(entered)};
   }
 };
+
+// The figure masks of a scan's width (scan_widths.h).
+template <class Width>
+using FigureMasksOf =
+    std::conditional_t<isOneByte<Width>, PlainFigureMasks, VectorFigureMasks<Width>>;

@@ -112,7 +112,7 @@ bool endsLine(const char (&line)[dosLineSize], const DosRead& read) {
 }  // namespace
 
 ScanStatus scanLog(int fd, const char* dateText, DayStatistics& stats) {
-  return scanLog(fd, dateText, stats, fastestScanMethod());
+  return scanLog(fd, dateText, stats, chosenScanMethod());
 }
 
 ScanStatus scanLog(int fd, const char* dateText, DayStatistics& stats, ScanMethod method) {

@@ -130,8 +130,8 @@ ScanStatus scanDayFigures(int fd, const FigureOptions& options, const ScanProgre
                           LogFigures& figures) {
   FileInfo info;
   if (fsInspectOpen(fd, info) != 0 || info.kind != FileKind::regular)
-    return scanDayFigures(fd, options, progress, fastestScanMethod(), figures);
-  return scanDayFiguresInParts(fd, options, progress, fastestScanMethod(), partsPlanFor(info.size),
+    return scanDayFigures(fd, options, progress, chosenScanMethod(), figures);
+  return scanDayFiguresInParts(fd, options, progress, chosenScanMethod(), partsPlanFor(info.size),
                                figures);
 }
 

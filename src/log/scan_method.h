@@ -3,6 +3,8 @@
 // plain one is the reference the others are tested against.
 #pragma once
 
+#include "platform/environment.h"
+
 enum class ScanMethod {
   plain,     // a byte at a time, on any processor
   vector16,  // 16-byte vectors: SSE2 on x86-64, NEON on ARM
@@ -20,8 +22,24 @@ bool scanMethodAvailable(ScanMethod method);
 // it, the fastest it has.
 ScanMethod runnableScanMethod(ScanMethod method);
 
-// The fastest method this processor runs: what the programs use.
+// The fastest method this processor runs.
 ScanMethod fastestScanMethod();
+
+// The method the programs scan with, chosen once, at the first call: the
+// fastest, unless the environment variable KELBRO_SCAN_METHOD names one
+// (for tests, and for timing the methods): plain, vector16 (also sse2 or
+// neon), vector32 (avx2) or vector64 (avx512).  A method the processor
+// lacks gives way to the fastest it has; a value that names none is
+// ignored, and ignoredScanMethodSetting tells it for the diagnostic.
+ScanMethod chosenScanMethod();
+IgnoredSetting ignoredScanMethodSetting();
+
+// The method that `text` names, as KELBRO_SCAN_METHOD and kelbro-scan's
+// --method take it; false when it names none.
+bool parseScanMethod(const char* text, ScanMethod& method);
+
+// What parseScanMethod takes, for a diagnostic or a usage text.
+extern const char scanMethodNames[];
 
 // "plain", "16-byte vectors", "32-byte vectors" or "64-byte vectors".
 const char* scanMethodName(ScanMethod method);

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "log/scan_widths.h"
+
 // The search looks at every position for two adjacent bytes of the needle,
 // the second of them right after either the first or a carriage return: in
 // a needle that carriage returns split, the probe byte after them is then
@@ -112,39 +114,32 @@ template <class V>
   }
 }
 
-[[gnu::noinline]] std::size_t steps16(const char* data, std::size_t i, std::size_t limit,
-                                      const NeedleProbes& probes) {
-  return quietSteps<Bytes16>(data, i, limit, probes);
-}
+// The quiet steps at each vector width, a function of their own.
+struct QuietStepsScan {
+  using Function = std::size_t (*)(const char* data, std::size_t i, std::size_t limit,
+                                   const NeedleProbes& probes);
+  template <class V>
+  [[gnu::always_inline]] static inline std::size_t run(const char* data, std::size_t i,
+                                                       std::size_t limit,
+                                                       const NeedleProbes& probes) {
+    return quietSteps<V>(data, i, limit, probes);
+  }
+};
 
-std::size_t find16(const char* data, std::size_t from, std::size_t limit,
-                   const SkipSearch& search) {
-  return findVector<Bytes16>(data, from, limit, search, steps16);
-}
-
-#ifdef KELBRO_HAVE_WIDE_BYTES
-[[gnu::noinline]] kelbroAvx2 std::size_t steps32(const char* data, std::size_t i, std::size_t limit,
-                                                 const NeedleProbes& probes) {
-  return quietSteps<Bytes32>(data, i, limit, probes);
-}
-
-[[gnu::noinline, gnu::flatten]] kelbroAvx2 std::size_t find32(const char* data, std::size_t from,
-                                                              std::size_t limit,
-                                                              const SkipSearch& search) {
-  return findVector<Bytes32>(data, from, limit, search, steps32);
-}
-
-[[gnu::noinline]] kelbroAvx512 std::size_t steps64(const char* data, std::size_t i,
-                                                   std::size_t limit, const NeedleProbes& probes) {
-  return quietSteps<Bytes64>(data, i, limit, probes);
-}
-
-[[gnu::noinline, gnu::flatten]] kelbroAvx512 std::size_t find64(const char* data, std::size_t from,
-                                                                std::size_t limit,
-                                                                const SkipSearch& search) {
-  return findVector<Bytes64>(data, from, limit, search, steps64);
-}
-#endif
+// The search at each width.
+struct FindScan {
+  using Function = std::size_t (*)(const char* data, std::size_t from, std::size_t limit,
+                                   const SkipSearch& search);
+  template <class Width>
+  [[gnu::always_inline]] static inline std::size_t run(const char* data, std::size_t from,
+                                                       std::size_t limit,
+                                                       const SkipSearch& search) {
+    if constexpr (isOneByte<Width>)
+      return findPlain(data, from, from, limit, search);
+    else
+      return findVector<Width>(data, from, limit, search, scanBuild<QuietStepsScan, Width>);
+  }
+};
 
 }  // namespace
 
@@ -165,21 +160,5 @@ SkipSearch makeSkipSearch(const char* needle, std::size_t length) {
 
 std::size_t findSkipStop(const char* data, std::size_t from, std::size_t limit,
                          const SkipSearch& search, ScanMethod method) {
-  switch (runnableScanMethod(method)) {
-    case ScanMethod::plain:
-      break;
-    case ScanMethod::vector16:
-      return find16(data, from, limit, search);
-#ifdef KELBRO_HAVE_WIDE_BYTES
-    case ScanMethod::vector32:
-      return find32(data, from, limit, search);
-    case ScanMethod::vector64:
-      return find64(data, from, limit, search);
-#else
-    case ScanMethod::vector32:
-    case ScanMethod::vector64:
-      break;
-#endif
-  }
-  return findPlain(data, from, from, limit, search);
+  return scanFor<FindScan>(method)(data, from, limit, search);
 }

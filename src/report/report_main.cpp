@@ -7,6 +7,8 @@
 #include <string>
 
 #include "core/calendar.h"
+#include "driver/setting_warnings.h"
+#include "log/scan_method.h"
 #include "platform/console.h"
 #include "platform/file_system.h"
 #include "report/node_source.h"
@@ -19,6 +21,7 @@ int main(int argc, char** argv) {
   // run to finish its files.
   ignoreClosedConsole();
   Console console = standardOutputConsole("kelbro-report");
+  warnAboutIgnoredSetting(console, ignoredScanMethodSetting());
   ReportEnvironment environment;
   environment.today = dayNumber(todayFromSystemDate());
   bool terminal = isTerminal(console.fd);

@@ -1,12 +1,14 @@
-// kelbro-scan: runs one of the two scans over a log with a chosen search
+// kelbro-scan: runs one of the three scans over a log with a chosen search
 // method and prints what it found, for timing the methods side by side and
 // for checking on another processor that every method finds the same.  The
-// programs themselves always take the fastest method.
+// programs themselves take the fastest method, or the one that
+// KELBRO_SCAN_METHOD names (log/scan_method.h), as this does without
+// --method.
 #include <cstdio>
 #include <cstring>
-#include <iterator>
 
 #include "core/calendar.h"
+#include "log/all_days_figures_scanner.h"
 #include "log/all_days_scanner.h"
 #include "log/date_text.h"
 #include "log/log_scanner.h"
@@ -15,27 +17,16 @@
 namespace {
 
 const char usage[] =
-    "usage: kelbro-scan [--method plain|vector16|vector32|vector64] [--all-days]\n"
-    "                   [--day YYYY-MM-DD] LOG\n"
-    "  --method M    how the scan searches (default: the fastest this processor runs)\n"
+    "usage: kelbro-scan [--method M] [--all-days | --figures] [--day YYYY-MM-DD] LOG\n"
+    "  --method M    how the scan searches: %s\n"
+    "                (default: the fastest this processor runs)\n"
     "  --all-days    the backfill's scan of every day, instead of the daily scan\n"
+    "  --figures     kelbro-report's scan of every figure of every day, in one thread\n"
     "  --day D       the daily scan's yesterday (default: yesterday)\n";
 
 DayBlocks blocks;  // large
 
-// The option's names, in the order of allScanMethods.
-const char* const methodOptions[] = {"plain", "vector16", "vector32", "vector64"};
-static_assert(std::size(methodOptions) == std::size(allScanMethods));
-
-bool parseMethod(const char* text, ScanMethod& method) {
-  for (std::size_t i = 0; i < std::size(allScanMethods); ++i) {
-    if (std::strcmp(text, methodOptions[i]) == 0) {
-      method = allScanMethods[i];
-      return true;
-    }
-  }
-  return false;
-}
+enum class Scan { daily, allDays, figures };
 
 bool parseDate(const char* text, CalendarDate& date) {
   int year = 0;
@@ -79,37 +70,70 @@ int scanEveryDay(int fd, ScanMethod method) {
   return 0;
 }
 
+// Every day's daily numbers and calls, summed so that results differ.
+int scanFigures(int fd, ScanMethod method) {
+  LogFigures figures;
+  if (scanDayFigures(fd, FigureOptions{}, nullptr, method, figures) != ScanStatus::ok)
+    return 1;
+  long long calls = 0;
+  unsigned long long sum = 0;
+  for (const DayFigures& day : figures.days) {
+    calls += day.calls;
+    sum = sum * 31 + static_cast<unsigned>(day.day) * 65536u + static_cast<unsigned>(day.calls);
+    for (std::int16_t value : day.values)
+      sum = sum * 31 + static_cast<std::uint16_t>(value);
+  }
+  std::printf("%zu days with a block, %lld calls, %zu callers, check %016llx\n",
+              figures.days.size(), calls, figures.callers.size(), sum);
+  return 0;
+}
+
+int runScan(Scan scan, int fd, CalendarDate day, ScanMethod method) {
+  switch (scan) {
+    case Scan::daily:
+      break;
+    case Scan::allDays:
+      return scanEveryDay(fd, method);
+    case Scan::figures:
+      return scanFigures(fd, method);
+  }
+  return scanDaily(fd, day, method);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  ScanMethod method = fastestScanMethod();
+  IgnoredSetting ignored = ignoredScanMethodSetting();
+  if (ignored.variable != nullptr)
+    std::fprintf(stderr,
+                 "kelbro-scan: %s: warning: \"%s\" is not understood (it takes %s); ignored\n",
+                 ignored.variable, ignored.value, ignored.takes);
+  ScanMethod method = chosenScanMethod();
   CalendarDate day = previousDay(todayFromSystemDate());
-  bool allDays = false;
+  Scan scan = Scan::daily;
   const char* path = nullptr;
-  for (int i = 1; i < argc; ++i) {
+  bool ok = true;
+  for (int i = 1; ok && i < argc; ++i) {
     const char* option = argv[i];
     const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
-    bool ok = true;
     if (std::strcmp(option, "--method") == 0 && value != nullptr) {
-      ok = parseMethod(value, method);
+      ok = parseScanMethod(value, method);
       ++i;
     } else if (std::strcmp(option, "--day") == 0 && value != nullptr) {
       ok = parseDate(value, day);
       ++i;
     } else if (std::strcmp(option, "--all-days") == 0) {
-      allDays = true;
+      scan = Scan::allDays;
+    } else if (std::strcmp(option, "--figures") == 0) {
+      scan = Scan::figures;
     } else if (option[0] != '-' && path == nullptr) {
       path = option;
     } else {
       ok = false;
     }
-    if (!ok) {
-      std::fputs(usage, stderr);
-      return 2;
-    }
   }
-  if (path == nullptr) {
-    std::fputs(usage, stderr);
+  if (!ok || path == nullptr) {
+    std::fprintf(stderr, usage, scanMethodNames);
     return 2;
   }
   int fd = fsOpenRead(path);
@@ -118,7 +142,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   std::fprintf(stderr, "kelbro-scan: %s\n", scanMethodName(runnableScanMethod(method)));
-  int status = allDays ? scanEveryDay(fd, method) : scanDaily(fd, day, method);
+  int status = runScan(scan, fd, day, method);
   fsClose(fd);
   if (status != 0)
     std::fprintf(stderr, "kelbro-scan: %s: read error\n", path);

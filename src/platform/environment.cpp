@@ -1,0 +1,5 @@
+#include "platform/environment.h"
+
+#include <cstdlib>
+
+const char* environmentValue(const char* name) { return std::getenv(name); }
