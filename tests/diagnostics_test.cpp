@@ -224,25 +224,6 @@ TEST(Diagnostics, WarningsLeaveTheRunAsItIs) {
   }
 }
 
-TEST(Diagnostics, ANewHistoryBesideAListingScreenNamesTheDirectory) {
-  ScratchDir dir;
-  arrangeGoodNode();
-  ASSERT_EQ(daily().code, 0);
-  // The same node run from another directory finds no history there.
-  ASSERT_EQ(mkdir("elsewhere", 0755), 0);
-  ASSERT_EQ(chdir("elsewhere"), 0);
-  Node node;
-  node.outputDir = "..";
-  node.logDir = "..";
-  writeFile("KELBRO.CFG", node.text());
-  Result result = daily();
-  EXPECT_EQ(result.code, 0);
-  EXPECT_EQ(result.errors, "kelbro: TOPDAY01.KEL: warning: starting a new history in " +
-                               nativeSeparators(dir.path() + "/elsewhere, although ../TOP.ANS") +
-                               " already lists days: is this the node's own directory?\n");
-  ASSERT_EQ(chdir(".."), 0);
-}
-
 TEST(Diagnostics, TheBackfillNamesItsFilesToo) {
   ScratchDir dir;
   arrangeGoodNode();
@@ -325,6 +306,18 @@ TEST(CheckMode, TellsWhatARunWouldDoAndWritesNothing) {
        0,
        {"kelbro: KELBRO.CFG: warning: line 8, \"8:00-23:00\", is read as open hours 8\n",
         "A run would succeed.\n"}},
+      {"no history beside a screen that lists days",
+       [] {
+         std::remove("TOPDAY01.KEL");
+         writeFile("TOP.ANS",
+                   "The most active days since 01.12.26 are:\r\n\033[1m\033[36m\r\n"
+                   "            1. 02.12.26 -   90 minutes =  8% of open hours\r\n");
+       },
+       1,
+       {"  history          TOPDAY01.KEL in ",
+        ": none, while TOP.ANS lists days: a run stops (exit code 6) unless given "
+        "--new-history; is this the node's own directory?\n",
+        "A run would fail.\n"}},
       {"no configuration",
        [] { std::remove("KELBRO.CFG"); },
        1,

@@ -8,7 +8,7 @@
 #include "platform/console.h"
 
 int main(int argc, char** argv) {
-  CommandLine commandLine = parseCommandLine(argc, argv, &catchUpOption);
+  CommandLine commandLine = parseCommandLine(argc, argv, backfillModes);
   ignoreClosedConsole();
   Console console = standardOutputConsole("kelbro-backfill");
   console.squareAsUtf8 = terminalTakesUtf8(console.fd) || isJournalStream(console.fd);

@@ -197,13 +197,20 @@ void checkHistory(Check& check, CalendarDate yesterday, Console& console) {
   TopDaysUpdate found{};
   found.read = read;
   found.lastRunDate = check.topDays.lastRunDate;
-  warnAboutNewHistory(console, path, check.paths.topDaysScreen, found);
   warnAboutClock(console, path, yesterday, found);
   char text[lineSize];
   bool replaceable = !overlapText(check, FileRole::history, text, sizeof text) &&
                      canReplace(path, TargetLinks::refuse, text, sizeof text);
   switch (read) {
     case HistoryRead::absent:
+      if (refusesNewHistory(path, check.paths.topDaysScreen)) {
+        item(console, "history",
+             "%s in %s: none, while %s lists days: a run stops (exit code 6) unless given "
+             "--new-history; is this the node's own directory?",
+             path, here, check.paths.topDaysScreen);
+        check.wouldFail = true;
+        return;
+      }
       item(console, "history", "%s in %s: none yet; %s", path, here,
            replaceable ? "a run starts one" : text);
       check.wouldFail |= !replaceable;

@@ -6,6 +6,7 @@
 const char usageText[] =
     "usage: kelbro [CONFIG]\n"
     "       kelbro --check [CONFIG]\n"
+    "       kelbro --new-history [CONFIG]\n"
     "       kelbro --help | --version\n"
     "\n"
     "Reads yesterday's caller sessions from a BBBS node's log and writes two ANSI\n"
@@ -21,6 +22,11 @@ const char usageText[] =
     "this user may read or write each, the history's days and any missed\n"
     "nights, and every warning.  It writes nothing, and exits 0 when a run\n"
     "would succeed and 1 otherwise.\n"
+    "\n"
+    "A run that finds no history while the top-days screen it would replace\n"
+    "lists days stops with exit code 6 and changes nothing: it is most likely\n"
+    "in another directory than the node's.  --new-history runs all the same\n"
+    "and starts a new history there.\n"
     "\n"
     "Exit codes:\n"
     "  0  the run is complete\n"
@@ -63,12 +69,12 @@ bool names(const char* argument, const ModeOption& option) {
 // Each program's mode besides a run, by the name it tells diagnostics by.
 struct ProgramMode {
   const char* programName;
-  const ModeOption* mode;
+  std::span<const ModeOption> modes;
 };
 
 constexpr ProgramMode programModes[] = {
-    {"kelbro", &checkOption},
-    {"kelbro-backfill", &catchUpOption},
+    {"kelbro", kelbroModes},
+    {"kelbro-backfill", backfillModes},
 };
 
 void appendOption(char* text, std::size_t size, const ModeOption& option, const char* before) {
@@ -89,12 +95,13 @@ void optionList(const char* programName, char* text, std::size_t size) {
       continue;
     appendOption(text, size, helpOption, "");
     appendOption(text, size, versionOption, ", ");
-    appendOption(text, size, *program.mode, " and ");
+    for (std::size_t i = 0; i < program.modes.size(); ++i)
+      appendOption(text, size, program.modes[i], i + 1 == program.modes.size() ? " and " : ", ");
     return;
   }
 }
 
-CommandLine parseCommandLine(int argc, const char* const* argv, const ModeOption* mode) {
+CommandLine parseCommandLine(int argc, const char* const* argv, std::span<const ModeOption> modes) {
   if (argc < 2)
     return {Command::run, nullptr};
   const char* first = argv[1];
@@ -102,8 +109,10 @@ CommandLine parseCommandLine(int argc, const char* const* argv, const ModeOption
     return {Command::help, nullptr};
   if (names(first, versionOption))
     return {Command::version, nullptr};
-  if (mode != nullptr && names(first, *mode))
-    return {mode->command, argc > 2 ? argv[2] : nullptr};
+  for (const ModeOption& mode : modes) {
+    if (names(first, mode))
+      return {mode.command, argc > 2 ? argv[2] : nullptr};
+  }
   return {Command::run, first};
 }
 
@@ -117,6 +126,7 @@ bool answerRequest(const CommandLine& commandLine, const char* usage, Console& c
       return true;
     case Command::run:
     case Command::check:
+    case Command::newHistory:
     case Command::catchUp:
       break;
   }

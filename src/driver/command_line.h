@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <span>
 
 #include "driver/console_lines.h"
 #include "platform/console.h"
@@ -11,8 +12,9 @@ enum class Command {
   run,
   help,
   version,
-  check,    // kelbro --check: tell what a run would do, change nothing
-  catchUp,  // kelbro-backfill --catch-up: only the nights a daily run missed
+  check,       // kelbro --check: tell what a run would do, change nothing
+  newHistory,  // kelbro --new-history: a run that may start a new history anywhere
+  catchUp,     // kelbro-backfill --catch-up: only the nights a daily run missed
 };
 
 struct CommandLine {
@@ -34,17 +36,23 @@ constexpr ModeOption helpOption{"--help", "-h", Command::help};
 constexpr ModeOption versionOption{"--version", "-V", Command::version};
 constexpr ModeOption checkOption{"--check", "-c", Command::check};
 constexpr ModeOption catchUpOption{"--catch-up", nullptr, Command::catchUp};
+constexpr ModeOption newHistoryOption{"--new-history", nullptr, Command::newHistory};
 
-// "--help (-h), --version (-V) and --check (-c)": the options of the
+// Each program's modes besides a run.
+constexpr ModeOption kelbroModes[] = {checkOption, newHistoryOption};
+constexpr ModeOption backfillModes[] = {catchUpOption};
+
+// "--help (-h), --version (-V), --check (-c) and --new-history": the options of the
 // program named `programName` (kelbro or kelbro-backfill), for a
 // diagnostic about an argument that looks like one; "" for another program.
 void optionList(const char* programName, char* text, std::size_t size);
 
 // Only the first argument counts, as for a run: "--help", "-h", "--version"
-// and "-V" are the requests, `mode` (when given) names the program's other
-// mode, whose configuration path is the second argument, and anything else
-// is a configuration path.  A file of such a name is given as "./--help".
-CommandLine parseCommandLine(int argc, const char* const* argv, const ModeOption* mode = nullptr);
+// and "-V" are the requests, `modes` name the program's other modes, whose
+// configuration path is the second argument, and anything else is a
+// configuration path.  A file of such a name is given as "./--help".
+CommandLine parseCommandLine(int argc, const char* const* argv,
+                             std::span<const ModeOption> modes = {});
 
 // Prints `usage` or the version line when the command line asks for one;
 // true then, and the program is done.

@@ -51,6 +51,33 @@ TEST(CommandLine, OnlyTheFirstArgumentCounts) {
   }
 }
 
+TEST(CommandLine, KelbroTakesItsModesFirst) {
+  struct Case {
+    std::vector<const char*> arguments;
+    Command command;
+    const char* configArgument;
+  };
+  const Case cases[] = {
+      {{"--new-history"}, Command::newHistory, nullptr},
+      {{"--new-history", "NODE2.CFG"}, Command::newHistory, "NODE2.CFG"},
+      {{"--check", "NODE2.CFG"}, Command::check, "NODE2.CFG"},
+      {{"-c"}, Command::check, nullptr},
+      // Only as the first argument.
+      {{"NODE2.CFG", "--new-history"}, Command::run, "NODE2.CFG"},
+  };
+  for (const Case& c : cases) {
+    std::vector<const char*> argv{"kelbro"};
+    argv.insert(argv.end(), c.arguments.begin(), c.arguments.end());
+    SCOPED_TRACE(c.arguments[0]);
+    CommandLine line = parseCommandLine(static_cast<int>(argv.size()), argv.data(), kelbroModes);
+    EXPECT_EQ(line.command, c.command);
+    if (c.configArgument == nullptr)
+      EXPECT_EQ(line.configArgument, nullptr);
+    else
+      EXPECT_STREQ(line.configArgument, c.configArgument);
+  }
+}
+
 // Run in an empty directory, so that a request taken for a run would show
 // as the missing-configuration line and exit code 1.
 TEST(KelbroBinary, HelpAndVersionExitZeroWithoutRunning) {
@@ -78,6 +105,7 @@ TEST(KelbroBinary, UsageNamesTheArgumentAndEveryExitCode) {
   std::string usage = usageText;
   EXPECT_NE(usage.find("[CONFIG]"), std::string::npos);
   EXPECT_NE(usage.find("KELBRO.CFG"), std::string::npos);
+  EXPECT_NE(usage.find("--new-history"), std::string::npos);
   for (const char* code : {"  0  ", "  1  ", "  5  ", "  6  ", "  7  "})
     EXPECT_NE(usage.find(code), std::string::npos) << code;
 }
@@ -97,8 +125,8 @@ TEST(KelbroBinary, AnOptionLikeArgumentIsAConfigurationPath) {
   } cases[] = {
       {runBinary, "--bogus",
        "kelbro: --bogus: cannot open the configuration: No such file or directory (no such "
-       "option: the options are --help (-h), --version (-V) and --check (-c); a file of this "
-       "name is ./--bogus)\n"},
+       "option: the options are --help (-h), --version (-V), --check (-c) and --new-history; a "
+       "file of this name is ./--bogus)\n"},
       {runBackfillBinary, "-x",
        "kelbro-backfill: -x: cannot open the configuration: No such file or directory (no such "
        "option: the options are --help (-h), --version (-V) and --catch-up; a file of this name "

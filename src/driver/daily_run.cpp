@@ -27,6 +27,7 @@ struct DailyRun {
   FileInfo logAtStart;
   DayStatistics stats;
   TopDaysFile topDays;
+  bool newHistoryMeant;
 };
 
 int scanYesterday(DailyRun& run, Console& console) {
@@ -55,7 +56,7 @@ int writeFiles(DailyRun& run, Console& console) {
   if (code != exitCode::done)
     return code;
   TopDaysUpdate update = updateTopDays(paths.history, run.yesterday, run.stats, run.topDays);
-  warnAboutHistory(console, paths.history, paths.topDaysScreen, run.yesterday, update);
+  warnAboutHistory(console, paths.history, run.yesterday, update);
   code = reportTopDaysUpdate(update, paths.history, console);
   if (code != exitCode::done)
     return code;
@@ -71,6 +72,13 @@ int writeFiles(DailyRun& run, Console& console) {
 // waits and then finds yesterday entered.
 int writeOutputs(DailyRun& run, int lockWait, Console& console) {
   consoleWrite(console, consoleLine::generating);
+  // Looked at before the lock, whose file would be the one trace left in a
+  // wrong directory.
+  if (!run.newHistoryMeant && refusesNewHistory(run.paths.history, run.paths.topDaysScreen)) {
+    consoleWrite(console, consoleLine::historyOpenError);
+    reportRefusedHistory(console, run.paths.history, run.paths.topDaysScreen);
+    return exitCode::history;
+  }
   RunInputs inputs{run.configIdentity, run.logAtStart.identity};
   NodeLock lock;
   int code = lockOutputs(lock, run.paths, inputs, true, lockWait, console);
@@ -81,9 +89,11 @@ int writeOutputs(DailyRun& run, int lockWait, Console& console) {
 
 }  // namespace
 
-int runDaily(CalendarDate today, const char* configArgument, Console& console, int lockWait) {
+int runDaily(CalendarDate today, const char* configArgument, Console& console, int lockWait,
+             HistoryStart start) {
   static DailyRun run;  // large; kept off the stack
   run = DailyRun{};
+  run.newHistoryMeant = start == HistoryStart::meant;
   consoleWrite(console, consoleLine::banner);
 
   run.yesterday = previousDay(today);

@@ -169,7 +169,9 @@ TEST_F(CompleteRun, EachStopLeavesTheLaterFilesAsTheyWere) {
   const Case cases[] = {{"DAILY.ANS", false}, {"TOP.ANS", true}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.blocked);
+    // A new history beside a screen that lists days would be refused.
     std::remove("TOPDAY01.KEL");
+    std::remove("TOP.ANS");
     ASSERT_EQ(run(nullptr).code, 0);
     std::string history = readFile("TOPDAY01.KEL");
     ASSERT_EQ(std::remove(c.blocked), 0);

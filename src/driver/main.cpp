@@ -9,7 +9,7 @@
 #include "platform/console.h"
 
 int main(int argc, char** argv) {
-  CommandLine commandLine = parseCommandLine(argc, argv, &checkOption);
+  CommandLine commandLine = parseCommandLine(argc, argv, kelbroModes);
   ignoreClosedConsole();
   Console console = standardOutputConsole("kelbro");
   console.squareAsUtf8 = terminalTakesUtf8(console.fd) || isJournalStream(console.fd);
@@ -18,5 +18,8 @@ int main(int argc, char** argv) {
   warnAboutIgnoredSetting(console, ignoredScanMethodSetting());
   if (commandLine.command == Command::check)
     return runCheck(todayFromSystemDate(), commandLine.configArgument, console);
-  return runDaily(todayFromSystemDate(), commandLine.configArgument, console);
+  HistoryStart start = commandLine.command == Command::newHistory ? HistoryStart::meant
+                                                                  : HistoryStart::whereNoneIsListed;
+  return runDaily(todayFromSystemDate(), commandLine.configArgument, console, historyLockWait,
+                  start);
 }

@@ -5,6 +5,8 @@
 
 #include "driver/diagnostics.h"
 #include "platform/file_peek.h"
+#include "platform/file_system.h"
+#include "screens/top_days_listing.h"
 
 namespace {
 
@@ -25,9 +27,11 @@ void warnAboutNumberLine(Console& console, const char* configPath, const NumberN
   }
 }
 
-// Whether the top-days screen at `path` lists at least one day: each list
-// line has its minutes, and no screen is longer than a few KiB.
-bool screenListsDays(const char* path) { return fileHolds(path, " minutes = ", 16 * 1024); }
+// The directory a new history would begin in, for the lines about it.
+void whereHistoryBegins(char (&here)[pathBufferSize]) {
+  if (!currentDirectory(here))
+    std::snprintf(here, sizeof here, "the current directory");
+}
 
 }  // namespace
 
@@ -68,15 +72,34 @@ MissedNights missedNights(CalendarDate lastRunDate, CalendarDate yesterday) {
 
 void warnAboutNewHistory(Console& console, const char* historyPath, const char* topDaysScreenPath,
                          const TopDaysUpdate& update) {
-  if (update.read != HistoryRead::absent || !screenListsDays(topDaysScreenPath))
+  if (update.read != HistoryRead::absent || topDaysScreenDays(topDaysScreenPath) == 0)
     return;
   char here[pathBufferSize];
-  if (!currentDirectory(here))
-    std::snprintf(here, sizeof here, "the current directory");
+  whereHistoryBegins(here);
   warnAbout(console, historyPath,
             "starting a new history in %s, although %s already lists days: is this the node's "
             "own directory?",
             here, topDaysScreenPath);
+}
+
+bool refusesNewHistory(const char* historyPath, const char* topDaysScreenPath) {
+  FileInfo history;
+  if (fsInspectName(historyPath, history) != 0 || history.exists)
+    return false;
+  return topDaysScreenDays(topDaysScreenPath) > 0;
+}
+
+void reportRefusedHistory(Console& console, const char* historyPath,
+                          const char* topDaysScreenPath) {
+  char here[pathBufferSize];
+  whereHistoryBegins(here);
+  char text[1024];
+  std::snprintf(text, sizeof text,
+                "%s: %s: cannot start a new history in %s: %s already lists days, so the "
+                "node's history is in another directory; run kelbro in the node's own "
+                "directory, or run it with --new-history if a new history is meant\n",
+                console.programName, historyPath, here, topDaysScreenPath);
+  consoleWriteError(console, text);
 }
 
 bool warnAboutClock(Console& console, const char* historyPath, CalendarDate yesterday,
@@ -95,9 +118,8 @@ bool warnAboutClock(Console& console, const char* historyPath, CalendarDate yest
   return true;
 }
 
-void warnAboutHistory(Console& console, const char* historyPath, const char* topDaysScreenPath,
-                      CalendarDate yesterday, const TopDaysUpdate& update) {
-  warnAboutNewHistory(console, historyPath, topDaysScreenPath, update);
+void warnAboutHistory(Console& console, const char* historyPath, CalendarDate yesterday,
+                      const TopDaysUpdate& update) {
   if (update.read != HistoryRead::read || warnAboutClock(console, historyPath, yesterday, update))
     return;
   MissedNights missed = missedNights(update.lastRunDate, yesterday);

@@ -30,12 +30,21 @@ MissedNights missedNights(CalendarDate lastRunDate, CalendarDate yesterday);
 void warnAboutNewHistory(Console& console, const char* historyPath, const char* topDaysScreenPath,
                          const TopDaysUpdate& update);
 
+// Whether a daily run must not start a new history at `historyPath`: there
+// is none, while the top-days screen it would replace lists days.  Such a
+// run would turn the callers' list into a list of one day.
+bool refusesNewHistory(const char* historyPath, const char* topDaysScreenPath);
+
+// The line for such a refusal: both files, and the ways out.
+void reportRefusedHistory(Console& console, const char* historyPath, const char* topDaysScreenPath);
+
 // A system date before the last day the history entered: a clock set back.
 // True when it warned.
 bool warnAboutClock(Console& console, const char* historyPath, CalendarDate yesterday,
                     const TopDaysUpdate& update);
 
-// What the daily update of the history found: all of the above, and nights
-// that no run entered.
-void warnAboutHistory(Console& console, const char* historyPath, const char* topDaysScreenPath,
-                      CalendarDate yesterday, const TopDaysUpdate& update);
+// What the daily update of the history found: a clock set back, and nights
+// that no run entered.  (A new history beside a listing screen is refused
+// before, or meant.)
+void warnAboutHistory(Console& console, const char* historyPath, CalendarDate yesterday,
+                      const TopDaysUpdate& update);

@@ -1,5 +1,5 @@
 // Looks that only diagnostics take: where the run stands, whether a missing
-// file is there under another case, what a file says.  They go straight to
+// file is there under another case.  They go straight to
 // the system, outside the file layer, since nothing they find can change
 // what the run does; a look that fails only leaves a hint out.
 #pragma once
@@ -14,6 +14,3 @@ bool currentDirectory(char (&out)[pathBufferSize]);
 // Whether the directory of `path` holds a file whose name differs from the
 // one `path` names only in case; its path goes into `found`.
 bool findOtherCase(const char* path, char (&found)[pathBufferSize]);
-
-// Whether the first `limit` bytes of the file at `path` hold `text`.
-bool fileHolds(const char* path, const char* text, std::size_t limit);

@@ -1,9 +1,7 @@
 #include <dirent.h>
-#include <fcntl.h>
 #include <strings.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
@@ -44,31 +42,4 @@ bool findOtherCase(const char* path, char (&found)[pathBufferSize]) {
   }
   closedir(dir);
   return seen;
-}
-
-bool fileHolds(const char* path, const char* text, std::size_t limit) {
-  int fd = open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0)
-    return false;
-  char buffer[16 * 1024];
-  if (limit >= sizeof buffer)
-    limit = sizeof buffer - 1;
-  std::size_t length = 0;
-  while (length < limit) {
-    ssize_t n = read(fd, buffer + length, limit - length);
-    if (n < 0 && errno == EINTR)
-      continue;
-    if (n <= 0)
-      break;
-    length += static_cast<std::size_t>(n);
-  }
-  close(fd);
-  buffer[length] = '\0';
-  // The text may follow a byte 0 of a damaged file; search the bytes, not a
-  // string.
-  std::size_t n = std::strlen(text);
-  for (std::size_t i = 0; i + n <= length; ++i)
-    if (std::memcmp(buffer + i, text, n) == 0)
-      return true;
-  return false;
 }

@@ -20,16 +20,14 @@ ReplaceStatus writeTopDaysScreen(const char* path, std::int16_t nodeNumber,
     return status;
   writeScreenHeading(screen, nodeNumber);
   const CalendarDate& first = topDays.firstDate;
-  screenPrintf(screen, "The most active days since %02d.%02d.%02d are:\n\033[1m\033[36m\n",
-               first.day, first.month, shortYear(first));
+  screenPrintf(screen, topDaysTitleFormat, first.day, first.month, shortYear(first));
   // Place numbers are positions, not a count of the lines written.
   for (int i = 0; i < topDaysCount; ++i) {
     if (topDays.minutes[i] == 0)
       continue;
     const CalendarDate& date = topDays.dates[i];
-    screenPrintf(screen, "           %2d. %02d.%02d.%02d - %4d minutes = %2d%% of open hours\n",
-                 i + 1, date.day, date.month, shortYear(date), topDays.minutes[i],
-                 topDays.busyPercent[i]);
+    screenPrintf(screen, topDaysRowFormat, i + 1, date.day, date.month, shortYear(date),
+                 topDays.minutes[i], topDays.busyPercent[i]);
   }
   status = writeScreenTrailer(screen);
   error = screen.replacement.error;

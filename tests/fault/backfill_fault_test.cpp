@@ -46,9 +46,10 @@ Expected expectedFor(Place where, Operation operation, const std::string& entere
       return stop(1, banner + expectedLine::logOpenError, false, false);
     case Step::logRead:
       return stop(1, banner + reading + expectedLine::logReadError, false, false);
-    case Step::logClose:   // the whole log was read before its close
-    case Step::preflight:  // what cannot be looked at, the output's own step meets
-    case Step::lock:       // a run that cannot lock goes on, and says so
+    case Step::logClose:    // the whole log was read before its close
+    case Step::preflight:   // what cannot be looked at, the output's own step meets
+    case Step::lock:        // a run that cannot lock goes on, and says so
+    case Step::screenLook:  // a look that fails only leaves its warning out
       return complete;
     case Step::historyRead:
       // Even an absent history is looked for, and a failure to look must

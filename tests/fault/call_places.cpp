@@ -25,6 +25,11 @@ Step outputStep(const std::string& path) {
 // lock is taken; then each output from the look at its name on, and every
 // call on a folder, a temporary name or a descriptor to the output under
 // way.
+bool isReading(Operation operation) {
+  return operation == Operation::openRead || operation == Operation::inspectOpen ||
+         operation == Operation::read || operation == Operation::close;
+}
+
 class Walk {
  public:
   Place take(const fault::Call& call) {
@@ -41,6 +46,8 @@ class Walk {
       return {Step::preflight, false};
     if (call.operation == Operation::syncDirectory)
       return {current_, true};
+    if (path == nodeFiles::topPath && current_ != Step::topScreen && isReading(call.operation))
+      return {Step::screenLook, false};
     if (path == nodeFiles::historyPath && call.operation == Operation::openRead)
       current_ = Step::historyRead;
     else if (call.operation == Operation::inspectName && outputStep(path) != Step::unknown)

@@ -12,8 +12,9 @@ enum class Step {
   logOpen,  // opening the log and looking at what it is
   logRead,  // the scan's reads, and the look at the log after them
   logClose,
-  preflight,  // looking for an output over an input, before anything is written
-  lock,       // the node's lock
+  preflight,   // looking for an output over an input, before anything is written
+  lock,        // the node's lock
+  screenLook,  // reading what the top-days screen lists, for a warning
   dailyScreen,
   historyRead,
   historyWrite,

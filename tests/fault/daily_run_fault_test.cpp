@@ -56,9 +56,10 @@ Expected expectedFor(Place where, Operation operation) {
       // The reads, and the look at the log after them that tells whether
       // it stayed whole.
       return {1, banner + reading + expectedLine::logReadError, false, false, false};
-    case Step::logClose:   // the whole log was read before its close
-    case Step::preflight:  // what cannot be looked at, the output's own step meets
-    case Step::lock:       // a run that cannot lock goes on, and says so
+    case Step::logClose:    // the whole log was read before its close
+    case Step::preflight:   // what cannot be looked at, the output's own step meets
+    case Step::lock:        // a run that cannot lock goes on, and says so
+    case Step::screenLook:  // a look that fails only leaves its warning out
       return complete;
     case Step::dailyScreen:
       return screenFailure(where, operation, false, false);
