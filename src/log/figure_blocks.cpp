@@ -179,6 +179,7 @@ void clearStretch(Stretch& stretch, std::size_t namesBegin) {
   stretch.minutes = noMinutes;
   clearCounts(stretch.minutesByHour);
   stretch.callers.clear();
+  forgetPlaces(stretch.callerPlaces);
   stretch.longest = Session{};
 }
 
@@ -198,16 +199,11 @@ int beginStretch(FigureBlocks& blocks) {
 }
 
 CallerFigures& groupCallerFigures(FigureBlocks& blocks) {
-  std::vector<CallerDay>& callers = lastStretch(blocks).callers;
-  std::uint32_t caller = static_cast<std::uint32_t>(blocks.groupCaller);
-  if (blocks.groupSlot < 0) {
-    figuresOf(callers, caller);
-    for (std::size_t i = 0; i < callers.size(); ++i) {
-      if (callers[i].caller == caller)
-        blocks.groupSlot = static_cast<int>(i);
-    }
-  }
-  return callers[static_cast<std::size_t>(blocks.groupSlot)].figures;
+  Stretch& stretch = lastStretch(blocks);
+  if (blocks.groupSlot < 0)
+    blocks.groupSlot = static_cast<int>(placeOf(stretch.callers, stretch.callerPlaces,
+                                                static_cast<std::uint32_t>(blocks.groupCaller)));
+  return stretch.callers[static_cast<std::size_t>(blocks.groupSlot)].figures;
 }
 
 // ---- what a read does to the days ----
@@ -223,7 +219,9 @@ void countForCallers(FigureBlocks& blocks, std::int32_t CallerFigures::*figure) 
   for (int index : blocks.newcomers) {
     DayEntry& entry = blocks.days[static_cast<std::size_t>(index)];
     if (counted(blocks, entry.caller))
-      figuresOf(entry.figures.callers, static_cast<std::uint32_t>(entry.caller)).*figure += 1;
+      figuresOf(entry.figures.callers, entry.callerPlaces,
+                static_cast<std::uint32_t>(entry.caller)).*
+          figure += 1;
     else if (!entry.haveLogin)
       entry.earlyCaller.*figure += 1;
   }
@@ -311,7 +309,7 @@ void logoutOwn(FigureBlocks& blocks, DayEntry& entry, ClockTime logout) {
   }
   entry.minutes = composeMinutes(
       entry.minutes, MinuteSum{minutesBetween(entry.loginTime, logout), INT16_MIN, INT16_MAX});
-  addOwnSession(entry.figures, entry.loginTime, logout,
+  addOwnSession(entry.figures, entry.callerPlaces, entry.loginTime, logout,
                 counted(blocks, entry.caller) ? entry.caller : -1, blocks.options.keepCallers);
 }
 
@@ -471,7 +469,7 @@ void takeJoined(FigureBlocks& blocks, DayEntry& entry, const Stretch& stretches)
     addCount(figures.minutesByHour[hour], hours.value[hour]);
   }
   for (const CallerDay& caller : stretches.callers)
-    addCallerFigures(figuresOf(figures.callers, caller.caller), caller.figures);
+    addCallerFigures(figuresOf(figures.callers, entry.callerPlaces, caller.caller), caller.figures);
   takeLonger(figures.longestSession, stretches.longest);
   entry.haveLogin = true;
   entry.loginTime = blocks.groupLogin;

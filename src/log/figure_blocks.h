@@ -73,6 +73,7 @@ struct Stretch {
   MinuteSum minutes;
   StretchCounts<hoursPerDay> minutesByHour;
   std::vector<CallerDay> callers;
+  CallerPlaces callerPlaces;
   Session longest;
 };
 
@@ -98,6 +99,7 @@ constexpr std::uint64_t noRead = ~std::uint64_t{0};
 // A day the log has a block for.
 struct DayEntry {
   DayFigures figures;
+  CallerPlaces callerPlaces;  // of figures.callers
   // The day's latest login, as its daily scan keeps it between blocks.
   bool haveLogin;
   ClockTime loginTime;

@@ -44,10 +44,12 @@ void settleEarly(const FigureJoin& join, DayEntry& total, const DayEntry& part) 
   bool counted = !join.callerLeftOut[static_cast<std::size_t>(total.caller)];
   std::int32_t caller = counted ? total.caller : -1;
   for (ClockTime logout : part.earlyLogouts)
-    addOwnSession(total.figures, total.loginTime, logout, caller, join.options.keepCallers);
+    addOwnSession(total.figures, total.callerPlaces, total.loginTime, logout, caller,
+                  join.options.keepCallers);
   if (counted && anyFigure(part.earlyCaller))
-    addCallerFigures(figuresOf(total.figures.callers, static_cast<std::uint32_t>(caller)),
-                     part.earlyCaller);
+    addCallerFigures(
+        figuresOf(total.figures.callers, total.callerPlaces, static_cast<std::uint32_t>(caller)),
+        part.earlyCaller);
 }
 
 // Counts that only go up, each saturating as the scan saturates it.
@@ -72,6 +74,7 @@ void addCounts(DayFigures& total, const DayFigures& part) {
 void takeNewDay(FigureJoin& join, DayEntry& part, const std::vector<std::uint32_t>& numbers) {
   for (CallerDay& entry : part.figures.callers)
     entry.caller = numbers[entry.caller];
+  forgetPlaces(part.callerPlaces);
   Session& longest = part.figures.longestSession;
   if (longest.minutes > 0)
     longest.caller = numbers[longest.caller];
@@ -99,7 +102,8 @@ void addDay(FigureJoin& join, DayEntry& part, const std::vector<std::uint32_t>& 
                               std::make_move_iterator(part.figures.newUserNames.begin()),
                               std::make_move_iterator(part.figures.newUserNames.end()));
   for (const CallerDay& entry : more.callers)
-    addCallerFigures(figuresOf(figures.callers, numbers[entry.caller]), entry.figures);
+    addCallerFigures(figuresOf(figures.callers, total.callerPlaces, numbers[entry.caller]),
+                     entry.figures);
   Session longest = more.longestSession;
   if (longest.minutes > 0)
     longest.caller = numbers[longest.caller];

@@ -4,6 +4,7 @@
 // of callers and speeds.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -31,10 +32,25 @@ bool isClockTime(ClockTime time);
 // The longer session; on a tie the one before.
 void takeLonger(Session& longest, const Session& later);
 
-// The caller's figures in a list kept in no order (a day's holds a few
-// dozen callers at most, and the latest are met most); a new entry when
-// the caller has none yet.
-CallerFigures& figuresOf(std::vector<CallerDay>& callers, std::uint32_t caller);
+// Where each caller stands in a list of callers' figures kept in the order
+// they were met.  Most days name a few dozen callers, and a search from the
+// latest finds one soonest; but a day may name a million, so a longer list
+// is searched through an open-addressed table by the caller's number, of
+// places plus one (0: an empty slot).  The table is made the first time a
+// long list is searched, and must be forgotten when the list is emptied or
+// its callers are numbered anew.
+struct CallerPlaces {
+  std::vector<std::uint32_t> slots;  // a power of two long, or empty
+  std::size_t indexed;               // how many entries of the list the slots hold
+};
+
+void forgetPlaces(CallerPlaces& places);
+
+// The caller's place in `callers`; a new entry when the caller has none yet.
+std::size_t placeOf(std::vector<CallerDay>& callers, CallerPlaces& places, std::uint32_t caller);
+CallerFigures& figuresOf(std::vector<CallerDay>& callers, CallerPlaces& places,
+                         std::uint32_t caller);
+
 std::int32_t& callsOf(std::vector<SpeedCalls>& speeds, std::uint32_t speed);
 
 // A session's minutes over the clock hours from its login on; only for a
@@ -54,9 +70,10 @@ void spreadOverHours(ClockTime login, ClockTime logout, int minutes, AddToHour a
 
 // A logout under a day's own login: its minutes to the day's online
 // minutes and, for a counted caller (`caller` >= 0), to the minutes by
-// hour, the longest session and, with `keepCallers`, the caller's figures.
-void addOwnSession(DayFigures& figures, ClockTime login, ClockTime logout, std::int32_t caller,
-                   bool keepCallers);
+// hour, the longest session and, with `keepCallers`, the caller's figures
+// (whose places are `places`).
+void addOwnSession(DayFigures& figures, CallerPlaces& places, ClockTime login, ClockTime logout,
+                   std::int32_t caller, bool keepCallers);
 
 // The callers ascending by number and the speeds by speed, as the figures
 // are handed out.

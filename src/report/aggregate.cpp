@@ -171,14 +171,16 @@ std::vector<CallerTotal> topCallers(const Series& series, const CallerBook& book
     }
   }
   std::size_t field = static_cast<std::size_t>(callerSortField(key));
-  std::sort(callers.begin(), callers.end(),
-            [field, &book](const CallerTotal& a, const CallerTotal& b) {
-              if (a.figures[field] != b.figures[field])
-                return a.figures[field] > b.figures[field];
-              return book.names[a.caller] < book.names[b.caller];
-            });
-  if (callers.size() > static_cast<std::size_t>(count))
-    callers.resize(static_cast<std::size_t>(count));
+  // Only the first `count` of a range's callers, who may be millions, are
+  // put in order.
+  std::size_t shown = std::min(callers.size(), static_cast<std::size_t>(count));
+  std::partial_sort(callers.begin(), callers.begin() + static_cast<std::ptrdiff_t>(shown),
+                    callers.end(), [field, &book](const CallerTotal& a, const CallerTotal& b) {
+                      if (a.figures[field] != b.figures[field])
+                        return a.figures[field] > b.figures[field];
+                      return book.names[a.caller] < book.names[b.caller];
+                    });
+  callers.resize(shown);
   return callers;
 }
 

@@ -63,15 +63,25 @@ CallerTotal callerTotalOf(const CallerDay& entry, const std::vector<std::uint32_
   return total;
 }
 
+// Both lists ascend by caller: merged in one pass, since a day of a busy
+// BBS may name a million callers on each node.
 void addCallers(std::vector<CallerTotal>& total, const std::vector<CallerTotal>& more) {
+  std::vector<CallerTotal> merged;
+  merged.reserve(total.size() + more.size());
+  auto mine = total.begin();
   for (const CallerTotal& entry : more) {
-    auto at = std::lower_bound(total.begin(), total.end(), entry.caller,
-                               [](const CallerTotal& e, std::uint32_t c) { return e.caller < c; });
-    if (at == total.end() || at->caller != entry.caller)
-      at = total.insert(at, CallerTotal{entry.caller, {}});
+    for (; mine != total.end() && mine->caller < entry.caller; ++mine)
+      merged.push_back(*mine);
+    if (mine == total.end() || mine->caller != entry.caller) {
+      merged.push_back(entry);
+      continue;
+    }
+    merged.push_back(*mine++);
     for (std::size_t i = 0; i < entry.figures.size(); ++i)
-      at->figures[i] += entry.figures[i];
+      merged.back().figures[i] += entry.figures[i];
   }
+  merged.insert(merged.end(), mine, total.end());
+  total.swap(merged);
 }
 
 bool isLeftOut(const std::vector<std::string>& leftOut, const std::string& name) {
