@@ -7,8 +7,10 @@
 namespace {
 
 constexpr int shownCallers = 5;
-constexpr std::size_t nameWidth = 15;
-constexpr int figureWidth = 5;
+// A month's minutes of a keen caller reach five digits, "10,800" as the
+// figures are grouped.
+constexpr std::size_t nameWidth = 14;
+constexpr int figureWidth = 6;
 // "1. " + name + " " + figure, and two blanks between the lists.
 constexpr std::size_t cellWidth = 3 + nameWidth + 1 + figureWidth;
 constexpr const char* listGap = "  ";

@@ -63,6 +63,8 @@ void writeLongestSession(ScreenFile& screen, const BulletinInput& input, const T
                screenName(input.report.callers.names[longest.caller], longestName - 3).c_str());
 }
 
+// The hour of the day with the most minutes online over the records' days,
+// with its minutes and the calls that began in it, each named.
 void writeBusiestHour(ScreenFile& screen, const Totals& all) {
   int busiest = busiestHour(all);
   std::string label = dottedLabel("Busiest hour");
@@ -70,8 +72,9 @@ void writeBusiestHour(ScreenFile& screen, const Totals& all) {
     screenPrintf(screen, "%s none yet\n", label.c_str());
     return;
   }
-  screenPrintf(screen, "%s %02d:00 to %02d:00 with %s minutes in all\n", label.c_str(), busiest,
-               (busiest + 1) % hoursPerDay, shortNumber(all.minutesByHour[busiest], 8).c_str());
+  screenPrintf(screen, "%s %02d:00-%02d:00, %s minutes online, %s calls\n", label.c_str(), busiest,
+               (busiest + 1) % hoursPerDay, shortNumber(all.minutesByHour[busiest], 8).c_str(),
+               shortNumber(all.callsByHour[busiest], 8).c_str());
 }
 
 void writeTopCaller(ScreenFile& screen, const BulletinInput& input) {

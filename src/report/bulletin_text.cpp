@@ -3,14 +3,15 @@
 #include <cstdio>
 
 #include "core/calendar.h"
+#include "report/number_text.h"
 #include "report/report_text.h"
 
 std::string shortNumber(std::int64_t value, int width) {
   static const char suffixes[] = "kMGTPE";
-  std::string text = std::to_string(value);
+  std::string text = groupedNumber(value);
   for (int i = 0; text.size() > static_cast<std::size_t>(width) && suffixes[i] != '\0'; ++i) {
     value /= 1000;
-    text = std::to_string(value) + suffixes[i];
+    text = groupedNumber(value) + suffixes[i];
   }
   return text;
 }
@@ -31,8 +32,10 @@ std::string shortDate(int day) {
 
 std::string screenName(const std::string& fromLog, std::size_t width) {
   std::string shown = shownName(fromLog, TextForm::bytes);
-  if (shown.size() > width)
-    shown.resize(width);
+  if (shown.size() > width && width > 0) {
+    shown.resize(width - 1);
+    shown += cutNameMark;
+  }
   return shown;
 }
 

@@ -7,6 +7,7 @@
 #include "core/calendar.h"
 #include "report/block_chart.h"
 #include "report/bulletin_kinds.h"
+#include "report/number_text.h"
 
 namespace {
 
@@ -19,7 +20,11 @@ TEST(BulletinText, NumbersKeepToTheirColumns) {
   } cases[] = {
       {0, 5, "    0"},
       {874, 5, "  874"},
-      {99999, 5, "99999"},
+      {9999, 5, " 9999"},
+      {99999, 6, "99,999"},
+      {99999, 5, "  99k"},
+      {1234567, 8, "   1234k"},
+      {1234567, 9, "1,234,567"},
       {100000, 5, " 100k"},
       {123456789, 5, " 123M"},
       {2147483647, 4, "  2G"},
@@ -36,6 +41,32 @@ TEST(BulletinText, NumbersKeepToTheirColumns) {
   }
 }
 
+// One rule for the page and the bulletins: a comma between groups of
+// three digits from five digits on.
+TEST(BulletinText, LargeNumbersAreGroupedByThousands) {
+  struct Case {
+    std::int64_t value;
+    const char* text;
+  } cases[] = {
+      {0, "0"},
+      {874, "874"},
+      {1174, "1174"},
+      {9999, "9999"},
+      {10000, "10,000"},
+      {63893, "63,893"},
+      {123456, "123,456"},
+      {1234567, "1,234,567"},
+      {-1234, "-1234"},
+      {-12345, "-12,345"},
+      {std::numeric_limits<std::int64_t>::max(), "9,223,372,036,854,775,807"},
+      {std::numeric_limits<std::int64_t>::min(), "-9,223,372,036,854,775,808"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.value);
+    EXPECT_EQ(groupedNumber(c.value), c.text);
+  }
+}
+
 TEST(BulletinText, DatesNamesAndLabelsAsTheDailyScreensWriteThem) {
   EXPECT_EQ(shortDate(dayNumber(calendarDateFromYmd(2026, 12, 9))), "09.12.26");
   EXPECT_EQ(shortDate(dayNumber(calendarDateFromYmd(2000, 1, 1))), "01.01.00");
@@ -47,7 +78,8 @@ TEST(BulletinText, DatesNamesAndLabelsAsTheDailyScreensWriteThem) {
       {"Anna Lind", 20, "Anna Lind"},
       {"\033[5mBlink", 20, "?[5mBlink"},
       {"Bj\x94rn\x7F", 20, "Bj\x94rn?"},  // code page 437 stays, DEL does not
-      {"A very long caller name indeed", 10, "A very lon"},
+      {"A very long caller name indeed", 10, "A very lo\xAF"},
+      {"Exactly ten", 11, "Exactly ten"},
       {"", 20, "(no name)"},
   };
   for (const Case& c : names) {

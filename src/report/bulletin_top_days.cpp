@@ -22,9 +22,10 @@ void writeTopDaysBulletin(ScreenFile& screen, const BulletinInput& input) {
                      "The most active days since " + shortDate(firstDayWithCalls(input)) + " are:");
   for (std::size_t i = 0; i < days.size(); ++i) {
     const PeriodFigures& day = days[i];
+    // Room for "10,080" minutes, a BBS of seven nodes' whole day.
     screenPrintf(screen, "           %2d. %s - %s minutes in %s calls = %s%% of open hours\n",
                  static_cast<int>(i + 1), shortDate(day.span.first).c_str(),
-                 fittedNumber(totalOf(day.totals, &DayStatistics::onlineMinutes), 5).c_str(),
+                 fittedNumber(totalOf(day.totals, &DayStatistics::onlineMinutes), 6).c_str(),
                  fittedNumber(day.totals.calls, 4).c_str(),
                  fittedNumber(dayBusyPercent(input.series, day.totals), 3).c_str());
   }

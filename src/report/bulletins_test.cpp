@@ -132,7 +132,7 @@ TEST(Bulletins, TheBandNamesTheBulletinAndTheLineUnderItTheNodes) {
 }
 
 // Names come out as the daily screen writes new users: control bytes as
-// "?", and cut to their column.
+// "?", and cut to their column with a mark that shows they go on.
 TEST(Bulletins, CallersNamesAreCleanedAndCut) {
   ScratchDir dir(false);
   Report report = wideReport({1}, 3);
@@ -141,7 +141,9 @@ TEST(Bulletins, CallersNamesAreCleanedAndCut) {
   EXPECT_NE(callers.find("Evil?[2J?Name"), std::string::npos) << readableBytes(callers);
   EXPECT_EQ(callers.find("\033[2J", 4), std::string::npos);
   std::string records = written(BulletinKind::records, report, dir);
-  EXPECT_NE(records.find("  by " + std::string(73, 'W')), std::string::npos);
+  EXPECT_NE(records.find("  by " + std::string(72, 'W') + "\xAF\r\n"), std::string::npos);
+  EXPECT_NE(callers.find(" 2. " + std::string(13, 'W') + "\xAF "), std::string::npos)
+      << readableBytes(callers);
 }
 
 }  // namespace
