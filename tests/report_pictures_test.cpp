@@ -10,6 +10,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <regex>
 #include <string>
 
 #include "loggen/log_generator.h"
@@ -211,6 +212,13 @@ Json readPage(const std::string& path) {
   return status == 0 ? Json::parse(text) : Json::object();
 }
 
+// A figure of the page as a number: its thousands separators dropped.
+std::string ungrouped(const Json& figure) {
+  std::string text = figure.is_string() ? figure.get<std::string>() : "";
+  std::erase(text, ',');
+  return text;
+}
+
 // A caller and a new user whose names are markup, on the day before today.
 std::string markupLog() {
   std::string day = "19th December, 2026";
@@ -271,8 +279,8 @@ TEST(ReportPictures, TheWebPageIsSafeAndHoldsTheReportsFigures) {
     const Json& yesterday = json["series"][s]["summary"]["periods"]["yesterday"];
     for (const char* key : {"onlineMinutes", "calls", "logins", "downloads", "uploads",
                             "messagesEntered", "newUsers"})
-      EXPECT_EQ(figures[key], std::to_string(yesterday[key].get<long long>())) << key;
-    EXPECT_EQ(figures["busyPercent"],
+      EXPECT_EQ(ungrouped(figures[key]), std::to_string(yesterday[key].get<long long>())) << key;
+    EXPECT_EQ(ungrouped(figures["busyPercent"]),
               std::to_string(yesterday["busyPercent"].get<long long>()) + "%");
   }
   ASSERT_TRUE(page["sections"]["node-1"]["screen"].is_string());
@@ -285,6 +293,62 @@ TEST(ReportPictures, TheWebPageIsSafeAndHoldsTheReportsFigures) {
   EXPECT_TRUE(page["sections"]["node-2"]["screen"].is_null());
   EXPECT_NE(text.find("The node's daily screen is not there."), std::string::npos);
   EXPECT_TRUE(page["sections"]["bbs"]["screen"].is_null());
+}
+
+// A range of more than twelve months: the months carry their years, a
+// chart of the years follows the months', and every figure of five digits
+// or more has its thousands separated, in the text and in the tooltips.
+TEST(ReportPictures, TheWebPageReadsWellOverYears) {
+#if defined(_WIN32)
+  GTEST_SKIP() << "Python's HTML parser, which reads the page back, is the build machine's; the "
+                  "Linux builds check the same page with it";
+#endif
+  ScratchDir dir;
+  writeFile("NODE1.LOG", generated(1, 2u << 20));
+  writeFile("N1.CFG", config(1, 18, "NODE1.LOG"));
+  // A node whose log began in the summer of the year before.
+  writeFile("NODE2.LOG",
+            "10:00 CONNECT 2400\r\n10:00 10th June, 2025\r\n10:01 Login: Ann Lee\r\n"
+            "10:31 Logout: x\r\n" +
+                generated(2, 400u << 10));
+  writeFile("N2.CFG", config(2, 6, "NODE2.LOG"));
+  std::filesystem::create_directory("web");
+  Process run = runReportBinary("--html web N1.CFG N2.CFG" + std::string(today));
+  ASSERT_EQ(run.code, 0) << run.errors;
+  Json page = readPage("web/index.html");
+  ASSERT_TRUE(page.contains("text"));
+  EXPECT_EQ(page["errors"], Json::array());
+  std::string text = page["text"];
+  struct Shown {
+    const char* what;
+    const char* text;
+  } shown[] = {
+      {"the months' span", "Minutes online a month, the last 12 months (Jan 2026 to Dec 2026): "},
+      {"a month's tooltip", "Dec 2026: "},
+      {"the busiest month", "; the busiest, Nov 2026, "},
+      {"the years' chart", "Minutes online a year, 2025 to 2026: "},
+      {"a year's tooltip", "2025-06-10 to 2025-12-31: "},
+  };
+  for (const Shown& s : shown)
+    EXPECT_NE(text.find(s.text), std::string::npos) << s.what;
+  std::string html = readFile("web/index.html");
+  EXPECT_NE(html.find("class=\"group\">2026</text>"), std::string::npos);
+  EXPECT_NE(html.find("class=\"label\">2025</text>"), std::string::npos);
+  // Five digits in a row in any text of the body would be a figure left
+  // ungrouped (no date, time or node number of this page has as many).
+  std::string body = html.substr(html.find("<body>"));
+  std::regex texts(">([^<]*)<");
+  for (auto piece = std::sregex_iterator(body.begin(), body.end(), texts);
+       piece != std::sregex_iterator(); ++piece) {
+    std::string content = (*piece)[1];
+    EXPECT_FALSE(std::regex_search(content, std::regex("[0-9]{5}"))) << content;
+  }
+  EXPECT_TRUE(std::regex_search(text, std::regex(" [1-9][0-9]{0,2},[0-9]{3} minutes in all")));
+
+  // A range within the months chart has no chart of years.
+  Process recent = runReportBinary("--html web --begin 2026-01 N1.CFG N2.CFG" + std::string(today));
+  ASSERT_EQ(recent.code, 0) << recent.errors;
+  EXPECT_EQ(readFile("web/index.html").find("Minutes online a year"), std::string::npos);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "report/html_text.h"
+#include "report/number_text.h"
 
 namespace {
 
@@ -12,6 +13,8 @@ constexpr int labelHeight = 16;
 // The bars share this width, a fifth of each one's room left as the gap.
 constexpr int chartWidth = 360;
 constexpr int narrowestSlot = 3;
+// What a group's name ("2026", "Dec") takes at the label's size.
+constexpr int groupRoom = 28;
 
 std::string number(long value) {
   char text[32];
@@ -35,7 +38,7 @@ std::string svgBarChart(const BarChart& chart) {
   int barGap = std::max(slot / 5, 1);
   int barWidth = slot - barGap;
   int width = count * slot + barGap;
-  int height = chartHeight + labelHeight;
+  int height = chartHeight + 2 * labelHeight;
   std::string svg = "<svg class=\"chart\" viewBox=\"0 0 " + number(std::max(width, 1)) + " " +
                     number(height) + "\" role=\"img\" aria-label=\"" + htmlEscaped(chart.title) +
                     "\"><title>" + htmlEscaped(chart.title) + "</title>";
@@ -51,11 +54,17 @@ std::string svgBarChart(const BarChart& chart) {
     svg += "<rect x=\"" + number(x) + "\" y=\"" + number(chartHeight - barHeight) + "\" width=\"" +
            number(barWidth) + "\" height=\"" + number(barHeight) + "\" class=\"" +
            (top ? "bar top" : "bar") + "\"><title>" +
-           htmlEscaped(bar.tip.empty() ? bar.label : bar.tip) + ": " + number(bar.value) + " " +
-           htmlEscaped(chart.unit) + "</title></rect>";
+           htmlEscaped(bar.tip.empty() ? bar.label : bar.tip) + ": " + groupedNumber(bar.value) +
+           " " + htmlEscaped(chart.unit) + "</title></rect>";
     if (i % static_cast<std::size_t>(every) == 0)
-      svg += "<text x=\"" + number(x + barWidth / 2) + "\" y=\"" + number(height - 3) +
-             "\" class=\"label\">" + htmlEscaped(bar.label) + "</text>";
+      svg += "<text x=\"" + number(x + barWidth / 2) + "\" y=\"" +
+             number(chartHeight + labelHeight - 3) + "\" class=\"label\">" +
+             htmlEscaped(bar.label) + "</text>";
+    // From the bar's left edge on, so that a group's name reads from where
+    // the group begins.
+    if (!bar.group.empty())
+      svg += "<text x=\"" + number(std::min(x, width - groupRoom)) + "\" y=\"" +
+             number(height - 3) + "\" class=\"group\">" + htmlEscaped(bar.group) + "</text>";
   }
   svg += "</svg>";
   return svg;

@@ -9,6 +9,9 @@ struct Bar {
   std::string label;  // under the bar, and in its tooltip; plain text
   long value;
   std::string tip = "";  // in the tooltip instead of the label, when given ("2026-12-19" for "19")
+  // On a second line under the label, whatever labelEvery says: what the
+  // labels from here on belong to ("2026" under a January, "Dec" under a 1st).
+  std::string group = "";
 };
 
 struct BarChart {
@@ -19,7 +22,8 @@ struct BarChart {
 };
 
 // An <svg> element that scales to the width of its container, the same
-// shape for any number of bars, so that charts side by side line up.  Bars are
+// shape for any number of bars, so that charts side by side line up (each
+// has room for the second line, used or not).  Bars are
 // drawn in the current text colour (so a dark theme needs nothing more), the
 // highest in the accent colour; each has a <title> with its label and value.
 std::string svgBarChart(const BarChart& chart);

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "report/html_text.h"
+#include "report/number_text.h"
 #include "report/report_text.h"
 #include "report/svg_bars.h"
 #include "report/web_page.h"
@@ -41,7 +42,17 @@ const char* figureName(const PeriodColumn& column) {
   return column.heading;
 }
 
-std::string number(std::int64_t value) { return std::to_string(value); }
+// Every figure of the page as the bulletins write it too.
+std::string number(std::int64_t value) { return groupedNumber(value); }
+
+const char* const monthNames[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                  "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+
+// "Dec 2026": a month as a visitor reads it, with its year.
+std::string monthText(int day) {
+  CalendarDate date = dateOfDayNumber(day);
+  return std::string(monthNames[date.month - 1]) + " " + isoYear(day);
+}
 
 std::string figureText(const PeriodColumn& column, std::int64_t value) {
   return number(value) + (std::string(column.key) == "busyPercent" ? "%" : "");
@@ -77,8 +88,10 @@ std::string figure(const std::string& caption, const BarChart& chart) {
          "</figure>\n";
 }
 
-// "21768 minutes in all; the busiest, 2026-11-28, 874".
-std::string busiestText(const std::vector<PeriodFigures>& rows) {
+// "21,768 minutes in all; the busiest, 2026-11-28, 874", each row named by
+// `name`.
+std::string busiestText(const std::vector<PeriodFigures>& rows,
+                        std::string (*name)(const PeriodFigures&)) {
   std::int64_t all = 0;
   const PeriodFigures* busiest = nullptr;
   for (const PeriodFigures& row : rows) {
@@ -89,37 +102,69 @@ std::string busiestText(const std::vector<PeriodFigures>& rows) {
   }
   std::string text = number(all) + " minutes in all";
   if (busiest != nullptr)
-    text += "; the busiest, " + busiest->label + ", " + number(minutesOf(busiest->totals));
+    text += "; the busiest, " + name(*busiest) + ", " + number(minutesOf(busiest->totals));
   return text;
 }
+
+std::string rowLabel(const PeriodFigures& row) { return row.label; }
+std::string rowMonth(const PeriodFigures& row) { return monthText(row.span.first); }
 
 std::string daysChart(const Series& series, DaySpan span) {
   std::vector<PeriodFigures> rows = dayRows(series, span);
   BarChart chart{"Minutes online a day", "minutes", {}, 2};
   for (const PeriodFigures& row : rows) {
     char day[8];
-    std::snprintf(day, sizeof day, "%d", dateOfDayNumber(row.span.first).day);
-    chart.bars.push_back(Bar{day, static_cast<long>(minutesOf(row.totals)), row.label});
+    CalendarDate date = dateOfDayNumber(row.span.first);
+    std::snprintf(day, sizeof day, "%d", date.day);
+    // The month under the first bar and under each 1st.
+    std::string month = &row == &rows.front() || date.day == 1 ? monthNames[date.month - 1] : "";
+    chart.bars.push_back(Bar{day, static_cast<long>(minutesOf(row.totals)), row.label, month});
   }
-  return figure("Minutes online a day, the last 30 days: " + busiestText(rows), chart);
+  return figure("Minutes online a day, the last 30 days: " + busiestText(rows, rowLabel), chart);
+}
+
+// The first day of the months chart: twelve months, the last of them the
+// one that holds the span's end, none before the span.
+int monthsChartBegins(DaySpan span) {
+  int first = monthOf(span.last).first;
+  for (int i = 0; i < 11 && first > span.first; ++i)
+    first = monthOf(first - 1).first;
+  return std::max(first, span.first);
 }
 
 std::string monthsChart(const Series& series, DaySpan span) {
-  static const char* const monthNames[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
-                                           "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
-  // Twelve months, the last of them the one that holds the span's end.
   std::vector<PeriodFigures> rows;
-  if (!isEmpty(span)) {
-    int first = monthOf(span.last).first;
-    for (int i = 0; i < 11 && first > span.first; ++i)
-      first = monthOf(first - 1).first;
-    rows = monthRows(series, DaySpan{std::max(first, span.first), span.last});
-  }
+  if (!isEmpty(span))
+    rows = monthRows(series, DaySpan{monthsChartBegins(span), span.last});
   BarChart chart{"Minutes online a month", "minutes", {}, 1};
+  for (const PeriodFigures& row : rows) {
+    CalendarDate date = dateOfDayNumber(row.span.first);
+    // The year under the first bar and under each January.
+    std::string year = &row == &rows.front() || date.month == 1 ? isoYear(row.span.first) : "";
+    chart.bars.push_back(Bar{monthNames[date.month - 1], static_cast<long>(minutesOf(row.totals)),
+                             monthText(row.span.first), year});
+  }
+  std::string months = rows.empty() ? ""
+                                    : " (" + monthText(rows.front().span.first) + " to " +
+                                          monthText(rows.back().span.first) + ")";
+  return figure(
+      "Minutes online a month, the last 12 months" + months + ": " + busiestText(rows, rowMonth),
+      chart);
+}
+
+// A bar a year, for a range longer than the months chart shows; nothing
+// for a shorter one.
+std::string yearsChart(const Series& series, DaySpan span) {
+  if (isEmpty(span) || monthsChartBegins(span) == span.first)
+    return "";
+  std::vector<PeriodFigures> rows = yearRows(series, span);
+  BarChart chart{"Minutes online a year", "minutes", {}, 1};
   for (const PeriodFigures& row : rows)
-    chart.bars.push_back(Bar{monthNames[dateOfDayNumber(row.span.first).month - 1],
-                             static_cast<long>(minutesOf(row.totals)), row.label});
-  return figure("Minutes online a month, the last 12 months: " + busiestText(rows), chart);
+    chart.bars.push_back(Bar{row.label, static_cast<long>(minutesOf(row.totals)),
+                             isoDay(row.span.first) + " to " + isoDay(row.span.last)});
+  return figure("Minutes online a year, " + rows.front().label + " to " + rows.back().label + ": " +
+                    busiestText(rows, rowLabel),
+                chart);
 }
 
 std::string hoursChart(const Series& series, DaySpan span) {
@@ -217,7 +262,7 @@ std::string newUsersTable(const Series& series, DaySpan span) {
     const DatedNewUser& user = users[i];
     html += "<tr><td>" + isoDay(user.day) + "</td>";
     if (series.wholeBbs)
-      html += "<td>" + number(user.user.node) + "</td>";
+      html += "<td>" + std::to_string(user.user.node) + "</td>";
     html += "<td class=\"name\">" + htmlEscaped(shownName(user.user.name, TextForm::utf8)) +
             "</td></tr>\n";
   }
@@ -254,7 +299,7 @@ std::string webSeriesSection(const WebPageInput& input, const Series& series,
     html += "<p class=\"lead\">Nodes " + nodeList(series.nodes) + ", summed</p>\n";
   html += yesterdayFigures(input, series);
   html += "<div class=\"grid\">\n" + daysChart(series, recent) + monthsChart(series, span) +
-          hoursChart(series, recent) + "</div>\n";
+          yearsChart(series, span) + hoursChart(series, recent) + "</div>\n";
   html += topCallersTable(report, series, recent);
   html += "<div class=\"grid\">\n" + topDaysTable(series, span) + newUsersTable(series, recent) +
           "</div>\n";

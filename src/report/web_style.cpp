@@ -7,9 +7,9 @@ namespace {
 // The colours are variables, so that the dark theme only gives them anew.
 const char pageCss[] =
     ":root{color-scheme:light dark;--bg:#f4f5f7;--fg:#1b1f24;--muted:#57606a;--card:#fff;"
-    "--line:#d0d7de;--bar:#1f6feb;--top:#d9480f}\n"
+    "--line:#d0d7de;--bar:#1f6feb;--top:#d9480f;--shade:rgba(0,0,0,.22)}\n"
     "@media (prefers-color-scheme:dark){:root{--bg:#0d1117;--fg:#e6edf3;--muted:#9da7b3;"
-    "--card:#161b22;--line:#30363d;--bar:#58a6ff;--top:#ff8e3c}}\n"
+    "--card:#161b22;--line:#30363d;--bar:#58a6ff;--top:#ff8e3c;--shade:rgba(255,255,255,.3)}}\n"
     "*{box-sizing:border-box}\n"
     "body{margin:0;background:var(--bg);color:var(--fg);"
     "font:16px/1.5 system-ui,-apple-system,\"Segoe UI\",Roboto,\"DejaVu Sans\",sans-serif}\n"
@@ -36,7 +36,16 @@ const char pageCss[] =
     ".chart .bar{fill:var(--bar)}\n"
     ".chart .top{fill:var(--top)}\n"
     ".chart .label{fill:var(--muted);font-size:11px;text-anchor:middle}\n"
-    ".scroll{overflow-x:auto}\n"
+    ".chart .group{fill:var(--fg);font-size:11px;font-weight:600}\n"
+    // A table wider than a phone scrolls inside its box, and a shadow at
+    // the edge that hides more says so: the cover in the card's colour
+    // moves with the table and uncovers the fixed shadow once scrolled.
+    ".scroll{overflow-x:auto;background:"
+    "linear-gradient(to right,var(--card) 40%,transparent) left/2.5rem 100% no-repeat local,"
+    "linear-gradient(to left,var(--card) 40%,transparent) right/2.5rem 100% no-repeat local,"
+    "radial-gradient(farthest-side at 0 50%,var(--shade),transparent) left/1rem 100% no-repeat,"
+    "radial-gradient(farthest-side at 100% 50%,var(--shade),transparent) right/1rem 100% "
+    "no-repeat}\n"
     "table{border-collapse:collapse;width:100%;font-size:.9rem;font-variant-numeric:tabular-nums}\n"
     "th,td{padding:.2rem .5rem;border-bottom:1px solid var(--line);text-align:right;"
     "white-space:nowrap}\n"

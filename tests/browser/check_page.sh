@@ -52,8 +52,8 @@ chromium --headless --disable-gpu --no-first-run --disable-background-networking
   --host-resolver-rules='MAP * ~NOTFOUND' --dump-dom "file://$scratch/web/index.html" \
   >"$scratch/dom.html" 2>"$profile.log" || { cat "$profile.log" >&2; fail "chromium --dump-dom failed"; }
 rm -rf "$profile" "$profile.log"
-written=$(grep -o 'data-key="[a-zA-Z]*">[0-9%]*<' "$scratch/web/index.html")
-read_back=$(grep -o 'data-key="[a-zA-Z]*">[0-9%]*<' "$scratch/dom.html")
+written=$(grep -o 'data-key="[a-zA-Z]*">[0-9,%]*<' "$scratch/web/index.html")
+read_back=$(grep -o 'data-key="[a-zA-Z]*">[0-9,%]*<' "$scratch/dom.html")
 [ -n "$written" ] || fail "the page holds no figures"
 [ "$written" = "$read_back" ] || fail "the browser's DOM holds other figures than the page"
 echo "ok: the page renders at a phone's and a desktop's width, light and dark, and its DOM holds its $(echo "$written" | wc -l) figures"
