@@ -202,6 +202,7 @@ TEST_P(CrashConsistency, KilledRunsLeaveOldOrNewFilesWhole) {
   while (runs < 200 || ((killedBeforeHistory == 0 || killedAfterHistory == 0) && runs < 2000)) {
     ++runs;
     put(old);
+    int leftEarlier = temporaryNames();
     pid_t pid = start(c.program);
     std::this_thread::sleep_for(moments.next());
     kill(pid, SIGKILL);
@@ -220,9 +221,10 @@ TEST_P(CrashConsistency, KilledRunsLeaveOldOrNewFilesWhole) {
     if (WIFSIGNALED(status))
       ++(isNew[history] ? killedAfterHistory : killedBeforeHistory);
     // At most one name per file, at the moment between naming it and the
-    // rename, and each taken over by the next replacement of its file.
-    mostTemporaryNames = std::max(mostTemporaryNames, temporaryNames());
-    ASSERT_LE(temporaryNames(), static_cast<int>(c.order.size())) << listDirectory(".");
+    // rename; the next run takes names of its own.
+    int left = temporaryNames() - leftEarlier;
+    mostTemporaryNames = std::max(mostTemporaryNames, left);
+    ASSERT_LE(left, static_cast<int>(c.order.size())) << listDirectory(".");
   }
   EXPECT_GT(killedBeforeHistory, 0);
   EXPECT_GT(killedAfterHistory, 0);
@@ -231,14 +233,18 @@ TEST_P(CrashConsistency, KilledRunsLeaveOldOrNewFilesWhole) {
   RecordProperty("killedAfterHistory", killedAfterHistory);
   RecordProperty("mostTemporaryNames", mostTemporaryNames);
 
-  // The next run does its work beside whatever the killed ones left, and
-  // leaves nothing of theirs behind.
+  // The next run does its work beside whatever the killed ones left,
+  // touching none of it, and leaves no name of its own.
   put(old);
+  int leftBefore = temporaryNames();
   int status = finish(start(c.program));
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 0);
   EXPECT_EQ(current().files[history], fresh.files[history]);
-  EXPECT_EQ(names(), nodeFolder);
+  EXPECT_EQ(temporaryNames(), leftBefore);
+  std::vector<std::string> kept = names();
+  kept.erase(std::remove_if(kept.begin(), kept.end(), isTemporary), kept.end());
+  EXPECT_EQ(kept, nodeFolder);
 }
 
 INSTANTIATE_TEST_SUITE_P(

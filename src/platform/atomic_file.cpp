@@ -1,11 +1,12 @@
 #include "platform/atomic_file.h"
 
+#include <atomic>
 #include <cerrno>
-#include <cstdint>
 #include <cstdio>
 #include <cstring>
 
 #include "platform/input_file.h"
+#include "platform/process_id.h"
 
 namespace {
 
@@ -64,25 +65,31 @@ ReplaceStatus followLinks(ReplaceTarget& target, TargetLinks links, FileError& e
   return refuse(error, "follow the link of", ELOOP);
 }
 
-// A name of 16 hexadecimal digits, from the target's name alone: runs that
-// replace different files in one folder (the screens of several nodes) never
-// meet on it, and the next replacement of a file finds what a killed run
-// left.  FNV-1a, which spreads short names well.
-void tempName(const char* name, char (&out)[32]) {
-  std::uint64_t hash = 14695981039346656037ull;
-  for (const char* p = name; *p != '\0'; ++p) {
-    hash ^= static_cast<unsigned char>(*p);
-    hash *= 1099511628211ull;
-  }
-  std::snprintf(out, sizeof out, ".kelbro-%016llx.tmp", static_cast<unsigned long long>(hash));
+// Names tried for one temporary file before giving up: a name is taken
+// only when a killed run of a process of the same number left it.
+constexpr int tempNameAttempts = 8;
+
+// A name of 16 hexadecimal digits: the process's number and a count of the
+// names it took.  Two runs at once (two reports writing the same page)
+// never meet on one, and what a killed run left stays out of the way.
+void tempName(char (&out)[32]) {
+  static std::atomic<unsigned> taken{0};
+  std::snprintf(out, sizeof out, ".kelbro-%08x%08x.tmp", processId(), taken++);
 }
 
-// A new file at the temporary name, over whatever a killed run left there.
-int createNamed(const char* tempPath) {
-  int fd = fsCreateNew(tempPath, newFileMode);
-  if (fd < 0 && errno == EEXIST && fsRemove(tempPath) == 0)
-    fd = fsCreateNew(tempPath, newFileMode);
-  return fd;
+// The next temporary name beside the target.
+bool takeTempPath(FileReplacement& replacement) {
+  return replacementTempPath(replacement.target.path, replacement.tempPath);
+}
+
+// A new file at a temporary name of its own, never over what is there.
+int createNamed(FileReplacement& replacement) {
+  for (int attempt = 0; attempt < tempNameAttempts; ++attempt) {
+    int fd = fsCreateNew(replacement.tempPath, newFileMode);
+    if (fd >= 0 || errno != EEXIST || !takeTempPath(replacement))
+      return fd;
+  }
+  return -1;
 }
 
 // The target itself, when no file can be made beside it: the same file as
@@ -137,10 +144,8 @@ bool writeContent(FileReplacement& replacement, const void* data, std::size_t si
 // be done (no /proc to name it by), the bytes go to a named file instead.
 bool nameTemp(FileReplacement& replacement, const void* data, std::size_t size) {
   int result = fsNameUnnamed(replacement.fd, replacement.tempPath);
-  // Left by a killed run, or by one replacing the same file this moment:
-  // either way a whole file, and ours is as good.
-  if (result != 0 && errno == EEXIST && fsRemove(replacement.tempPath) == 0)
-    result = fsNameUnnamed(replacement.fd, replacement.tempPath);
+  for (int attempt = 1; result != 0 && errno == EEXIST && attempt < tempNameAttempts; ++attempt)
+    result = takeTempPath(replacement) ? fsNameUnnamed(replacement.fd, replacement.tempPath) : -1;
   if (result == 0) {
     replacement.tempNamed = true;
     return true;
@@ -148,7 +153,7 @@ bool nameTemp(FileReplacement& replacement, const void* data, std::size_t size) 
   if (errno == EEXIST)
     return failed(replacement.error, "name a temporary file for");
   (void)fsClose(replacement.fd);
-  replacement.fd = createNamed(replacement.tempPath);
+  replacement.fd = createNamed(replacement);
   if (replacement.fd < 0)
     return failed(replacement.error, "create a temporary file for");
   replacement.method = ReplaceMethod::named;
@@ -219,7 +224,7 @@ bool replacementTempPath(const char* targetPath, char (&tempPath)[pathBufferSize
   const char* separator = lastSeparator(targetPath);
   const char* name = separator == nullptr ? targetPath : separator + 1;
   char temp[32];
-  tempName(name, temp);
+  tempName(temp);
   int keep = static_cast<int>(name - targetPath);
   int length = std::snprintf(tempPath, sizeof tempPath, "%.*s%s", keep, targetPath, temp);
   return length > 0 && static_cast<std::size_t>(length) < sizeof tempPath;
@@ -242,7 +247,7 @@ ReplaceStatus beginReplace(FileReplacement& replacement, const char* targetPath,
   replacement.fd = fsCreateUnnamed(directory, newFileMode);
   if (replacement.fd < 0 && errno == EOPNOTSUPP) {
     replacement.method = ReplaceMethod::named;
-    replacement.fd = createNamed(replacement.tempPath);
+    replacement.fd = createNamed(replacement);
     replacement.tempNamed = replacement.fd >= 0;
   }
   if (replacement.fd >= 0)
@@ -290,7 +295,7 @@ void abandonReplace(FileReplacement& replacement) {
   }
   if (replacement.tempNamed) {
     // Nothing more can be done if this fails; the old target is intact, and
-    // the next replacement takes the name over.
+    // no later replacement takes the name.
     (void)fsRemove(replacement.tempPath);
     replacement.tempNamed = false;
   }

@@ -3,11 +3,11 @@
 // disk.  A reader sees the old file or the new one, never half of either.
 //
 // The temporary file has no name while it is written, where the file system
-// allows that, and a short fixed name beside the target only for the moment
-// between getting its name and the rename: a killed run leaves nothing
-// behind but, at worst, that one name, which the next replacement of the
-// same target takes over.  Where no file can be made in the target's
-// directory, a writable target is written in place instead.
+// allows that, and a short name of its own beside the target only for the
+// moment between getting its name and the rename: a killed run leaves
+// nothing behind but, at worst, that one name, which no later run takes.
+// Where no file can be made in the target's directory, a writable target
+// is written in place instead.
 #pragma once
 
 #include <cstddef>
@@ -44,8 +44,10 @@ struct ReplaceTarget {
 ReplaceStatus findReplaceTarget(const char* path, TargetLinks links, ReplaceTarget& target,
                                 FileError& error);
 
-// The temporary name beside `targetPath` (links already followed), of the
-// same length whatever the target's name.  False when it does not fit.
+// A temporary name beside `targetPath` (links already followed), of the
+// same length whatever the target's name, and another at each call: the
+// process's number and a count, so that no two replacements, in one run or
+// in two at once, ever share one.  False when it does not fit.
 bool replacementTempPath(const char* targetPath, char (&tempPath)[pathBufferSize]);
 
 enum class ReplaceMethod {

@@ -159,15 +159,49 @@ std::string tempPathOf(const std::string& target) {
   return temp;
 }
 
-// A run killed between naming its file and the rename leaves that name; the
-// next replacement of the same file takes it over.
-TEST(AtomicFile, StaleTemporaryFileOfTheSameNameIsReplaced) {
+// A run killed between naming its file and the rename leaves that name; no
+// later replacement takes it, so it is harmless, and the sysop may remove it.
+TEST(AtomicFile, ALeftoverTemporaryFileStaysOutOfTheWay) {
   ScratchDir dir(false);
   std::string target = dir.file("SCREEN.ANS");
-  writeFile(tempPathOf(target), "left by a crash");
+  std::string leftover = tempPathOf(target);
+  writeFile(leftover, "left by a crash");
   ASSERT_EQ(replaceWith(target, "new"), ReplaceStatus::ok);
   EXPECT_EQ(readFile(target), "new");
-  EXPECT_EQ(listDirectory(dir.path()), "SCREEN.ANS");
+  EXPECT_EQ(readFile(leftover), "left by a crash");
+  EXPECT_EQ(listDirectory(dir.path()).size(), 28 + 1 + 10);
+}
+
+// Two processes replacing one file at once (two reports writing one page),
+// 200 times each: every replacement takes a name of its own, so neither
+// takes the other's temporary file.
+TEST(AtomicFile, TwoProcessesReplaceOneFileAtOnce) {
+  ScratchDir dir(false);
+  std::string target = dir.file("PAGE.HTML");
+  writeFile(target, "old");
+  auto replaceOften = [&](char who) {
+    std::string bytes(4096, who);
+    for (int i = 0; i < 200; ++i)
+      if (replaceWith(target, bytes) != ReplaceStatus::ok)
+        return 1;
+    return 0;
+  };
+  pid_t children[2];
+  for (int i = 0; i < 2; ++i) {
+    children[i] = fork();
+    ASSERT_GE(children[i], 0);
+    if (children[i] == 0)
+      _exit(replaceOften(static_cast<char>('a' + i)));
+  }
+  for (pid_t child : children) {
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+  }
+  std::string last = readFile(target);
+  EXPECT_TRUE(last == std::string(4096, 'a') || last == std::string(4096, 'b'));
+  EXPECT_EQ(listDirectory(dir.path()), "PAGE.HTML");
 }
 
 // The temporary name does not grow with the target's: a name as long as the

@@ -4,6 +4,20 @@
 
 #include "support/scratch_dir.h"
 
+namespace {
+
+// `path` with the number of a temporary name left out: each run takes
+// names of its own (its process and a count), the same place all the same.
+std::string placeOfPath(std::string path) {
+  const std::string prefix = ".kelbro-";
+  std::size_t at = path.rfind(prefix);
+  if (at != std::string::npos && path.size() == at + prefix.size() + 16 + 4)
+    path.replace(at + prefix.size(), 16, "(number)");
+  return path;
+}
+
+}  // namespace
+
 Reference referenceRun(const SetUp& setUp, const Run& run, const Standing& standing) {
   ScratchDir dir;
   setUp();
@@ -39,7 +53,8 @@ void sweepEveryCall(const Reference& reference, const SetUp& setUp, const Run& r
     SCOPED_TRACE("call " + std::to_string(k) + ": " + fault::operationName(failed.operation) + " " +
                  failed.path);
     // The run is the same as the reference up to the failing call.
-    ASSERT_EQ(fault::calls()[static_cast<std::size_t>(k) - 1].path, failed.path);
+    ASSERT_EQ(placeOfPath(fault::calls()[static_cast<std::size_t>(k) - 1].path),
+              placeOfPath(failed.path));
     Expected expected =
         expectedFor(placeOf(reference.calls, static_cast<std::size_t>(k) - 1), failed.operation);
     EXPECT_EQ(result.code, expected.code);
