@@ -126,6 +126,90 @@ void linkToSecret(const char* name, uid_t owner) {
   lchown(name, owner, owner);
 }
 
+// A root folder of the system with a root file in it, and the folder
+// `linkPath` in a folder that an ordinary user owns, which that user has
+// swapped for a link to the root folder.
+void swapFolderForLink(const char* userFolder, const char* linkPath, const char* linkText) {
+  ASSERT_EQ(chmod(".", 0755), 0);
+  mkdir("victim", 0755);
+  writeFile("victim/DAILY.ANS", "root's own bytes");
+  writeFile("victim/TOP.ANS", "root's own bytes");
+  mkdir(userFolder, 0755);
+  ASSERT_EQ(chown(userFolder, nobodyUser, nobodyGroup), 0);
+  ASSERT_EQ(
+      asUser(nobodyUser, nobodyGroup, [=] { return symlink(linkText, linkPath) == 0 ? 0 : 1; }), 0);
+}
+
+// A folder on the way to an output that is a link is followed only when
+// its owner is trusted, as a link at the last name is: a user who owns a
+// folder on the way could otherwise swap the screens' folder for a link and
+// have a root run replace files in any folder of the system.
+TEST(Links, AFolderOnTheWayIsFollowedOnlyWhenItsOwnerIsTrusted) {
+  if (!runningAsRoot())
+    GTEST_SKIP() << "links of other owners can be made only as root";
+  struct Case {
+    const char* name;
+    const char* daily;
+    const char* top;
+    std::function<Result()> run;
+    std::string error;
+  };
+  const std::string reason =
+      ": a folder on its path is a link that another user than this one or root owns\n";
+  const Case cases[] = {
+      {"the daily screen's folder", "bbs/screens/DAILY.ANS", "TOP.ANS", [] { return daily(); },
+       "kelbro: bbs/screens/DAILY.ANS: cannot look up the daily screen" + reason},
+      {"the top-days screen's folder", "DAILY.ANS", "bbs/screens/TOP.ANS", [] { return daily(); },
+       "kelbro: bbs/screens/TOP.ANS: cannot look up the top-days screen" + reason},
+      {"the backfill's top-days screen's folder", "DAILY.ANS", "bbs/screens/TOP.ANS",
+       [] { return backfill(); },
+       "kelbro-backfill: bbs/screens/TOP.ANS: cannot look up the top-days screen" + reason},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScratchDir dir;
+    arrangeNode();
+    writeFile("KELBRO.CFG", configText(c.daily, c.top));
+    swapFolderForLink("bbs", "bbs/screens", "../victim");
+    Result result = c.run();
+    EXPECT_EQ(result.code, 5);
+    EXPECT_NE(result.errors.find(c.error), std::string::npos) << result.errors;
+    EXPECT_EQ(readFile("victim/DAILY.ANS"), "root's own bytes");
+    EXPECT_EQ(readFile("victim/TOP.ANS"), "root's own bytes");
+    EXPECT_EQ(listDirectory("victim"), "DAILY.ANS TOP.ANS");
+  }
+  // Root's own link on the way is followed, as ever.
+  ScratchDir dir;
+  arrangeNode();
+  writeFile("KELBRO.CFG", configText("screens/DAILY.ANS"));
+  mkdir("victim", 0755);
+  ASSERT_EQ(symlink("victim", "screens"), 0);
+  EXPECT_EQ(daily().code, 0);
+  EXPECT_NE(readFile("victim/DAILY.ANS").find(" Logins yesterday........ 1\r\n"),
+            std::string::npos);
+}
+
+// The web page shows each node's daily screen, read by the same rule: a
+// link there that an ordinary user made to a file only root may read puts
+// nothing of that file on the page, and the run says why.
+TEST(Links, TheWebPageShowsNothingAStrangersLinkLeadsTo) {
+  if (!runningAsRoot())
+    GTEST_SKIP() << "links of other owners can be made only as root";
+  ScratchDir dir;
+  arrangeNode();
+  writeFile("KELBRO.CFG", "2\r\n\r\n\r\nNODE.LOG\r\nDAILY2.ANS\r\nTOP.ANS\r\n\r\n18\r\n\r\n");
+  linkToSecret("DAILY2.ANS", nobodyUser);
+  writeFile("bbs/SECRET", "the root password is swordfish");
+  ASSERT_EQ(chmod("bbs/SECRET", 0600), 0);
+  Process run = runReportBinary("--html web KELBRO.CFG --today 2026-12-20");
+  EXPECT_EQ(readFile("web/index.html").find("swordfish"), std::string::npos);
+  EXPECT_NE(run.errors.find("kelbro-report: DAILY2.ANS: warning: cannot open the daily screen "
+                            "for the web page: the link belongs to another user than this one "
+                            "or root"),
+            std::string::npos)
+      << run.errors;
+}
+
 TEST(Links, TheHistoryIsNeverReachedThroughALink) {
   ScratchDir dir;
   arrangeNode();

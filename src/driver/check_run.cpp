@@ -50,7 +50,7 @@ void failure(char* text, std::size_t size, const char* path, const char* what, F
   hint[0] = '\0';
   if (error.reason == nullptr)
     hintFor(path, error.number, hint, sizeof hint);
-  const char* reason = error.reason != nullptr ? error.reason : std::strerror(error.number);
+  const char* reason = error.reason != nullptr ? error.reason : fileErrorText(error.number);
   std::snprintf(text, size, "%s: %s%s", what, reason, hint);
 }
 

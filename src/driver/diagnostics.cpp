@@ -101,7 +101,7 @@ namespace {
 const char* reasonOf(const FileError& error) {
   if (error.reason != nullptr)
     return error.reason;
-  return error.number != 0 ? std::strerror(error.number) : "failed";
+  return error.number != 0 ? fileErrorText(error.number) : "failed";
 }
 
 }  // namespace

@@ -18,3 +18,7 @@ struct FileError {
 
 // Records `action` with the errno of the call that just failed.
 FileError fileErrorNow(const char* action);
+
+// The words for an errno: the system's own, or this layer's for the
+// numbers it gives a refused link.
+const char* fileErrorText(int number);

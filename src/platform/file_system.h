@@ -42,7 +42,18 @@ inline bool sameFile(const FileIdentity& a, const FileIdentity& b) {
 }
 
 // Whether a name that is a symbolic link is followed to the file it names.
+// Every call here walks the folders of a path one by one, and follows a
+// link on the way, or at the last name with Links::follow, only when it is
+// owned by this process's effective user or by root (FileInfo's
+// ownerTrusted): a link that anyone else made could lead a root run to any
+// file of the system.  Such a link fails the call with one of these two
+// numbers as errno; fileErrorText tells them in words.
 enum class Links { follow, refuse };
+
+// A folder on the path is a link that another user owns.
+constexpr int untrustedFolderLinkError = 0x4b4c0001;
+// The last name is a link, to be followed, that another user owns.
+constexpr int untrustedLinkError = 0x4b4c0002;
 
 // Opens an existing file for reading without waiting: a FIFO or a device
 // opens at once, so that fsInspectOpen can tell it apart before anything is

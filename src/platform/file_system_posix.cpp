@@ -4,17 +4,21 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstdio>
+#include <cstring>
 
 #include "platform/file_system.h"
+#include "platform/paths.h"
 
 namespace {
 
-// Opens with the call retried when a signal interrupts it.
-int openRetrying(const char* path, int flags, mode_t mode = 0) {
+// Opens `path` in `folder` with the call retried when a signal interrupts
+// it.
+int openRetrying(const char* path, int flags, mode_t mode = 0, int folder = AT_FDCWD) {
   int fd;
   do
-    fd = open(path, flags | O_CLOEXEC, mode);
+    fd = openat(folder, path, flags | O_CLOEXEC, mode);
   while (fd < 0 && errno == EINTR);
   return fd;
 }
@@ -50,27 +54,175 @@ void describe(const struct stat& st, FileInfo& info) {
   info.linkCount = static_cast<unsigned long long>(st.st_nlink);
 }
 
-// stat or lstat of `path`; a missing file (or a missing folder on its way)
-// is no failure.
+constexpr int linkFollowLimit = 40;
+
+bool trustedOwner(uid_t owner) { return owner == geteuid() || owner == 0; }
+
+// A folder on the way, opened for nothing but to walk on from.
+int openFolderStart(bool absolute) {
+  return openRetrying(absolute ? "/" : ".", O_PATH | O_DIRECTORY);
+}
+
+// The last name of a path and the folder that holds it, found by the walk:
+// every later step is taken from the folder's descriptor, so that no name
+// on the way is looked up twice.
+class Place {
+ public:
+  Place() = default;
+  Place(const Place&) = delete;
+  Place& operator=(const Place&) = delete;
+  ~Place() {
+    if (folder >= 0)
+      close(folder);
+  }
+  int folder = -1;
+  char name[NAME_MAX + 1];
+};
+
+// The walk's own state: what is left of the path, from `at` on.
+struct Walk {
+  char rest[2 * pathBufferSize];
+  std::size_t at;
+  int links;
+};
+
+int failWith(int number) {
+  errno = number;
+  return -1;
+}
+
+// Puts the text of the link `name` in `folder` in place of the name, before
+// what is left of the path, when the link's owner may be trusted.
+int stepIntoLink(Place& place, const char* name, std::size_t end, Walk& walk, int untrusted) {
+  int fd = openRetrying(name, O_PATH | O_NOFOLLOW, 0, place.folder);
+  if (fd < 0)
+    return -1;
+  struct stat st;
+  char text[pathBufferSize];
+  ssize_t length = -1;
+  int error = ENOTDIR;
+  if (fstat(fd, &st) != 0)
+    error = errno;
+  else if (S_ISLNK(st.st_mode) && !trustedOwner(st.st_uid))
+    error = untrusted;
+  else if (S_ISLNK(st.st_mode) && ++walk.links > linkFollowLimit)
+    error = ELOOP;
+  else if (S_ISLNK(st.st_mode) && (length = readlinkat(fd, "", text, sizeof text)) < 0)
+    error = errno;
+  close(fd);
+  if (length < 0)
+    return failWith(error);
+  if (length == 0)
+    return failWith(ENOENT);
+  std::size_t tail = std::strlen(walk.rest + end);
+  if (static_cast<std::size_t>(length) >= sizeof text ||
+      static_cast<std::size_t>(length) + tail >= sizeof walk.rest)
+    return failWith(ENAMETOOLONG);
+  std::memmove(walk.rest + length, walk.rest + end, tail + 1);
+  std::memcpy(walk.rest, text, static_cast<std::size_t>(length));
+  walk.at = 0;
+  if (text[0] == '/') {
+    close(place.folder);
+    place.folder = openFolderStart(true);
+    if (place.folder < 0)
+      return -1;
+  }
+  return 0;
+}
+
+// Walks `path` from the root or the current folder, one folder at a time,
+// never through a link that another user owns, and leaves `place` at its
+// last name; with `followLast` a trusted link at the last name is followed
+// too.  A path that names a folder alone ("/", "a/..") ends at "." in it.
+int walkTo(const char* path, bool followLast, Place& place) {
+  if (path[0] == '\0')
+    return failWith(ENOENT);
+  static thread_local Walk walk;
+  std::size_t length = std::strlen(path);
+  if (length >= pathBufferSize)
+    return failWith(ENAMETOOLONG);
+  std::memcpy(walk.rest, path, length + 1);
+  walk.at = 0;
+  walk.links = 0;
+  place.folder = openFolderStart(path[0] == '/');
+  if (place.folder < 0)
+    return -1;
+  for (;;) {
+    while (walk.rest[walk.at] == '/')
+      ++walk.at;
+    std::size_t end = walk.at;
+    while (walk.rest[end] != '\0' && walk.rest[end] != '/')
+      ++end;
+    std::size_t next = end;
+    while (walk.rest[next] == '/')
+      ++next;
+    if (end == walk.at) {
+      std::memcpy(place.name, ".", 2);
+      return 0;
+    }
+    if (end - walk.at > NAME_MAX)
+      return failWith(ENAMETOOLONG);
+    char name[NAME_MAX + 1];
+    std::memcpy(name, walk.rest + walk.at, end - walk.at);
+    name[end - walk.at] = '\0';
+    if (walk.rest[next] == '\0') {
+      struct stat st;
+      if (!followLast || fstatat(place.folder, name, &st, AT_SYMLINK_NOFOLLOW) != 0 ||
+          !S_ISLNK(st.st_mode)) {
+        std::memcpy(place.name, name, sizeof name);
+        return 0;
+      }
+      if (stepIntoLink(place, name, end, walk, untrustedLinkError) != 0)
+        return -1;
+      continue;
+    }
+    int folder = openRetrying(name, O_PATH | O_NOFOLLOW | O_DIRECTORY, 0, place.folder);
+    if (folder >= 0) {
+      close(place.folder);
+      place.folder = folder;
+      walk.at = end;
+      continue;
+    }
+    if (errno != ENOTDIR && errno != ELOOP)
+      return -1;
+    if (stepIntoLink(place, name, end, walk, untrustedFolderLinkError) != 0)
+      return -1;
+  }
+}
+
+// Whether a failed walk only found nothing there, which a look at a name
+// tells as absence rather than failure.
+bool nothingThere(int error) { return error == ENOENT || error == ENOTDIR; }
+
+// fstatat of a path's last name, following a trusted link there or not; a
+// missing file (or a missing folder on its way) is no failure.
 int inspectPath(const char* path, FileInfo& info, bool followLinks) {
   info = FileInfo{};
+  Place place;
   struct stat st;
-  if ((followLinks ? stat(path, &st) : lstat(path, &st)) != 0) {
-    if (errno == ENOENT || errno == ENOTDIR)
-      return 0;
-    return -1;
-  }
+  if (walkTo(path, followLinks, place) != 0 ||
+      fstatat(place.folder, place.name, &st, AT_SYMLINK_NOFOLLOW) != 0)
+    return nothingThere(errno) ? 0 : -1;
   describe(st, info);
   // The effective user's rights, as the kernel would check them on open.
   if (info.kind != FileKind::link)
-    info.writable = faccessat(AT_FDCWD, path, W_OK, AT_EACCESS) == 0;
+    info.writable = faccessat(place.folder, place.name, W_OK, AT_EACCESS) == 0;
   return 0;
+}
+
+// Opens the last name of `path` with `flags`, never through a link there
+// (a trusted one is followed first where `followLast`).
+int openPath(const char* path, bool followLast, int flags, mode_t mode = 0) {
+  Place place;
+  if (walkTo(path, followLast, place) != 0)
+    return -1;
+  return openRetrying(place.name, flags | O_NOFOLLOW, mode, place.folder);
 }
 
 }  // namespace
 
 int fsOpenRead(const char* path, Links links) {
-  int fd = openRetrying(path, O_RDONLY | O_NONBLOCK | (links == Links::refuse ? O_NOFOLLOW : 0));
+  int fd = openPath(path, links == Links::follow, O_RDONLY | O_NONBLOCK);
   if (fd >= 0)
     (void)posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
   return fd;
@@ -102,11 +254,11 @@ int fsInspectOpen(int fd, FileInfo& info) {
 }
 
 int fsCreateNew(const char* path, unsigned mode) {
-  return openRetrying(path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, static_cast<mode_t>(mode));
+  return openPath(path, false, O_WRONLY | O_CREAT | O_EXCL, static_cast<mode_t>(mode));
 }
 
 int fsCreateUnnamed(const char* directory, unsigned mode) {
-  int fd = openRetrying(directory, O_WRONLY | O_TMPFILE, static_cast<mode_t>(mode));
+  int fd = openPath(directory, true, O_WRONLY | O_TMPFILE, static_cast<mode_t>(mode));
   // Kernels older than the flag take it for a directory opened for writing.
   if (fd < 0 && (errno == EISDIR || errno == EINVAL))
     errno = EOPNOTSUPP;
@@ -114,22 +266,25 @@ int fsCreateUnnamed(const char* directory, unsigned mode) {
 }
 
 int fsNameUnnamed(int fd, const char* path) {
+  Place place;
+  if (walkTo(path, false, place) != 0)
+    return -1;
   char self[32];
   std::snprintf(self, sizeof self, "/proc/self/fd/%d", fd);
-  if (linkat(AT_FDCWD, self, AT_FDCWD, path, AT_SYMLINK_FOLLOW) == 0)
+  if (linkat(AT_FDCWD, self, place.folder, place.name, AT_SYMLINK_FOLLOW) == 0)
     return 0;
   if (errno != ENOENT)
     return -1;
   // No /proc here: the descriptor itself, which takes a privilege that
   // root usually holds.
-  if (linkat(fd, "", AT_FDCWD, path, AT_EMPTY_PATH) == 0)
+  if (linkat(fd, "", place.folder, place.name, AT_EMPTY_PATH) == 0)
     return 0;
   if (errno != EEXIST)
     errno = ENOENT;
   return -1;
 }
 
-int fsOpenWrite(const char* path) { return openRetrying(path, O_WRONLY | O_NOFOLLOW | O_NONBLOCK); }
+int fsOpenWrite(const char* path) { return openPath(path, false, O_WRONLY | O_NONBLOCK); }
 
 int fsTruncate(int fd) {
   int result;
@@ -176,12 +331,23 @@ int fsKeepOwner(int fd, unsigned owner, unsigned group) {
 
 int fsClose(int fd) { return close(fd); }
 
-int fsRename(const char* from, const char* to) { return std::rename(from, to); }
+int fsRename(const char* from, const char* to) {
+  Place source;
+  Place target;
+  if (walkTo(from, false, source) != 0 || walkTo(to, false, target) != 0)
+    return -1;
+  return renameat(source.folder, source.name, target.folder, target.name);
+}
 
-int fsRemove(const char* path) { return unlink(path); }
+int fsRemove(const char* path) {
+  Place place;
+  if (walkTo(path, false, place) != 0)
+    return -1;
+  return unlinkat(place.folder, place.name, 0);
+}
 
 int fsSyncDirectory(const char* directory) {
-  int fd = openRetrying(directory, O_RDONLY | O_DIRECTORY);
+  int fd = openPath(directory, true, O_RDONLY | O_DIRECTORY);
   if (fd < 0)
     return -1;
   int result = fsync(fd);
@@ -197,12 +363,12 @@ int fsOpenLock(const char* path, unsigned mode, bool& created) {
   // caller decides whether it is the node's lock file.  Should it go between
   // the two opens, the next try makes it.
   for (int attempt = 0; attempt < 3; ++attempt) {
-    int fd = openRetrying(path, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK,
-                          static_cast<mode_t>(mode));
+    int fd =
+        openPath(path, false, O_RDWR | O_CREAT | O_EXCL | O_NONBLOCK, static_cast<mode_t>(mode));
     created = fd >= 0;
     if (fd >= 0 || errno != EEXIST)
       return fd;
-    fd = openRetrying(path, O_RDWR | O_NOFOLLOW | O_NONBLOCK);
+    fd = openPath(path, false, O_RDWR | O_NONBLOCK);
     if (fd >= 0 || errno != ENOENT)
       return fd;
   }
@@ -218,7 +384,10 @@ int fsTryLock(int fd) {
 }
 
 long fsReadLink(const char* path, char* buffer, std::size_t size) {
-  ssize_t n = readlink(path, buffer, size);
+  Place place;
+  if (walkTo(path, false, place) != 0)
+    return -1;
+  ssize_t n = readlinkat(place.folder, place.name, buffer, size);
   if (n < 0)
     return -1;
   if (static_cast<std::size_t>(n) >= size) {

@@ -124,7 +124,7 @@ std::vector<NodeScreen> dailyScreens(const Report& report, Console& console) {
       screen.html = ansiScreenHtml(playAnsi(bytes));
     } else if (error.number != ENOENT) {
       warnAbout(console, paths.dailyScreen, "cannot %s the daily screen for the web page: %s",
-                error.action, error.reason != nullptr ? error.reason : std::strerror(error.number));
+                error.action, error.reason != nullptr ? error.reason : fileErrorText(error.number));
     }
     screens.push_back(std::move(screen));
   }
