@@ -279,6 +279,10 @@ TEST(OverlappingRuns, TheHistoryIsAlwaysOneOfTheRunsResults) {
   for (int round = 1; round <= 300; ++round) {
     SCOPED_TRACE("round " + std::to_string(round));
     put(oldContents());
+    // What a killed run of an earlier round left, which no run takes over.
+    for (const std::string& name : names())
+      if (isTemporary(name))
+        std::remove(name.c_str());
     std::chrono::microseconds gap = moments.next() / 3;
     bool catchUpFirst = round % 2 == 0;
     pid_t first = start(catchUpFirst ? catchUp : daily);
@@ -307,9 +311,11 @@ TEST(OverlappingRuns, TheHistoryIsAlwaysOneOfTheRunsResults) {
     } else {
       ASSERT_TRUE(now == old || now == dailyAlone || now == catchUpAlone || now == both);
     }
+    // Runs that end leave no temporary name, however they overlapped.
+    if (dailyDone && catchUpDone)
+      ASSERT_EQ(temporaryNames(), 0) << listDirectory(".");
   }
   EXPECT_GT(bothDone, 100);
-  EXPECT_EQ(temporaryNames(), 0) << listDirectory(".");
 }
 
 }  // namespace
