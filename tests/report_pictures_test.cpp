@@ -351,4 +351,41 @@ TEST(ReportPictures, TheWebPageReadsWellOverYears) {
   EXPECT_EQ(readFile("web/index.html").find("Minutes online a year"), std::string::npos);
 }
 
+// A daily screen shaped to make the page large (a node's output folder may
+// be open to the BBS's users) is shown within a terminal's grid, and every
+// picture is written all the same.
+TEST(ReportPictures, ACraftedDailyScreenLeavesThePicturesWhole) {
+  auto repeated = [](const std::string& piece, std::size_t times) {
+    std::string out;
+    for (std::size_t i = 0; i < times; ++i)
+      out += piece;
+    return out;
+  };
+  struct Case {
+    const char* name;
+    std::string screen;
+    const char* shown;  // in the page's text of the node's screen
+  };
+  const Case cases[] = {
+      {"cursor down, again and again", repeated("\033[9999B", 100000) + "Bottom", "Bottom"},
+      {"a position of thousands of digits",
+       "\033[" + std::string(4000, '9') + ";" + std::string(4000, '9') + "H\rCorner", "Corner"},
+      {"line feeds without end", repeated("\r\n", 400000) + "Last", "Last"},
+      {"thousands of parameters", "\033[" + repeated("1;", 200000) + "31mRed", "Red"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScratchDir dir;
+    writeFile("NODE1.LOG", markupLog());
+    writeFile("N1.CFG", config(1, 18, "NODE1.LOG"));
+    writeFile("D1.ANS", c.screen);
+    Process run = runReportBinary("--ansi out --html web N1.CFG" + std::string(today));
+    ASSERT_EQ(run.code, 0) << run.errors;
+    EXPECT_EQ(listDirectory("out"), "CALLERS.ANS HOURS.ANS LAST30.ANS RECORDS.ANS TOPBBS.ANS");
+    std::string page = readFile("web/index.html");
+    EXPECT_LT(page.size(), std::size_t{1} << 20);
+    EXPECT_NE(page.find(c.shown), std::string::npos);
+  }
+}
+
 }  // namespace

@@ -1,5 +1,6 @@
 #include "report/ansi_screen.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "report/code_page_437.h"
@@ -8,24 +9,48 @@ namespace {
 
 constexpr CellStyle plainStyle{7, 0, false};
 
+// More than any sequence of a screen sends (SGR takes three or four); a
+// terminal keeps a fixed number of them too, and passes over the rest.
+constexpr std::size_t maxParameters = 16;
+
+// Larger than any row or column of the grid, so that every move saturates
+// at its edge; a number of more digits counts as this one.
+constexpr int maxParameter = 9999;
+
+// The terminal's grid: a ring of `ansiScreenRows` rows, so that a line
+// feed on the last row scrolls the screen up by one without moving the
+// other rows.  Rows 0 to `reached` - 1, counted from `top`, are the
+// screen's so far.
 struct Terminal {
-  AnsiScreen screen;
+  std::vector<std::vector<ScreenCell>> grid{static_cast<std::size_t>(ansiScreenRows)};
+  int top = 0;
+  int reached = 0;
   int row = 0;
   int column = 0;
   CellStyle style = plainStyle;
 };
 
-std::vector<ScreenCell>& rowAt(Terminal& terminal, int row) {
-  auto& rows = terminal.screen.rows;
-  if (static_cast<int>(rows.size()) <= row)
-    rows.resize(static_cast<std::size_t>(row) + 1);
-  return rows[static_cast<std::size_t>(row)];
+// The cells of the cursor's row, which the screen now reaches.
+std::vector<ScreenCell>& cursorRow(Terminal& terminal) {
+  terminal.reached = std::max(terminal.reached, terminal.row + 1);
+  return terminal.grid[static_cast<std::size_t>((terminal.top + terminal.row) % ansiScreenRows)];
+}
+
+// Down one row; on the last row the screen scrolls and its first row goes.
+void lineFeed(Terminal& terminal) {
+  if (terminal.row < ansiScreenRows - 1) {
+    ++terminal.row;
+  } else {
+    terminal.grid[static_cast<std::size_t>(terminal.top)].clear();
+    terminal.top = (terminal.top + 1) % ansiScreenRows;
+  }
+  cursorRow(terminal);
 }
 
 // Fills the row from `from` up to `to` with blanks in the current style, as
 // erasing does: the background colour shows there.
 void fill(Terminal& terminal, int from, int to) {
-  std::vector<ScreenCell>& cells = rowAt(terminal, terminal.row);
+  std::vector<ScreenCell>& cells = cursorRow(terminal);
   if (static_cast<int>(cells.size()) < to)
     cells.resize(static_cast<std::size_t>(to), ScreenCell{' ', plainStyle});
   for (int c = from; c < to; ++c)
@@ -36,13 +61,22 @@ void putByte(Terminal& terminal, unsigned char byte) {
   if (terminal.column >= ansiScreenWidth) {
     // Text past the last column wraps to the next row, as on a terminal.
     terminal.column = 0;
-    ++terminal.row;
+    lineFeed(terminal);
   }
-  std::vector<ScreenCell>& cells = rowAt(terminal, terminal.row);
+  std::vector<ScreenCell>& cells = cursorRow(terminal);
   if (static_cast<int>(cells.size()) <= terminal.column)
     cells.resize(static_cast<std::size_t>(terminal.column) + 1, ScreenCell{' ', plainStyle});
   cells[static_cast<std::size_t>(terminal.column)] = ScreenCell{byte, terminal.style};
   ++terminal.column;
+}
+
+void eraseScreen(Terminal& terminal) {
+  for (int r = 0; r < terminal.reached; ++r)
+    terminal.grid[static_cast<std::size_t>((terminal.top + r) % ansiScreenRows)].clear();
+  terminal.top = 0;
+  terminal.reached = 0;
+  terminal.row = 0;
+  terminal.column = 0;
 }
 
 void selectGraphics(Terminal& terminal, const std::vector<int>& parameters) {
@@ -72,6 +106,15 @@ int firstOr(const std::vector<int>& parameters, int fallback) {
   return parameters.empty() || parameters[0] == 0 ? fallback : parameters[0];
 }
 
+// A position of the 1-based kind that CUP takes, as a 0-based one on the
+// grid: 0 and a missing one are the first, one past the edge is the last.
+int position(const std::vector<int>& parameters, std::size_t index, int size) {
+  int value = index < parameters.size() && parameters[index] > 0 ? parameters[index] : 1;
+  return std::min(value, size) - 1;
+}
+
+// Cursor moves stop at the grid's edges, as a terminal's do; only a line
+// feed and text past the last column scroll.
 void control(Terminal& terminal, char final, const std::vector<int>& parameters) {
   switch (final) {
     case 'm':
@@ -79,37 +122,28 @@ void control(Terminal& terminal, char final, const std::vector<int>& parameters)
       return;
     case 'J':
       // Only a whole-screen erase is used by the screens: start afresh.
-      if (!parameters.empty() && parameters[0] == 2) {
-        terminal.screen.rows.clear();
-        terminal.row = 0;
-        terminal.column = 0;
-      }
+      if (!parameters.empty() && parameters[0] == 2)
+        eraseScreen(terminal);
       return;
     case 'K':
-      fill(terminal, terminal.column, ansiScreenWidth);
+      fill(terminal, std::min(terminal.column, ansiScreenWidth), ansiScreenWidth);
       return;
     case 'D':
-      terminal.column -= firstOr(parameters, 1);
-      if (terminal.column < 0)
-        terminal.column = 0;
+      terminal.column = std::max(terminal.column - firstOr(parameters, 1), 0);
       return;
     case 'C':
-      terminal.column += firstOr(parameters, 1);
-      if (terminal.column > ansiScreenWidth - 1)
-        terminal.column = ansiScreenWidth - 1;
+      terminal.column = std::min(terminal.column + firstOr(parameters, 1), ansiScreenWidth - 1);
       return;
     case 'A':
-      terminal.row -= firstOr(parameters, 1);
-      if (terminal.row < 0)
-        terminal.row = 0;
+      terminal.row = std::max(terminal.row - firstOr(parameters, 1), 0);
       return;
     case 'B':
-      terminal.row += firstOr(parameters, 1);
+      terminal.row = std::min(terminal.row + firstOr(parameters, 1), ansiScreenRows - 1);
       return;
     case 'H':
     case 'f':
-      terminal.row = (parameters.size() > 0 && parameters[0] > 0 ? parameters[0] : 1) - 1;
-      terminal.column = (parameters.size() > 1 && parameters[1] > 0 ? parameters[1] : 1) - 1;
+      terminal.row = position(parameters, 0, ansiScreenRows);
+      terminal.column = position(parameters, 1, ansiScreenWidth);
       return;
     default:
       return;  // a sequence a screen of ours never sends
@@ -120,18 +154,20 @@ void control(Terminal& terminal, char final, const std::vector<int>& parameters)
 std::size_t readSequence(Terminal& terminal, const std::string& bytes, std::size_t i) {
   std::vector<int> parameters;
   int value = -1;
+  auto keep = [&] {
+    if (parameters.size() < maxParameters)
+      parameters.push_back(value < 0 ? 0 : value);
+    value = -1;
+  };
   for (; i < bytes.size(); ++i) {
     char c = bytes[i];
     if (c >= '0' && c <= '9') {
-      value = (value < 0 ? 0 : value) * 10 + (c - '0');
-      if (value > 9999)
-        value = 9999;
+      value = std::min((value < 0 ? 0 : value) * 10 + (c - '0'), maxParameter);
     } else if (c == ';') {
-      parameters.push_back(value < 0 ? 0 : value);
-      value = -1;
+      keep();
     } else if (c >= 0x40 && c <= 0x7E) {
       if (value >= 0 || !parameters.empty())
-        parameters.push_back(value < 0 ? 0 : value);
+        keep();
       control(terminal, c, parameters);
       return i + 1;
     } else if (c < 0x20 || c > 0x3F) {
@@ -139,6 +175,15 @@ std::size_t readSequence(Terminal& terminal, const std::string& bytes, std::size
     }
   }
   return i;
+}
+
+// The rows the screen reached, first to last.
+AnsiScreen screenOf(Terminal& terminal) {
+  AnsiScreen screen;
+  for (int r = 0; r < terminal.reached; ++r)
+    screen.rows.push_back(
+        std::move(terminal.grid[static_cast<std::size_t>((terminal.top + r) % ansiScreenRows)]));
+  return screen;
 }
 
 std::string colourClass(const CellStyle& style) {
@@ -185,8 +230,7 @@ AnsiScreen playAnsi(const std::string& bytes) {
     if (byte == '\r') {
       terminal.column = 0;
     } else if (byte == '\n') {
-      ++terminal.row;
-      rowAt(terminal, terminal.row);
+      lineFeed(terminal);
     } else if (byte == 27 || byte == 26) {
       // A lone escape shows nothing; byte 26 ends a DOS text.
       if (byte == 26)
@@ -195,7 +239,7 @@ AnsiScreen playAnsi(const std::string& bytes) {
       putByte(terminal, byte);
     }
   }
-  return terminal.screen;
+  return screenOf(terminal);
 }
 
 std::string ansiScreenHtml(const AnsiScreen& screen) {

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "report/code_page_437.h"
+#include "screens/daily_screen.h"
 #include "support/scratch_dir.h"
 
 namespace {
@@ -14,6 +15,13 @@ std::string textOf(const std::vector<ScreenCell>& cells) {
   for (const ScreenCell& cell : cells)
     text += static_cast<char>(cell.byte);
   return text;
+}
+
+std::string repeated(const std::string& piece, std::size_t times) {
+  std::string out;
+  for (std::size_t i = 0; i < times; ++i)
+    out += piece;
+  return out;
 }
 
 TEST(CodePage437, MapsThePcCharactersToUnicode) {
@@ -106,6 +114,84 @@ TEST(AnsiScreen, TheDailyScreenLooksAsOnATerminal) {
     }
   }
   EXPECT_TRUE(found);
+}
+
+// Screens shaped to make the page large: each is played within the grid,
+// and whatever it asks for lands where a terminal would put it.
+TEST(AnsiScreen, ACraftedScreenStaysWithinTheGrid) {
+  const std::size_t lastRow = ansiScreenRows - 1;
+  struct Case {
+    const char* name;
+    std::string bytes;
+    std::size_t row;   // where `text` is, or past the screen for none
+    std::string text;  // the row's text
+  };
+  const Case cases[] = {
+      {"cursor down, again and again", repeated("\033[9999B", 100000) + "X", lastRow, "X"},
+      {"cursor down past any number", "\033[" + std::string(5000, '9') + "BX", lastRow, "X"},
+      {"a count beyond 32 bits", "\033[4294967297BX", lastRow, "X"},
+      {"a position far off the grid", "\033[99999;99999HX", lastRow, std::string(79, ' ') + "X"},
+      {"a position of thousands of digits each",
+       "\033[" + std::string(3000, '7') + ";" + std::string(3000, '7') + "HX", lastRow,
+       std::string(79, ' ') + "X"},
+      {"cursor right past the edge", "\033[9999CX", 0, std::string(79, ' ') + "X"},
+      {"cursor up and left past the edges", "ab\r\n\033[9999A\033[9999DX", 0, "Xb"},
+      {"line feeds scroll, the last rows stay", repeated("\n", 100000) + "last", lastRow, "last"},
+      {"numbered lines scroll off the top",
+       [] {
+         std::string bytes;
+         for (int i = 0; i < 1000; ++i)
+           bytes += std::to_string(i) + "\r\n";
+         return bytes;
+       }(),
+       0, "801"},
+      {"one line of a million bytes wraps and scrolls", std::string(1000000, 'w') + "end", lastRow,
+       "end"},
+      {"erase to the end of every row, far down",
+       repeated("\033[44m\033[9999B\033[K\033[9999A\033[K", 50000), 0, std::string(80, ' ')},
+      {"thousands of parameters", "\033[" + repeated("1;", 100000) + "31mR", 0, "R"},
+      {"a sequence that never ends", "\033[" + repeated("1;", 100000), 9999, ""},
+      {"the screen erased again and again", repeated("junk\n\033[2J", 100000) + "clean", 0,
+       "clean"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    AnsiScreen screen = playAnsi(c.bytes);
+    EXPECT_LE(screen.rows.size(), static_cast<std::size_t>(ansiScreenRows));
+    for (const std::vector<ScreenCell>& row : screen.rows)
+      ASSERT_LE(row.size(), static_cast<std::size_t>(ansiScreenWidth));
+    if (c.row < screen.rows.size())
+      EXPECT_EQ(textOf(screen.rows[c.row]), c.text);
+    else
+      EXPECT_EQ(c.text, "") << "the screen has " << screen.rows.size() << " rows";
+    // However its cells are coloured, the page's text stays bounded.
+    EXPECT_LT(ansiScreenHtml(screen).size(), std::size_t{1} << 20);
+  }
+}
+
+// The longest screen the nightly runs write, the daily one with a row for
+// every connect speed and every new user's name, fits the grid whole: its
+// heading is still on the first row and the last name on the screen.
+TEST(AnsiScreen, TheLongestDailyScreenFitsTheGrid) {
+  DayStatistics stats{};
+  for (int i = 0; i < connectSpeedCount; ++i)
+    stats.loginsBySpeed[i] = 100;
+  stats.logins = 100 * connectSpeedCount;
+  stats.onlineMinutes = 1400;
+  stats.newUsers = maxNewUserNames;
+  for (int i = 0; i < maxNewUserNames; ++i)
+    std::snprintf(stats.newUserNames[i], newUserNameSize, "%033d", i);
+  ScratchDir dir(false);
+  FileError error{};
+  ASSERT_EQ(writeDailyScreen(dir.file("DAILY.ANS").c_str(), 1, 24, stats, error),
+            ReplaceStatus::ok);
+  AnsiScreen screen = playAnsi(readFile(dir.file("DAILY.ANS")));
+  ASSERT_LT(screen.rows.size(), static_cast<std::size_t>(ansiScreenRows));
+  EXPECT_EQ(textOf(screen.rows[0]).substr(0, 21), " KELBRO 1.5 for BBBS ");
+  bool lastName = false;
+  for (const std::vector<ScreenCell>& row : screen.rows)
+    lastName |= textOf(row) == "  " + std::string(31, '0') + "99";
+  EXPECT_TRUE(lastName);
 }
 
 }  // namespace
