@@ -6,6 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "log/session_time.h"
 #include "loggen/log_generator.h"
 #include "support/memory_file.h"
+#include "support/python_readers.h"
 #include "support/run_binary.h"
 #include "support/scratch_dir.h"
 
@@ -120,12 +122,14 @@ TEST(ReportBinary, HelpVersionAndWrongCommandLines) {
 TEST(ReportBinary, TheJsonHoldsWhatTheTableShows) {
   ScratchDir dir;
   writeTwoNodes();
+  // The log begins on 9 December: no rows before it.
   std::string range = " --begin 2026-11-20 --end 2026-12-19 N1.CFG" + std::string(today);
   Process table = runReportBinary("-d" + range);
   ASSERT_EQ(table.code, 0) << table.errors;
   Json json = jsonOf(runReportBinary("-d --json" + range));
   const Json& days = json["series"][0]["days"]["days"];
-  ASSERT_EQ(days.size(), 30u);
+  ASSERT_EQ(days.size(), 11u);
+  EXPECT_EQ(days[0]["date"], "2026-12-09");
   std::istringstream lines(table.output);
   std::size_t rows = 0;
   for (std::string line; std::getline(lines, line);) {
@@ -145,7 +149,7 @@ TEST(ReportBinary, TheJsonHoldsWhatTheTableShows) {
     EXPECT_EQ(std::stoll(words[7]), record["messagesEntered"].get<long long>());
     EXPECT_EQ(std::stoll(words[8]), record["newUsers"].get<long long>());
   }
-  EXPECT_EQ(rows, 30u);
+  EXPECT_EQ(rows, 11u);
 }
 
 // The day records carry the daily record's own names and its values.
@@ -173,25 +177,7 @@ TEST(ReportBinary, JsonDayRecordsAreTheDailyRunsRecords) {
       EXPECT_EQ(i < static_cast<int>(names.size()) ? names[i] : "", stats.newUserNames[i]);
     ++checked;
   }
-  EXPECT_EQ(checked, 20);
-}
-
-// Python's own csv reader turns the CSV into JSON, which must hold the
-// rows of the JSON report.
-Json readCsvWithPython(const std::string& path) {
-  std::string command =
-      "python3 -c 'import csv, json, sys; "
-      "print(json.dumps(list(csv.DictReader(open(sys.argv[1], newline=\"\")))))' " +
-      path + " 2>&1";
-  FILE* pipe = popen(command.c_str(), "r");
-  std::string text;
-  char buffer[4096];
-  for (std::size_t n; pipe != nullptr && (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
-    text.append(buffer, n);
-  int status = pipe != nullptr ? pclose(pipe) : -1;
-  EXPECT_EQ(status, 0) << "python3 is needed to read the CSV back (Debian package python3): "
-                       << text;
-  return status == 0 ? Json::parse(text) : Json::array();
+  EXPECT_EQ(checked, 11);  // from the log's first day, 9 December, to yesterday
 }
 
 TEST(ReportBinary, TheCsvReadsBackWithACsvReader) {
@@ -207,12 +193,16 @@ TEST(ReportBinary, TheCsvReadsBackWithACsvReader) {
   writeFile("days.csv", csv.output);
   Json rows = readCsvWithPython("days.csv");
   Json json = jsonOf(runReportBinary("-d --json" + range));
-  ASSERT_EQ(rows.size(), 3u * 10u);  // two nodes and the whole BBS
+  std::size_t records = 0;
+  for (const Json& series : json["series"])
+    records += series["days"]["days"].size();
+  ASSERT_EQ(rows.size(), records);     // two nodes and the whole BBS
+  EXPECT_EQ(records, 10u + 8u + 10u);  // node 2's log begins on 12 December
+  std::size_t at = 0;
   for (std::size_t s = 0; s < 3; ++s) {
     const Json& series = json["series"][s];
-    for (std::size_t d = 0; d < 10; ++d) {
-      const Json& row = rows[s * 10 + d];
-      const Json& record = series["days"]["days"][d];
+    for (const Json& record : series["days"]["days"]) {
+      const Json& row = rows[at++];
       SCOPED_TRACE(row["series"].get<std::string>() + " " + row["day"].get<std::string>());
       EXPECT_EQ(row["series"], series["name"]);
       EXPECT_EQ(row["day"], record["date"]);
@@ -348,24 +338,46 @@ TEST(ReportBinary, SeveralNodesSumToTheWholeBbs) {
   ASSERT_EQ(series.size(), 3u);
   EXPECT_EQ(series[2]["name"], "BBS");
   EXPECT_EQ(series[2]["openHours"], 24);
+  // The rows of each period by its label; a node whose log begins later
+  // has none before.  The BBS's share is each node's open minutes over its
+  // own complete days.
+  auto byLabel = [](const Json& rows, const char* key) {
+    std::map<std::string, const Json*> found;
+    for (const Json& row : rows)
+      found[row[key].get<std::string>()] = &row;
+    return found;
+  };
   for (const char* view : {"days", "months"}) {
-    const Json& one = series[0][view][view];
-    const Json& two = series[1][view][view];
+    const char* key = std::string(view) == "days" ? "date" : "period";
+    auto one = byLabel(series[0][view][view], key);
+    auto two = byLabel(series[1][view][view], key);
     const Json& bbs = series[2][view][view];
     ASSERT_EQ(one.size(), bbs.size());
-    for (std::size_t i = 0; i < bbs.size(); ++i) {
-      for (const char* key : {"onlineMinutes", "calls", "logins", "downloads", "uploads",
-                              "messagesEntered", "newUsers", "iemsiLogins", "sysopPages"})
-        EXPECT_EQ(bbs[i][key].get<long long>(),
-                  one[i][key].get<long long>() + two[i][key].get<long long>())
-            << view << " " << i << " " << key;
-      long long days = std::string(view) == "days" ? 1 : bbs[i]["days"].get<long long>();
-      EXPECT_EQ(bbs[i]["busyPercent"].get<long long>(),
-                100 * bbs[i]["onlineMinutes"].get<long long>() / (24 * 60 * days));
+    EXPECT_LE(two.size(), one.size());
+    for (const Json& row : bbs) {
+      std::string label = row[key];
+      SCOPED_TRACE(std::string(view) + " " + label);
+      const Json* own[] = {one.at(label), two.count(label) ? two.at(label) : nullptr};
+      for (const char* figure : {"onlineMinutes", "calls", "logins", "downloads", "uploads",
+                                 "messagesEntered", "newUsers", "iemsiLogins", "sysopPages"}) {
+        long long sum = 0;
+        for (const Json* node : own)
+          sum += node != nullptr ? (*node)[figure].get<long long>() : 0;
+        EXPECT_EQ(row[figure].get<long long>(), sum) << figure;
+      }
+      auto days = [&](const Json* node) {
+        if (node == nullptr)
+          return 0LL;
+        return std::string(view) == "days" ? 1LL : (*node)["days"].get<long long>();
+      };
+      long long open = 18 * 60 * days(own[0]) + 6 * 60 * days(own[1]);
+      EXPECT_EQ(row["busyPercent"].get<long long>(),
+                100 * row["onlineMinutes"].get<long long>() / open);
     }
   }
   Json summary = jsonOf(runReportBinary("--json N1.CFG N2.CFG" + std::string(today)));
-  for (const char* period : {"yesterday", "thisMonth", "lastMonth", "thisYear", "all"}) {
+  for (const char* period :
+       {"yesterday", "thisMonth", "lastMonth", "thisYear", "lastYear", "all"}) {
     auto minutes = [&](int s) {
       return summary["series"][s]["summary"]["periods"][period]["onlineMinutes"].get<long long>();
     };
@@ -467,33 +479,37 @@ TEST(ReportBinary, RangesAtMonthAndYearEnds) {
   const Json& periods = summary["series"][0]["summary"]["periods"];
   struct Expected {
     const char* period;
-    const char* begin;
+    const char* begin;  // null for a period without a day
     const char* end;
     int minutes;
   };
+  // New Year's Day counts no day of the new year: only complete days.
   const Expected expected[] = {
-      {"yesterday", "2025-12-31", "2025-12-31", 50}, {"thisMonth", "2026-01-01", "2026-01-01", 20},
-      {"lastMonth", "2025-12-01", "2025-12-31", 50}, {"thisYear", "2026-01-01", "2026-01-01", 20},
-      {"all", "2025-11-30", "2026-01-01", 75},
+      {"yesterday", "2025-12-31", "2025-12-31", 50}, {"thisMonth", nullptr, nullptr, 0},
+      {"lastMonth", "2025-12-01", "2025-12-31", 50}, {"thisYear", nullptr, nullptr, 0},
+      {"lastYear", "2025-11-30", "2025-12-31", 55},  {"all", "2025-11-30", "2025-12-31", 55},
   };
   for (const Expected& e : expected) {
     SCOPED_TRACE(e.period);
-    EXPECT_EQ(periods[e.period]["begin"], e.begin);
-    EXPECT_EQ(periods[e.period]["end"], e.end);
+    EXPECT_EQ(periods[e.period]["begin"], e.begin ? Json(e.begin) : Json(nullptr));
+    EXPECT_EQ(periods[e.period]["end"], e.end ? Json(e.end) : Json(nullptr));
     EXPECT_EQ(periods[e.period]["onlineMinutes"], e.minutes);
   }
   EXPECT_EQ(periods["lastMonth"]["days"], 31);
+  EXPECT_EQ(periods["thisMonth"]["busyPercent"], nullptr);
+  // Up to yesterday, whatever --end names after it.
   Json months = jsonOf(runReportBinary("-m --json --begin 2025-11 --end 2026 --today 2026-01-01"));
   const Json& rows = months["series"][0]["months"]["months"];
-  ASSERT_EQ(rows.size(), 14u);
+  ASSERT_EQ(rows.size(), 2u);
   EXPECT_EQ(rows[0]["period"], "2025-11");
+  EXPECT_EQ(rows[0]["begin"], "2025-11-30");  // the log's first day
+  EXPECT_EQ(rows[0]["days"], 1);
   EXPECT_EQ(rows[0]["onlineMinutes"], 5);
   EXPECT_EQ(rows[1]["period"], "2025-12");
   EXPECT_EQ(rows[1]["onlineMinutes"], 50);
-  EXPECT_EQ(rows[2]["period"], "2026-01");
-  EXPECT_EQ(rows[2]["end"], "2026-01-31");
-  EXPECT_EQ(rows[13]["period"], "2026-12");
-  Json years = jsonOf(runReportBinary("-y --json --begin 2025-12-31 --end 2026-01-01"));
+  EXPECT_EQ(rows[1]["end"], "2025-12-31");
+  Json years =
+      jsonOf(runReportBinary("-y --json --begin 2025-12-31 --end 2026-01-01 --today 2026-01-02"));
   const Json& yearRows = years["series"][0]["years"]["years"];
   ASSERT_EQ(yearRows.size(), 2u);
   EXPECT_EQ(yearRows[0]["days"], 1);
@@ -501,7 +517,8 @@ TEST(ReportBinary, RangesAtMonthAndYearEnds) {
   EXPECT_EQ(yearRows[1]["onlineMinutes"], 20);
   // The session from 23:00 spreads over hour 23 only; the one after
   // midnight over hour 0.
-  Json hours = jsonOf(runReportBinary("-H --json --begin 2025-12-31 --end 2026-01-01"));
+  Json hours =
+      jsonOf(runReportBinary("-H --json --begin 2025-12-31 --end 2026-01-01 --today 2026-01-02"));
   const Json& byHour = hours["series"][0]["hours"]["hours"];
   EXPECT_EQ(byHour[23]["minutes"], 50);
   EXPECT_EQ(byHour[0]["minutes"], 20);
@@ -533,7 +550,7 @@ TEST(ReportBinary, EveryViewOnTheDemoLog) {
   Process oneline = runReportBinary(std::string("--oneline") + today);
   ASSERT_EQ(oneline.code, 0);
   EXPECT_EQ(std::count(oneline.output.begin(), oneline.output.end(), '\n'), 1);
-  EXPECT_EQ(std::count(oneline.output.begin(), oneline.output.end(), ';'), 4 + 5 * 8);
+  EXPECT_EQ(std::count(oneline.output.begin(), oneline.output.end(), ';'), 4 + 6 * 8);
   EXPECT_EQ(oneline.output.substr(0, 15), "1;1;2026-12-20;");
 }
 

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "log/session_time.h"
+
 namespace {
 
 // The series' days that fall in `span`, as a range of its vector.
@@ -17,34 +19,39 @@ template <class NextSpan>
 std::vector<PeriodFigures> rowsOf(const Series& series, DaySpan span, NextSpan spanOf,
                                   std::string (*label)(int)) {
   std::vector<PeriodFigures> rows;
-  for (int day = span.first; day <= span.last;) {
-    DaySpan period = overlap(spanOf(day), span);
+  // No rows before the series' first day: they would only show zeros.
+  DaySpan held{std::max(span.first, firstDayOf(series)), span.last};
+  for (int day = held.first; day <= held.last;) {
+    DaySpan period = overlap(spanOf(day), held);
     rows.push_back(sumPeriod(series, label(period.first), period));
     day = period.last + 1;
   }
   return rows;
 }
 
-std::int64_t minutesOf(const Series&, const PeriodFigures& p) {
-  return totalOf(p.totals, &DayStatistics::onlineMinutes);
+std::int64_t minutesIn(const Totals& totals) {
+  return totalOf(totals, &DayStatistics::onlineMinutes);
 }
-std::int64_t busyOf(const Series& s, const PeriodFigures& p) {
-  return p.days == 1 ? dayBusyPercent(s, p.totals) : busyPercent(s, p.totals, p.days);
+
+std::optional<std::int64_t> minutesOf(const Series&, const PeriodFigures& p) {
+  return minutesIn(p.totals);
 }
-std::int64_t callsOf(const Series&, const PeriodFigures& p) { return p.totals.calls; }
-std::int64_t loginsOf(const Series&, const PeriodFigures& p) {
+std::optional<std::int64_t> callsOf(const Series&, const PeriodFigures& p) {
+  return p.totals.calls;
+}
+std::optional<std::int64_t> loginsOf(const Series&, const PeriodFigures& p) {
   return totalOf(p.totals, &DayStatistics::logins);
 }
-std::int64_t downloadsOf(const Series&, const PeriodFigures& p) {
+std::optional<std::int64_t> downloadsOf(const Series&, const PeriodFigures& p) {
   return totalOf(p.totals, &DayStatistics::downloads);
 }
-std::int64_t uploadsOf(const Series&, const PeriodFigures& p) {
+std::optional<std::int64_t> uploadsOf(const Series&, const PeriodFigures& p) {
   return totalOf(p.totals, &DayStatistics::uploads);
 }
-std::int64_t messagesOf(const Series&, const PeriodFigures& p) {
+std::optional<std::int64_t> messagesOf(const Series&, const PeriodFigures& p) {
   return totalOf(p.totals, &DayStatistics::messagesEntered);
 }
-std::int64_t newUsersOf(const Series&, const PeriodFigures& p) {
+std::optional<std::int64_t> newUsersOf(const Series&, const PeriodFigures& p) {
   return totalOf(p.totals, &DayStatistics::newUsers);
 }
 
@@ -52,7 +59,7 @@ std::int64_t newUsersOf(const Series&, const PeriodFigures& p) {
 
 const PeriodColumn periodColumns[] = {
     {"onlineMinutes", "Minutes", minutesOf},
-    {"busyPercent", "Busy", busyOf},
+    {"busyPercent", "Busy", busyShare},
     {"calls", "Calls", callsOf},
     {"logins", "Logins", loginsOf},
     {"downloads", "Down", downloadsOf},
@@ -63,20 +70,44 @@ const PeriodColumn periodColumns[] = {
 const int periodColumnCount = sizeof periodColumns / sizeof periodColumns[0];
 
 PeriodFigures sumPeriod(const Series& series, const std::string& label, DaySpan span) {
-  PeriodFigures period{label, span, dayCount(span), Totals{}};
-  auto [first, last] = daysIn(series, span);
-  for (auto day = first; day != last; ++day)
+  DaySpan held = overlap(span, DaySpan{firstDayOf(series), span.last});
+  DaySpan complete = completeDaysOf(series, held);
+  PeriodFigures period{label,
+                       held,
+                       dayCount(complete),
+                       Totals{},
+                       holds(held, series.today),
+                       false,
+                       0,
+                       openMinutesOf(series, complete)};
+  auto [first, last] = daysIn(series, held);
+  for (auto day = first; day != last; ++day) {
     addTotals(period.totals, day->totals);
+    if (holds(complete, day->day))
+      period.completeMinutes += minutesIn(day->totals);
+  }
   return period;
 }
 
+std::optional<std::int64_t> busyShare(const Series& series, const PeriodFigures& period) {
+  if (period.openMinutes == 0)
+    return std::nullopt;
+  if (period.dayRecord && !series.wholeBbs)
+    return computeBusyPercent(static_cast<std::int16_t>(period.completeMinutes),
+                              static_cast<std::int8_t>(series.openHours));
+  return 100 * period.completeMinutes / period.openMinutes;
+}
+
 std::vector<PeriodFigures> dayRows(const Series& series, DaySpan span) {
-  return rowsOf(
+  std::vector<PeriodFigures> rows = rowsOf(
       series, span,
       [](int day) {
         return DaySpan{day, day};
       },
       isoDay);
+  for (PeriodFigures& row : rows)
+    row.dayRecord = true;
+  return rows;
 }
 
 std::vector<PeriodFigures> monthRows(const Series& series, DaySpan span) {
@@ -108,18 +139,31 @@ std::int64_t sortValue(const Totals& totals, SortKey key) {
 }
 
 std::vector<PeriodFigures> topDays(const Series& series, DaySpan span, SortKey key, int count) {
-  auto [first, last] = daysIn(series, span);
-  std::vector<const SeriesDay*> days;
-  for (auto day = first; day != last; ++day)
-    days.push_back(&*day);
-  std::stable_sort(days.begin(), days.end(), [key](const SeriesDay* a, const SeriesDay* b) {
-    return sortValue(a->totals, key) > sortValue(b->totals, key);
-  });
+  DaySpan complete = completeDaysOf(series, span);
+  auto [first, last] = daysIn(series, complete);
+  // Every complete day, a quiet one at 0, in order of the calendar.
+  struct Ranked {
+    int day;
+    std::int64_t value;
+  };
+  std::vector<Ranked> days;
+  days.reserve(static_cast<std::size_t>(dayCount(complete)));
+  auto block = first;
+  for (int day = complete.first; day <= complete.last; ++day) {
+    bool held = block != last && block->day == day;
+    days.push_back(Ranked{day, held ? sortValue(block->totals, key) : 0});
+    if (held)
+      ++block;
+  }
+  std::stable_sort(days.begin(), days.end(),
+                   [](const Ranked& a, const Ranked& b) { return a.value > b.value; });
   if (days.size() > static_cast<std::size_t>(count))
     days.resize(static_cast<std::size_t>(count));
   std::vector<PeriodFigures> rows;
-  for (const SeriesDay* day : days)
-    rows.push_back(PeriodFigures{isoDay(day->day), DaySpan{day->day, day->day}, 1, day->totals});
+  for (const Ranked& day : days) {
+    rows.push_back(sumPeriod(series, isoDay(day.day), DaySpan{day.day, day.day}));
+    rows.back().dayRecord = true;
+  }
   return rows;
 }
 
@@ -196,15 +240,17 @@ std::vector<DatedNewUser> newUsersOf(const Series& series, DaySpan span) {
 
 namespace {
 
+// The busiest day by `key`, when one has more than nothing.
+PeriodFigures busiestDay(const Series& series, DaySpan range, SortKey key) {
+  std::vector<PeriodFigures> top = topDays(series, range, key, 1);
+  if (top.empty() || sortValue(top[0].totals, key) <= 0)
+    return sumPeriod(series, "", DaySpan{0, -1});
+  return top[0];
+}
+
 Records recordsOf(const Series& series, DaySpan range) {
-  Records records{PeriodFigures{"", DaySpan{0, -1}, 0, {}},
-                  PeriodFigures{"", DaySpan{0, -1}, 0, {}}, LongestSession{}};
-  std::vector<PeriodFigures> byMinutes = topDays(series, range, SortKey::minutes, 1);
-  if (!byMinutes.empty())
-    records.byMinutes = byMinutes[0];
-  std::vector<PeriodFigures> byCalls = topDays(series, range, SortKey::calls, 1);
-  if (!byCalls.empty())
-    records.byCalls = byCalls[0];
+  Records records{busiestDay(series, range, SortKey::minutes),
+                  busiestDay(series, range, SortKey::calls), LongestSession{}};
   records.longest = sumPeriod(series, "", range).totals.longest;
   return records;
 }
@@ -213,18 +259,17 @@ Records recordsOf(const Series& series, DaySpan range) {
 
 Summary summarize(const Series& series, DaySpan range, int today) {
   DaySpan thisMonth = monthOf(today);
-  DaySpan lastMonth = monthOf(thisMonth.first - 1);
   DaySpan thisYear = yearOf(today);
   struct Named {
     const char* label;
     DaySpan span;
   };
+  // This month and this year hold today, so that on their first day they
+  // have no complete day yet (rather than being the month or year before).
   const Named periods[] = {
-      {"yesterday", DaySpan{today - 1, today - 1}},
-      {"thisMonth", DaySpan{thisMonth.first, today}},
-      {"lastMonth", lastMonth},
-      {"thisYear", DaySpan{thisYear.first, today}},
-      {"all", range},
+      {"yesterday", DaySpan{today - 1, today - 1}}, {"thisMonth", DaySpan{thisMonth.first, today}},
+      {"lastMonth", monthOf(thisMonth.first - 1)},  {"thisYear", DaySpan{thisYear.first, today}},
+      {"lastYear", yearOf(thisYear.first - 1)},     {"all", range},
   };
   Summary summary;
   for (const Named& period : periods)

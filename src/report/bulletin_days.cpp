@@ -55,7 +55,7 @@ void writeDaysBulletin(ScreenFile& screen, const BulletinInput& input) {
   screenPrintf(screen, "%s %s minutes = %s %% of open hours\n",
                dottedLabel("Users were online").c_str(),
                shortNumber(minutesOf(all.totals), 8).c_str(),
-               shortNumber(busyPercent(input.series, all.totals, all.days), 4).c_str());
+               shortNumber(busyShare(input.series, all).value_or(0), 4).c_str());
   if (busiest >= 0) {
     const PeriodFigures& day = days[static_cast<std::size_t>(busiest)];
     // In the colour of its bar.

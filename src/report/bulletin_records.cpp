@@ -43,7 +43,7 @@ void writeDayRecord(ScreenFile& screen, const BulletinInput& input, const DayRec
   std::string busy;
   if (record.key == SortKey::minutes)
     busy =
-        " = " + shortNumber(dayBusyPercent(input.series, best[0].totals), 4) + " % of open hours";
+        " = " + shortNumber(busyShare(input.series, best[0]).value_or(0), 4) + " % of open hours";
   screenPrintf(screen, "%s %s with %s %s%s\n", label.c_str(), shortDate(best[0].span.first).c_str(),
                shortNumber(value, 6).c_str(), record.unit, busy.c_str());
 }

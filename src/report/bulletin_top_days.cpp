@@ -27,6 +27,6 @@ void writeTopDaysBulletin(ScreenFile& screen, const BulletinInput& input) {
                  static_cast<int>(i + 1), shortDate(day.span.first).c_str(),
                  fittedNumber(totalOf(day.totals, &DayStatistics::onlineMinutes), 6).c_str(),
                  fittedNumber(day.totals.calls, 4).c_str(),
-                 fittedNumber(dayBusyPercent(input.series, day.totals), 3).c_str());
+                 fittedNumber(busyShare(input.series, day).value_or(0), 3).c_str());
   }
 }

@@ -22,7 +22,10 @@ Report wideReport(const std::vector<int>& nodes, int days) {
   series.node = nodes[0];
   series.wholeBbs = nodes.size() > 1;
   series.nodes = nodes;
-  series.openHours = 1;
+  series.openHours = static_cast<int>(nodes.size());
+  for (int node : nodes)
+    series.members.push_back(SeriesNode{node, 1, report.range.first});
+  series.today = report.today;
   constexpr std::int64_t huge = 999999999999;
   for (int i = 0; i < 12; ++i)
     callerNumber(report.callers, std::string(190, 'W') + "\033[2J\x01" + std::to_string(i));

@@ -30,7 +30,7 @@ std::vector<std::uint32_t> speedsOf(const std::vector<PeriodFigures>& rows) {
 }
 
 Fields periodHeader(const char* first, const std::vector<std::uint32_t>& speeds) {
-  Fields header{"series", first, "begin", "end", "days"};
+  Fields header{"series", first, "begin", "end", "days", "soFar"};
   for (const DayField& field : dayFields) {
     if (field.bySpeed == nullptr) {
       header.emplace_back(field.name);
@@ -61,16 +61,20 @@ Fields periodFields(const Series& series, const PeriodFigures& row,
                     const std::vector<std::uint32_t>& speeds) {
   const Totals& totals = row.totals;
   bool empty = isEmpty(row.span);
-  Fields fields{series.label, row.label, empty ? "" : isoDay(row.span.first),
-                empty ? "" : isoDay(row.span.last), std::to_string(row.days)};
-  std::int64_t busy =
-      row.days == 1 ? dayBusyPercent(series, totals) : busyPercent(series, totals, row.days);
+  Fields fields{series.label,
+                row.label,
+                empty ? "" : isoDay(row.span.first),
+                empty ? "" : isoDay(row.span.last),
+                std::to_string(row.days),
+                row.soFar ? "true" : "false"};
+  // Empty without a complete day.
+  std::optional<std::int64_t> busy = busyShare(series, row);
   for (const DayField& field : dayFields) {
     if (field.bySpeed != nullptr) {
       for (int i = 0; i < connectSpeedCount; ++i)
         fields.push_back(std::to_string(totals.values[speedValueIndex(i)]));
     } else if (field.counter == &DayStatistics::busyPercent) {
-      fields.push_back(std::to_string(busy));
+      fields.push_back(busy ? std::to_string(*busy) : "");
     } else {
       fields.push_back(std::to_string(totals.values[dayValueIndex(field.counter)]));
     }
@@ -142,6 +146,9 @@ CsvTable periodsCsv(const Report& report, View view) {
   CsvTable table{periodHeader(firstColumn(view), speeds), {}, {}};
   for (int c = 0; c < periodColumnCount; ++c)
     table.tableColumns.emplace_back(periodColumns[c].key);
+  // Today so far is marked, as the table marks it.
+  if (holds(report.range, report.today))
+    table.tableColumns.emplace_back("soFar");
   for (std::size_t s = 0; s < report.series.size(); ++s) {
     for (const PeriodFigures& row : rowsBySeries[s])
       table.rows.push_back(periodFields(report.series[s], row, speeds));

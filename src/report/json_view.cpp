@@ -49,8 +49,11 @@ Json longestOf(const Report& report, const LongestSession& longest, bool withDay
   return session;
 }
 
-// The daily record's numbers under its own names, busyPercent as given.
-void putRecordNumbers(Json& record, const Totals& totals, std::int64_t busy) {
+// The daily record's numbers under its own names, the busy share as the
+// period has it (null without a complete day).
+void putRecordNumbers(Json& record, const Series& series, const PeriodFigures& period) {
+  const Totals& totals = period.totals;
+  std::optional<std::int64_t> busy = busyShare(series, period);
   for (const DayField& field : dayFields) {
     if (field.bySpeed != nullptr) {
       Json speeds = Json::object();
@@ -58,7 +61,7 @@ void putRecordNumbers(Json& record, const Totals& totals, std::int64_t busy) {
         speeds[std::to_string(ConnectSpeedTable[i])] = totals.values[speedValueIndex(i)];
       record[field.name] = speeds;
     } else if (field.counter == &DayStatistics::busyPercent) {
-      record[field.name] = busy;
+      record[field.name] = busy ? Json(*busy) : Json(nullptr);
     } else {
       record[field.name] = totals.values[dayValueIndex(field.counter)];
     }
@@ -85,7 +88,7 @@ const SeriesDay* dayOf(const Series& series, int day) {
 Json dayRecord(const Report& report, const Series& series, const PeriodFigures& day) {
   Json record = Json::object();
   record["date"] = isoDay(day.span.first);
-  putRecordNumbers(record, day.totals, dayBusyPercent(series, day.totals));
+  putRecordNumbers(record, series, day);
   const SeriesDay* entry = dayOf(series, day.span.first);
   Json names = Json::array();
   Json all = Json::array();
@@ -98,6 +101,7 @@ Json dayRecord(const Report& report, const Series& series, const PeriodFigures& 
   record[newUserNamesField] = names;
   putExtras(record, report, day.totals, false);
   record["allNewUserNames"] = all;
+  record["soFar"] = day.soFar;
   return record;
 }
 
@@ -107,8 +111,9 @@ Json periodRecord(const Report& report, const Series& series, const PeriodFigure
   record["begin"] = isEmpty(period.span) ? Json(nullptr) : Json(isoDay(period.span.first));
   record["end"] = isEmpty(period.span) ? Json(nullptr) : Json(isoDay(period.span.last));
   record["days"] = period.days;
-  putRecordNumbers(record, period.totals, busyPercent(series, period.totals, period.days));
+  putRecordNumbers(record, series, period);
   putExtras(record, report, period.totals, true);
+  record["soFar"] = period.soFar;
   return record;
 }
 
@@ -127,14 +132,15 @@ Json summaryOf(const Report& report, const Series& series) {
     periods[period.label] = periodRecord(report, series, period);
   const Records& records = summary.records;
   Json busiest = Json::object();
-  busiest["byMinutes"] = records.byMinutes.days > 0
+  busiest["byMinutes"] = !isEmpty(records.byMinutes.span)
                              ? Json{{"date", records.byMinutes.label},
                                     {"onlineMinutes", totalOf(records.byMinutes.totals,
                                                               &DayStatistics::onlineMinutes)}}
                              : Json(nullptr);
-  busiest["byCalls"] = records.byCalls.days > 0 ? Json{{"date", records.byCalls.label},
-                                                       {"calls", records.byCalls.totals.calls}}
-                                                : Json(nullptr);
+  busiest["byCalls"] =
+      !isEmpty(records.byCalls.span)
+          ? Json{{"date", records.byCalls.label}, {"calls", records.byCalls.totals.calls}}
+          : Json(nullptr);
   busiest["longestSession"] = longestOf(report, records.longest, true);
   return Json{{"periods", periods}, {"records", busiest}};
 }

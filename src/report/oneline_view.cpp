@@ -1,5 +1,7 @@
 #include "report/oneline_view.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr int onelineShapeVersion = 1;
@@ -19,10 +21,16 @@ std::string onelineReport(const Report& report) {
   std::string line = std::to_string(onelineShapeVersion) + ";" + nodes + ";" +
                      isoDay(report.today) + ";" + isoDay(report.range.first) + ";" +
                      isoDay(report.range.last);
-  for (const PeriodFigures& period : summarize(series, report.range, report.today).periods) {
+  std::vector<PeriodFigures> periods = summarize(series, report.range, report.today).periods;
+  // Last year came later than the others: it goes at the end, so that the
+  // fields before it stay where scripts take them from.
+  std::stable_partition(periods.begin(), periods.end(),
+                        [](const PeriodFigures& period) { return period.label != "lastYear"; });
+  for (const PeriodFigures& period : periods) {
     for (int c = 0; c < periodColumnCount; ++c) {
+      std::optional<std::int64_t> value = periodColumns[c].value(series, period);
       line += ';';
-      line += std::to_string(periodColumns[c].value(series, period));
+      line += value ? std::to_string(*value) : "";  // no busy share without a complete day
     }
   }
   return line + "\n";

@@ -1,15 +1,24 @@
 #include "report/report_model.h"
 
+#include <algorithm>
+
 namespace {
 
-// The first day any of the nodes has a block for, or `today`.
-int firstDayOfLogs(const Report& report) {
-  int first = report.today;
-  for (const Series& series : report.series) {
-    if (!series.days.empty() && series.days.front().day < first)
-      first = series.days.front().day;
-  }
+// The first day any of the nodes' logs holds, or `last` when none holds
+// one before it.
+int firstDayOfLogs(const Report& report, int last) {
+  int first = last;
+  for (const Series& series : report.series)
+    first = std::min(first, firstDayOf(series));
   return first;
+}
+
+// The range ends with the last complete day, yesterday, unless --end names
+// today itself: then today's figures so far are in too.
+int lastDayOf(DaySpan end, bool endGiven, int today) {
+  if (endGiven && end.first == today && end.last == today)
+    return today;
+  return std::min(end.last, today - 1);
 }
 
 bool readSpan(const std::string& text, int today, const char* option, DaySpan& span,
@@ -31,15 +40,19 @@ DaySpan lastDays(int first, int end, int count) {
 
 bool resolveSpans(Report& report, std::string& error) {
   const ReportOptions& options = report.options;
-  DaySpan begin{firstDayOfLogs(report), 0};
-  DaySpan end{0, report.today};
-  if (!options.begin.empty() && !readSpan(options.begin, report.today, "--begin", begin, error))
-    return false;
+  DaySpan end{0, report.today - 1};
   if (!options.end.empty() && !readSpan(options.end, report.today, "--end", end, error))
     return false;
-  report.range = DaySpan{begin.first, end.last};
+  int lastDay = lastDayOf(end, !options.end.empty(), report.today);
+  DaySpan begin{firstDayOfLogs(report, lastDay), 0};
+  if (!options.begin.empty() && !readSpan(options.begin, report.today, "--begin", begin, error))
+    return false;
+  report.range = DaySpan{begin.first, lastDay};
   if (isEmpty(report.range)) {
-    error = "--begin " + isoDay(begin.first) + " comes after --end " + isoDay(end.last);
+    error = "--begin " + isoDay(begin.first) + " comes after " +
+            (options.end.empty() || lastDay < end.last
+                 ? "the last complete day, " + isoDay(lastDay) + " (--end today takes today so far)"
+                 : "--end " + isoDay(end.last));
     return false;
   }
   bool beginGiven = !options.begin.empty();

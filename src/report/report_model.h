@@ -13,7 +13,7 @@
 struct Report {
   ReportOptions options;
   int today;
-  DaySpan range;  // --begin to --end, or the first day of any log to today
+  DaySpan range;  // --begin to --end, at most yesterday (today with --end today)
   // The spans of the views that show only recent days unless told a begin.
   DaySpan daysSpan;
   DaySpan monthsSpan;

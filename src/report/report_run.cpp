@@ -98,6 +98,7 @@ int loadNodes(Report& report, const ReportEnvironment& environment, Console& con
 void buildSeries(Report& report) {
   for (NodeSource& node : report.nodes) {
     report.series.push_back(nodeSeries(node, report.callers, report.leftOutInLogs));
+    report.series.back().today = report.today;
     // The series holds the days from here on; a long log's days are many.
     node.figures = LogFigures{};
   }

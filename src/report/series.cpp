@@ -16,8 +16,6 @@ std::uint32_t callerNumber(CallerBook& book, const std::string& name) {
 
 namespace {
 
-const int minutesValue = dayValueIndex(&DayStatistics::onlineMinutes);
-
 void addSpeeds(std::vector<SpeedTotal>& total, const std::vector<SpeedTotal>& more) {
   for (const SpeedTotal& entry : more) {
     auto at = std::lower_bound(total.begin(), total.end(), entry.speed,
@@ -145,6 +143,8 @@ Series nodeSeries(NodeSource& node, CallerBook& book, const std::vector<std::str
   series.wholeBbs = false;
   series.nodes = {series.node};
   series.openHours = node.config.openHours;
+  series.members = {SeriesNode{series.node, series.openHours,
+                               node.figures.days.empty() ? noDay : node.figures.days.front().day}};
   std::vector<std::uint32_t> callerIds;
   for (const std::string& name : node.figures.callers)
     callerIds.push_back(callerNumber(book, name));
@@ -164,6 +164,8 @@ Series wholeBbsSeries(const std::vector<Series>& nodes) {
   for (const Series& node : nodes) {
     bbs.nodes.push_back(node.node);
     bbs.openHours += node.openHours;
+    bbs.members.insert(bbs.members.end(), node.members.begin(), node.members.end());
+    bbs.today = node.today;
     days.insert(days.end(), node.days.begin(), node.days.end());
   }
   std::stable_sort(days.begin(), days.end(),
@@ -177,15 +179,26 @@ Series wholeBbsSeries(const std::vector<Series>& nodes) {
   return bbs;
 }
 
-std::int64_t dayBusyPercent(const Series& series, const Totals& day) {
-  std::int64_t minutes = day.values[minutesValue];
-  if (!series.wholeBbs)
-    return computeBusyPercent(static_cast<std::int16_t>(minutes),
-                              static_cast<std::int8_t>(series.openHours));
-  return busyPercent(series, day, 1);
+int firstDayOf(const Series& series) {
+  int first = noDay;
+  for (const SeriesNode& member : series.members)
+    first = std::min(first, member.firstDay);
+  return first;
 }
 
-std::int64_t busyPercent(const Series& series, const Totals& totals, int days) {
-  std::int64_t open = std::int64_t{series.openHours} * 60 * days;
-  return open == 0 ? 0 : 100 * totals.values[minutesValue] / open;
+DaySpan completeDaysOf(const Series& series, DaySpan span) {
+  if (firstDayOf(series) == noDay)
+    return DaySpan{0, -1};
+  return overlap(span, DaySpan{firstDayOf(series), series.today - 1});
+}
+
+std::int64_t openMinutesOf(const Series& series, DaySpan span) {
+  std::int64_t open = 0;
+  for (const SeriesNode& member : series.members) {
+    if (member.firstDay == noDay)
+      continue;
+    DaySpan own = overlap(span, DaySpan{member.firstDay, series.today - 1});
+    open += std::int64_t{member.openHours} * 60 * dayCount(own);
+  }
+  return open;
 }

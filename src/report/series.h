@@ -5,12 +5,14 @@
 
 #include <array>
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
 #include "log/day_figures.h"
 #include "report/node_source.h"
+#include "report/report_dates.h"
 
 constexpr int callerFieldCount = sizeof callerFields / sizeof callerFields[0];
 
@@ -68,13 +70,27 @@ struct SeriesDay {
   std::vector<CallerTotal> callers;       // ascending by caller
 };
 
+// A node of a series, as its busy share counts it: open `openHours` a day
+// from the first day its log holds on.
+struct SeriesNode {
+  int node;
+  int openHours;
+  int firstDay;  // noDay when its log holds none
+};
+
+constexpr int noDay = std::numeric_limits<int>::max();
+
 struct Series {
   std::string label;  // "node 1", or "BBS"
   int node;           // the node number; for the whole BBS unused
   bool wholeBbs;
   std::vector<int> nodes;
-  int openHours;                // the node's, or the sum of the nodes'
-  std::vector<SeriesDay> days;  // ascending, only the days some node has a block for
+  int openHours;                    // the node's, or the sum of the nodes'
+  std::vector<SeriesNode> members;  // the node, or each node of the BBS
+  std::vector<SeriesDay> days;      // ascending, only the days some node has a block for
+  // The day that has only begun: it and the days after it are no complete
+  // days, and no busy share counts them.
+  int today = noDay;
 };
 
 // The days of one node, taking its days' lists of callers over.  The new
@@ -85,10 +101,13 @@ Series nodeSeries(NodeSource& node, CallerBook& book, const std::vector<std::str
 // The days of all of them summed.
 Series wholeBbsSeries(const std::vector<Series>& nodes);
 
-// The day's busy percentage: the daily run's own for a node, and over the
-// sum of the open hours for the whole BBS.
-std::int64_t dayBusyPercent(const Series& series, const Totals& day);
+// The first day any of the series' nodes has; noDay when none has one.
+int firstDayOf(const Series& series);
 
-// Over `days` days of the series' open hours, truncated toward zero; 0 for
-// no days.
-std::int64_t busyPercent(const Series& series, const Totals& totals, int days);
+// The days of `span` that count for the series: from its first day to the
+// last complete day, the day before `today`.
+DaySpan completeDaysOf(const Series& series, DaySpan span);
+
+// The minutes the series' nodes could have been online in `span`: each
+// node's open hours over its own complete days of the span.
+std::int64_t openMinutesOf(const Series& series, DaySpan span);

@@ -56,10 +56,12 @@ TextTable periodTable(Section& s, const Series& series, const std::vector<Period
   for (const PeriodFigures& row : rows)
     most = std::max(most, sortValue(row.totals, by));
   for (const PeriodFigures& row : rows) {
-    std::vector<std::string> cells{row.label};
+    std::vector<std::string> cells{row.soFar ? row.label + " (so far)" : row.label};
     for (int c = 0; c < periodColumnCount; ++c) {
-      std::string cell = number(periodColumns[c].value(series, row));
-      if (std::string(periodColumns[c].key) == "busyPercent")
+      std::optional<std::int64_t> value = periodColumns[c].value(series, row);
+      // A period without a complete day has no busy share to show.
+      std::string cell = value ? number(*value) : "-";
+      if (value && std::string(periodColumns[c].key) == "busyPercent")
         cell += "%";
       cells.push_back(cell);
     }
@@ -80,11 +82,9 @@ const char* summaryLabel(const std::string& key) {
     const char* key;
     const char* text;
   };
-  static const Label labels[] = {{"yesterday", "Yesterday"},
-                                 {"thisMonth", "This month"},
-                                 {"lastMonth", "Last month"},
-                                 {"thisYear", "This year"},
-                                 {"all", "All days"}};
+  static const Label labels[] = {{"yesterday", "Yesterday"},  {"thisMonth", "This month"},
+                                 {"lastMonth", "Last month"}, {"thisYear", "This year"},
+                                 {"lastYear", "Last year"},   {"all", "All days"}};
   for (const Label& label : labels) {
     if (key == label.key)
       return label.text;
@@ -100,7 +100,7 @@ void summaryView(Section& s, const Series& series) {
   heading(s, series, "summary");
   s.out += renderTable(periodTable(s, series, rows, "Period", false), s.output.style);
   const Records& records = summary.records;
-  if (records.byMinutes.days > 0) {
+  if (!isEmpty(records.byMinutes.span)) {
     s.out += "Busiest day by minutes: " + records.byMinutes.label + ", " +
              number(minutesOf(records.byMinutes)) + " minutes\n";
     s.out += "Busiest day by calls:   " + records.byCalls.label + ", " +

@@ -54,8 +54,13 @@ std::string monthText(int day) {
   return std::string(monthNames[date.month - 1]) + " " + isoYear(day);
 }
 
-std::string figureText(const PeriodColumn& column, std::int64_t value) {
-  return number(value) + (std::string(column.key) == "busyPercent" ? "%" : "");
+// A period without a complete day has no busy share: a dash.
+std::string busyText(std::optional<std::int64_t> busy) {
+  return busy ? number(*busy) + "%" : "\u2013";
+}
+
+std::string figureText(const PeriodColumn& column, std::optional<std::int64_t> value) {
+  return std::string(column.key) == "busyPercent" ? busyText(value) : number(value.value_or(0));
 }
 
 std::string callerName(const Report& report, std::uint32_t caller) {
@@ -219,7 +224,7 @@ std::string topDaysTable(const Series& series, DaySpan span) {
   std::string html = tableStart("Top days", {"Day", "Minutes", "Busy", "Calls"});
   for (const PeriodFigures& day : days)
     html += "<tr><td>" + day.label + "</td><td>" + number(minutesOf(day.totals)) + "</td><td>" +
-            number(dayBusyPercent(series, day.totals)) + "%</td><td>" + number(day.totals.calls) +
+            busyText(busyShare(series, day)) + "</td><td>" + number(day.totals.calls) +
             "</td></tr>\n";
   if (days.empty())
     html += noneRow(4, "No calls yet");

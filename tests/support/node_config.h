@@ -6,3 +6,6 @@
 #include <string>
 
 std::string nodeConfig(const std::string& openHours, const std::string& logName = "NODE.LOG");
+
+// The same for node `node` open `openHours` a day, screens D.ANS and T.ANS.
+std::string nodeConfigOf(int node, int openHours, const std::string& logName);
