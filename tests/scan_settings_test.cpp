@@ -1,5 +1,5 @@
 // The environment's settings for tests, as the real programs take them: a
-// method that is named runs and gives the same report,
+// method or a thread count that is named runs and gives the same report,
 // and a value that names none is ignored with one warning.
 #include <gtest/gtest.h>
 
@@ -33,7 +33,8 @@ class ScanSettings : public ::testing::Test {
 
   ScratchDir scratch;
   ScopedEnvironment noMethod{"KELBRO_SCAN_METHOD", nullptr};
-  std::string report;  // with no method set
+  ScopedEnvironment noThreads{"KELBRO_SCAN_THREADS", nullptr};
+  std::string report;  // with neither set
 };
 
 TEST_F(ScanSettings, EverySettingGivesTheSameReport) {
@@ -51,6 +52,14 @@ TEST_F(ScanSettings, EverySettingGivesTheSameReport) {
       {"KELBRO_SCAN_METHOD", "vector128",
        "kelbro-report: KELBRO_SCAN_METHOD: warning: \"vector128\" is not understood (it takes "
        "plain, vector16, vector32, vector64, sse2, neon, avx2 or avx512); ignored\n"},
+      {"KELBRO_SCAN_THREADS", "1", nullptr},
+      {"KELBRO_SCAN_THREADS", "8", nullptr},
+      {"KELBRO_SCAN_THREADS", "0",
+       "kelbro-report: KELBRO_SCAN_THREADS: warning: \"0\" is not understood (it takes a number "
+       "from 1 to 8); ignored\n"},
+      {"KELBRO_SCAN_THREADS", "2x",
+       "kelbro-report: KELBRO_SCAN_THREADS: warning: \"2x\" is not understood (it takes a number "
+       "from 1 to 8); ignored\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.variable) + "=" + c.value);

@@ -7,15 +7,16 @@
 
 #include "log/figure_parts.h"
 #include "log/part_starts.h"
+#include "log/scan_threads.h"
 #include "platform/file_system.h"
 
 // A C++ library built without threads (MinGW's win32 thread model; the
 // Windows build takes the POSIX one) has no std::thread: there the log is
 // scanned as one part.
 #if defined(__GLIBCXX__) && !defined(_GLIBCXX_HAS_GTHREADS)
-#define KELBRO_SCAN_THREADS 0
+#define KELBRO_HAVE_THREADS 0
 #else
-#define KELBRO_SCAN_THREADS 1
+#define KELBRO_HAVE_THREADS 1
 #include <condition_variable>
 #include <mutex>
 #include <thread>
@@ -23,7 +24,6 @@
 
 namespace {
 
-constexpr unsigned maxThreads = 8;
 constexpr unsigned long long minPartBytes = 16ull << 20;
 constexpr unsigned long long wholeLog = ~0ull;
 
@@ -83,7 +83,7 @@ std::vector<LogPart> cutLog(int fd, unsigned long long size, unsigned long long 
   return ranges;
 }
 
-#if KELBRO_SCAN_THREADS
+#if KELBRO_HAVE_THREADS
 // Runs `threads` scanners, telling the progress from this thread meanwhile.
 void runThreads(PartScan& scan, unsigned threads, const ScanProgress* progress) {
   std::mutex mutex;
@@ -114,14 +114,7 @@ void runThreads(PartScan& scan, unsigned, const ScanProgress*) { scanParts(scan)
 }  // namespace
 
 PartsPlan partsPlanFor(unsigned long long logSize) {
-  unsigned threads = 1;
-#if KELBRO_SCAN_THREADS
-  threads = std::thread::hardware_concurrency();
-#endif
-  if (threads == 0)
-    threads = 1;
-  if (threads > maxThreads)
-    threads = maxThreads;
+  unsigned threads = KELBRO_HAVE_THREADS ? chosenScanThreads() : 1;
   unsigned long long partBytes = logSize / threads + 1;
   return PartsPlan{threads, partBytes < minPartBytes ? minPartBytes : partBytes};
 }

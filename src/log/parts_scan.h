@@ -15,14 +15,14 @@ struct PartsPlan {
   unsigned long long partBytes;
 };
 
-// As many parts as threads, for the processors this machine has (at most
-// eight), but none smaller than a few MiB: a small log is one part.
+// As many parts as threads (scan_threads.h), but none smaller than a few
+// MiB: a small log is one part.
 PartsPlan partsPlanFor(unsigned long long logSize);
 
 // Scans the open log `fd` from its start to its end as scanDayFigures does;
 // a log that is no regular file is read as one part.  A failed read leaves
-// errno as it set it.  The first form takes the fastest method and the
-// plan for the log's size.
+// errno as it set it.  The first form takes the programs' method
+// (scan_method.h) and the plan for the log's size.
 ScanStatus scanDayFigures(int fd, const FigureOptions& options, const ScanProgress* progress,
                           LogFigures& figures);
 ScanStatus scanDayFiguresInParts(int fd, const FigureOptions& options, const ScanProgress* progress,

@@ -9,6 +9,7 @@
 #include "core/calendar.h"
 #include "driver/setting_warnings.h"
 #include "log/scan_method.h"
+#include "log/scan_threads.h"
 #include "platform/console.h"
 #include "platform/file_system.h"
 #include "report/node_source.h"
@@ -22,6 +23,7 @@ int main(int argc, char** argv) {
   ignoreClosedConsole();
   Console console = standardOutputConsole("kelbro-report");
   warnAboutIgnoredSetting(console, ignoredScanMethodSetting());
+  warnAboutIgnoredSetting(console, ignoredScanThreadsSetting());
   ReportEnvironment environment;
   environment.today = dayNumber(todayFromSystemDate());
   bool terminal = isTerminal(console.fd);
