@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utime.h>
+
+#include <ctime>
 
 #include <functional>
 #include <string>
@@ -221,6 +224,63 @@ TEST(Diagnostics, WarningsLeaveTheRunAsItIs) {
     EXPECT_EQ(result.code, 0);
     EXPECT_EQ(result.output, complete);
     EXPECT_EQ(result.errors, c.warning);
+  }
+}
+
+// Sets the log's modification time to `hour`:00 local time on the day given.
+void setLogTime(int year, int month, int day, int hour) {
+  std::tm local{};
+  local.tm_year = year - 1900;
+  local.tm_mon = month - 1;
+  local.tm_mday = day;
+  local.tm_hour = hour;
+  local.tm_isdst = -1;
+  utimbuf times{};
+  times.actime = times.modtime = std::mktime(&local);
+  ASSERT_EQ(utime("NODE.LOG", &times), 0);
+}
+
+// The run's today is fixed (20th December, 2026); the log's time is set
+// back.  Only a log that no one logged in on yesterday and that was last
+// written before yesterday began is warned of.
+TEST(Diagnostics, AQuietLogNotWrittenSinceBeforeYesterdayIsWarnedOf) {
+  const std::string dayBefore =
+      "23:00 CONNECT 2400\r\n23:00 18th December, 2026\r\n23:00 Login: A\r\n"
+      "23:10 Logout: A\r\n23:10 ----------------\r\n";
+  struct Case {
+    const char* name;
+    std::string log;
+    int day;  // of December 2026, when the log was last written
+    int hour;
+    const char* warnedDate;  // the date the warning names; null: no warning
+  };
+  const Case cases[] = {
+      {"no one yesterday, the log ten days old", dayBefore, 10, 12, "2026-12-10"},
+      {"no one yesterday, the log written just before yesterday", dayBefore, 18, 23, "2026-12-18"},
+      {"no one yesterday, the log written yesterday", dayBefore, 19, 0, nullptr},
+      {"no one yesterday, the log written today", dayBefore, 20, 0, nullptr},
+      // A log copied with its old time still holds yesterday's caller.
+      {"a caller yesterday, the log ten days old", session, 10, 12, nullptr},
+      {"an empty log ten days old", "", 10, 12, "2026-12-10"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScratchDir dir;
+    arrangeGoodNode();
+    writeFile("NODE.LOG", c.log);
+    setLogTime(2026, 12, c.day, c.hour);
+    Result result = daily();
+    EXPECT_EQ(result.code, 0);
+    EXPECT_EQ(result.output, complete);
+    std::string expected;
+    if (c.warnedDate != nullptr)
+      expected =
+          "kelbro: NODE.LOG: warning: no one logged in on 2026-12-19, and the log was last "
+          "written on " +
+          std::string(c.warnedDate) +
+          " (its modification date), more than a day before this run: is the node's line "
+          "or its BBS down?\n";
+    EXPECT_EQ(result.errors, expected);
   }
 }
 

@@ -39,6 +39,11 @@ CalendarDate todayFromSystemDate() {
   return calendarDateFromYmd(today.year, today.month, today.day);
 }
 
+CalendarDate dateAtTime(long long seconds) {
+  SystemDate date = localDateAt(seconds);
+  return calendarDateFromYmd(date.year, date.month, date.day);
+}
+
 CalendarDate previousDay(CalendarDate date) {
   if (date.day != 1) {
     --date.day;

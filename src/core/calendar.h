@@ -21,6 +21,9 @@ CalendarDate calendarDateFromYmd(int fullYear, int month, int day);
 // Today's date from the system clock, in local time.
 CalendarDate todayFromSystemDate();
 
+// The local date at `seconds` since 1970 (UTC), such as a file's time.
+CalendarDate dateAtTime(long long seconds);
+
 // The day before `date`.
 CalendarDate previousDay(CalendarDate date);
 

@@ -41,6 +41,7 @@ int scanYesterday(DailyRun& run, Console& console) {
   if (code != exitCode::done)
     return code;
   run.stats.busyPercent = computeBusyPercent(run.stats.onlineMinutes, run.config.openHours);
+  warnAboutQuietNode(console, run.paths.log, run.yesterday, run.stats, run.logAtStart);
   return exitCode::done;
 }
 

@@ -82,6 +82,23 @@ void warnAboutNewHistory(Console& console, const char* historyPath, const char* 
             here, topDaysScreenPath);
 }
 
+void warnAboutQuietNode(Console& console, const char* logPath, CalendarDate yesterday,
+                        const DayStatistics& stats, const FileInfo& log) {
+  CalendarDate written = dateAtTime(log.modified);
+  if (stats.logins != 0 || dayNumber(written) >= dayNumber(yesterday))
+    return;
+  char day[isoDateSize];
+  char writtenText[isoDateSize];
+  formatIsoDate(yesterday, day);
+  formatIsoDate(written, writtenText);
+  // The daily scan reads only yesterday's dates; the file's own time tells
+  // when anything was last logged.
+  warnAbout(console, logPath,
+            "no one logged in on %s, and the log was last written on %s (its modification "
+            "date), more than a day before this run: is the node's line or its BBS down?",
+            day, writtenText);
+}
+
 bool refusesNewHistory(const char* historyPath, const char* topDaysScreenPath) {
   FileInfo history;
   if (fsInspectName(historyPath, history) != 0 || history.exists)

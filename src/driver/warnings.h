@@ -7,6 +7,7 @@
 #include "driver/configuration.h"
 #include "history/top_days.h"
 #include "platform/console.h"
+#include "platform/file_system.h"
 
 // Number lines whose text the number rule ignored, a node number whose
 // history name is not two digits, open hours beyond a day's 24.
@@ -29,6 +30,13 @@ MissedNights missedNights(CalendarDate lastRunDate, CalendarDate yesterday);
 // usual sign of a run in another directory than the node's own.
 void warnAboutNewHistory(Console& console, const char* historyPath, const char* topDaysScreenPath,
                          const TopDaysUpdate& update);
+
+// No one logged in yesterday, and the log at `logPath` (as `log` found it)
+// was last written before yesterday began, so more than a day before any
+// run of today: most likely the node's line or its BBS is down, which the
+// screen's "no logins" alone would hide night after night.
+void warnAboutQuietNode(Console& console, const char* logPath, CalendarDate yesterday,
+                        const DayStatistics& stats, const FileInfo& log);
 
 // Whether a daily run must not start a new history at `historyPath`: there
 // is none, while the top-days screen it would replace lists days.  Such a

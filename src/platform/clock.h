@@ -10,5 +10,9 @@ struct SystemDate {
 // Today in local time, as the sysop's calendar reads it.
 SystemDate readSystemDate();
 
+// The local date at `seconds` since 1970 (UTC), as the sysop's calendar
+// read it then.
+SystemDate localDateAt(long long seconds);
+
 // Waits about `milliseconds`, longer if the machine is busy.
 void pauseMilliseconds(int milliseconds);

@@ -24,6 +24,7 @@ struct FileInfo {
   FileKind kind;
   unsigned mode;            // permission bits, the special ones included
   unsigned long long size;  // in bytes
+  long long modified;       // when it was last written, in seconds since 1970 (UTC)
   FileIdentity identity;
   unsigned owner;  // user and group numbers
   unsigned group;

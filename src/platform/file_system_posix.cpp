@@ -45,6 +45,7 @@ void describe(const struct stat& st, FileInfo& info) {
   info.isDirectory = info.kind == FileKind::directory;
   info.mode = static_cast<unsigned>(st.st_mode & 07777);
   info.size = static_cast<unsigned long long>(st.st_size);
+  info.modified = static_cast<long long>(st.st_mtime);
   info.identity = {static_cast<unsigned long long>(st.st_dev),
                    static_cast<unsigned long long>(st.st_ino)};
   info.owner = static_cast<unsigned>(st.st_uid);

@@ -178,6 +178,14 @@ bool ownerTrusted(HANDLE handle) {
          (user != nullptr && EqualSid(owner, const_cast<SID*>(user)));
 }
 
+// A file time counts 100-nanosecond steps from 1601; Unix time seconds
+// from 1970.
+long long unixSeconds(FILETIME time) {
+  unsigned long long steps =
+      (static_cast<unsigned long long>(time.dwHighDateTime) << 32) | time.dwLowDateTime;
+  return static_cast<long long>(steps / 10000000ull) - 11644473600ll;
+}
+
 int describe(HANDLE handle, FileInfo& info, bool asName) {
   info = FileInfo{};
   info.exists = true;
@@ -201,6 +209,7 @@ int describe(HANDLE handle, FileInfo& info, bool asName) {
   info.isDirectory = info.kind == FileKind::directory;
   info.mode = directory ? 0777 : readOnly ? 0444 : 0666;
   info.size = (static_cast<unsigned long long>(file.nFileSizeHigh) << 32) | file.nFileSizeLow;
+  info.modified = unixSeconds(file.ftLastWriteTime);
   info.identity = {
       file.dwVolumeSerialNumber,
       (static_cast<unsigned long long>(file.nFileIndexHigh) << 32) | file.nFileIndexLow};
