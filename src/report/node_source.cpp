@@ -94,6 +94,9 @@ int loadNodeSource(const std::string& configArgument, const FigureOptions& optio
     reportFileError(console, paths.log, FileRole::log, fileErrorNow("open"));
     return exitCode::cannotOpenInput;
   }
+  FileInfo opened;
+  if (fsInspectOpen(fd, opened) == 0)
+    node.logModified = opened.modified;
   ScanStatus status = scanWithProgress(fd, options, progressFrom, console, node);
   // The scan ends at the read that failed, so errno still tells why.
   int readError = errno;

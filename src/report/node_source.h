@@ -11,6 +11,7 @@
 struct NodeSource {
   std::string configPath;
   std::string logPath;
+  long long logModified = 0;  // when the log was last written, in seconds since 1970
   Configuration config;
   LogFigures figures;
 };

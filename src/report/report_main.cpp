@@ -33,6 +33,7 @@ int main(int argc, char** argv) {
   environment.utf8 = terminalTakesUtf8(console.fd);
   environment.progressFrom = isTerminal(console.errorFd) ? reportProgressFrom : noReportProgress;
   std::time_t now = std::time(nullptr);
+  environment.now = static_cast<long long>(now);
   char generatedAt[64];
   if (std::strftime(generatedAt, sizeof generatedAt, "%Y-%m-%d %H:%M %Z", std::localtime(&now)) > 0)
     environment.generatedAt = generatedAt;

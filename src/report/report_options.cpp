@@ -49,6 +49,15 @@ const char reportHelpText[] =
     "      --publish        write the bulletins and the page that the report's\n"
     "                       configuration names, as the nightly service does\n"
     "\n"
+    "Checks and monitoring:\n"
+    "      --alert          instead of a report, check every node: a line for each\n"
+    "                       alert (JSON with --json), exit code 3 when one fires\n"
+    "      --alert-days N   alert when no call came for N days (2)\n"
+    "      --alert-hours N  alert when the log was not written for N hours (36)\n"
+    "      --alert-busy P   alert when the last 7 days were more than P % busy (90)\n"
+    "      --metrics FILE   the figures of every node in Prometheus's text format,\n"
+    "                       for node_exporter's textfile collector\n"
+    "\n"
     "Forms (a table when none is given):\n"
     "      --json           one JSON document\n"
     "      --csv            CSV with a header row, for one view\n"
@@ -60,7 +69,8 @@ const char reportHelpText[] =
     "  0  the report is written\n"
     "  1  a configuration, a log or the exclude file cannot be opened or read\n"
     "  2  the command line is wrong\n"
-    "  5  the report, a bulletin or the web page cannot be written\n"
+    "  3  --alert: an alert fired\n"
+    "  5  the report, a bulletin, the web page or the metrics cannot be written\n"
     "  7  a configuration gives 0 open hours\n"
     "\n"
     "See kelbro-report(1).\n";
@@ -141,6 +151,12 @@ std::string checkCombination(const ReportOptions& options, int formats) {
     return "--fields chooses the columns of --csv";
   if (wants(options, View::callers) && options.by == SortKey::newUsers)
     return "--callers cannot be sorted by newUsers";
+  const AlertLimits& alert = options.monitor.alert;
+  if (alert.limitGiven && !alert.wanted)
+    return "--alert-days, --alert-hours and --alert-busy are the limits of --alert";
+  if (alert.wanted &&
+      (!onlySummary || options.format == Format::csv || options.format == Format::oneline))
+    return "--alert gives its alerts alone, as lines or with --json";
   return checkBulletinChoices(options.bulletins);
 }
 
@@ -211,6 +227,14 @@ ParsedCommandLine parseReportCommandLine(int argc, const char* const* argv) {
   app.add_flag("--publish", options.publish);
   std::vector<std::string> fields;
   CLI::Option* fieldsOption = app.add_option("--fields", fields)->allow_extra_args(false);
+  // The checks of every node, and the figures for monitoring.
+  MonitorOptions& monitor = options.monitor;
+  app.add_flag("--alert", monitor.alert.wanted);
+  CLI::Option* limits[] = {
+      app.add_option("--alert-days", monitor.alert.days)->check(CLI::Range(1, 36500)),
+      app.add_option("--alert-hours", monitor.alert.hours)->check(CLI::Range(1, 876000)),
+      app.add_option("--alert-busy", monitor.alert.busyPercent)->check(CLI::Range(0, 100000))};
+  CLI::Option* metrics = app.add_option("--metrics", monitor.metricsFile);
   app.add_option("--today", options.today)->group("");
   app.add_option("CONFIG", options.configs);
   try {
@@ -224,10 +248,13 @@ ParsedCommandLine parseReportCommandLine(int argc, const char* const* argv) {
     parsed.outcome = help ? ParseOutcome::help : ParseOutcome::version;
     return parsed;
   }
+  for (CLI::Option* limit : limits)
+    monitor.alert.limitGiven |= limit->count() > 0;
   if ((ansi->count() > 0 && options.ansiDir.empty()) ||
-      (html->count() > 0 && options.htmlDir.empty())) {
+      (html->count() > 0 && options.htmlDir.empty()) ||
+      (metrics->count() > 0 && monitor.metricsFile.empty())) {
     parsed.outcome = ParseOutcome::usageError;
-    parsed.error = "--ansi and --html need a directory";
+    parsed.error = "--ansi and --html need a directory, --metrics a file";
     return parsed;
   }
   if (!options.ansiDir.empty())

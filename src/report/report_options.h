@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "report/alert_limits.h"
 #include "report/bulletin_kinds.h"
 
 // The views, in the order a report shows them.
@@ -56,6 +57,7 @@ struct ReportOptions {
   bool publish = false;  // --publish: the report configuration's bulletins and page are written
   std::vector<std::string> fields;  // --fields, as typed; the view's own columns when none
   bool viewsAsked = false;          // a view or a form was asked for
+  MonitorOptions monitor;           // --alert and its limits, --metrics
 };
 
 enum class ParseOutcome { run, help, version, usageError };

@@ -7,6 +7,7 @@
 #include "driver/exit_codes.h"
 #include "platform/dos_text_reader.h"
 #include "platform/file_system.h"
+#include "report/alerts.h"
 #include "report/code_page_437.h"
 #include "report/csv_view.h"
 #include "report/json_view.h"
@@ -195,15 +196,22 @@ ReportResult runReport(int argc, const char* const* argv, const ReportEnvironmen
   std::string error;
   if (!resolveSpans(report, error))
     return usageError(console, error);
+  const MonitorOptions& monitor = report.options.monitor;
   bool pictures = !report.options.ansiDir.empty() || !report.options.htmlDir.empty();
   // With pictures to write, standard output carries a report only when
   // one is asked for, so that a nightly run stays quiet.
   std::string output;
-  if (!pictures || report.options.viewsAsked) {
+  std::vector<Alert> alerts;
+  if (monitor.alert.wanted) {
+    alerts = findAlerts(report, environment.now);
+    output = report.options.format == Format::json ? alertJson(report, alerts) : alertLines(alerts);
+  } else if (!pictures || report.options.viewsAsked) {
     output = render(report, environment, error);
     if (!error.empty())
       return usageError(console, error);
   }
   code = pictures ? writePictures(report, environment.generatedAt, console) : exitCode::done;
+  if (code == exitCode::done && !alerts.empty())
+    code = alertExitCode;
   return ReportResult{code, output};
 }

@@ -15,6 +15,7 @@ struct ReportEnvironment {
   // The service's report configuration, read by a run given no node where
   // the current directory has no KELBRO.CFG; "" for none.
   std::string serviceReportConf;
+  long long now = 0;  // seconds since 1970, for --alert and --metrics
 };
 
 struct ReportResult {
