@@ -278,25 +278,34 @@ TEST(ReportBinary, TheBarsShowTheByFigure) {
   };
   const char* first = "17th December, 2026";
   const char* second = "18th December, 2026";
-  writeFile("NODE.LOG", session(first, "10:00", "11:30") + session(second, "10:00", "10:05") +
-                            session(second, "11:00", "11:05") + session(second, "12:00", "12:05"));
+  writeFile("NODE.LOG", session(first, "10:00", "11:30") + session(second, "11:00", "11:05") +
+                            session(second, "11:20", "11:25") + session(second, "11:40", "11:45"));
   writeFile("KELBRO.CFG", config(1, 18, "NODE.LOG"));
   struct Case {
     const char* by;
-    const char* longer;  // the day whose bar is the full width
-  } cases[] = {{"", "2026-12-17"}, {" --by minutes", "2026-12-17"}, {" --by CALLS", "2026-12-18"}};
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.by);
-    Process run =
-        runReportBinary(std::string("-d --begin 2026-12-17 --end 2026-12-18") + c.by + today);
-    ASSERT_EQ(run.code, 0) << run.errors;
-    std::istringstream lines(run.output);
+    const char* longer;       // the day whose bar is the full width
+    const char* longestHour;  // in -H: 10:00 has the most minutes, 11:00 the most calls
+  } cases[] = {{"", "2026-12-17", "10"},
+               {" --by minutes", "2026-12-17", "10"},
+               {" --by CALLS", "2026-12-18", "11"}};
+  auto fullBar = [](const std::string& output, std::size_t labelWidth) {
+    std::istringstream lines(output);
     std::string full;
     for (std::string line; std::getline(lines, line);) {
       if (line.size() >= 20 && line.substr(line.size() - 20) == std::string(20, '#'))
-        full = line.substr(0, 10);
+        full += (full.empty() ? "" : " ") + line.substr(0, labelWidth);
     }
-    EXPECT_EQ(full, c.longer) << run.output;
+    return full;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.by);
+    std::string range = std::string(" --begin 2026-12-17 --end 2026-12-18") + c.by + today;
+    Process days = runReportBinary("-d" + range);
+    ASSERT_EQ(days.code, 0) << days.errors;
+    EXPECT_EQ(fullBar(days.output, 10), c.longer) << days.output;
+    Process hours = runReportBinary("-H" + range);
+    ASSERT_EQ(hours.code, 0) << hours.errors;
+    EXPECT_EQ(fullBar(hours.output, 2).substr(0, 2), c.longestHour) << hours.output;
   }
 }
 

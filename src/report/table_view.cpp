@@ -1,5 +1,6 @@
 #include "report/table_view.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -146,15 +147,19 @@ void hoursView(Section& s, const Series& series) {
   PeriodFigures all = sumPeriod(series, "", span);
   heading(s, series, "hours of the day, " + spanText(span));
   TextTable table{{"Hour", "Calls", "Minutes", ""}, {false, true, true, false}, {}};
-  std::int64_t most = 0;
-  for (std::int64_t minutes : all.totals.minutesByHour)
-    most = std::max(most, minutes);
+  // An hour has calls and minutes only: the bars show the calls for
+  // --by calls (or logins, which are the calls), else the minutes.
+  SortKey by = s.report.options.by;
+  const std::int64_t* shown = by == SortKey::calls || by == SortKey::logins
+                                  ? all.totals.callsByHour
+                                  : all.totals.minutesByHour;
+  std::int64_t most = *std::max_element(shown, shown + hoursPerDay);
   for (int h = 0; h < hoursPerDay; ++h) {
     char hour[8];
     std::snprintf(hour, sizeof hour, "%02d", h);
     table.rows.push_back({hour, number(all.totals.callsByHour[h]),
                           number(all.totals.minutesByHour[h]),
-                          bar(all.totals.minutesByHour[h], most, barWidth, s.output.bars)});
+                          bar(shown[h], most, barWidth, s.output.bars)});
   }
   writeTable(s, table);
 }
