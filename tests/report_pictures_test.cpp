@@ -17,6 +17,7 @@
 #include "report/bulletin_kinds.h"
 #include "support/golden.h"
 #include "support/run_binary.h"
+#include "support/scoped_environment.h"
 #include "support/scratch_dir.h"
 
 namespace {
@@ -195,6 +196,32 @@ TEST(ReportPictures, TheReportsOwnConfigurationDrivesARun) {
   EXPECT_NE(
       missing.errors.find("kelbro-report: none.conf: cannot open the report's configuration: "),
       std::string::npos)
+      << missing.errors;
+}
+
+// The real program given no node, in a folder without KELBRO.CFG, reads
+// the service's file (named by KELBRO_REPORT_CONF here), and writes its
+// pictures only with --publish.
+TEST(ReportPictures, WithoutANodeTheServicesConfigurationIsRead) {
+  ScratchDir dir;
+  writeTwoNodes();
+  writeFile("service.conf", "node N1.CFG\nbulletins out\nexclude Sysop\n");
+  ScopedEnvironment service("KELBRO_REPORT_CONF", dir.file("service.conf").c_str());
+  Process look = runReportBinary(today);
+  ASSERT_EQ(look.code, 0) << look.errors;
+  EXPECT_NE(look.output.find("Node 1: N1.CFG"), std::string::npos) << look.output;
+  EXPECT_NE(look.output.find("Left out of the callers' figures: Sysop"), std::string::npos);
+  EXPECT_FALSE(fileExists("out"));
+  Process publish = runReportBinary("--publish" + std::string(today));
+  ASSERT_EQ(publish.code, 0) << publish.errors;
+  EXPECT_EQ(publish.output, "");
+  EXPECT_EQ(listDirectory("out"), "CALLERS.ANS HOURS.ANS LAST30.ANS RECORDS.ANS TOPBBS.ANS");
+
+  ScopedEnvironment none("KELBRO_REPORT_CONF", dir.file("none.conf").c_str());
+  Process missing = runReportBinary(today);
+  EXPECT_EQ(missing.code, 1);
+  EXPECT_NE(missing.errors.find("kelbro-report: KELBRO.CFG: cannot open the configuration"),
+            std::string::npos)
       << missing.errors;
 }
 
