@@ -138,7 +138,7 @@ TEST(ReportAlerts, EachRuleFiresAtItsLimitAndNotBefore) {
       {"a week 95 % busy, with a limit of 94", busyWeek, 1, "--alert-busy 94",
        "node 1: busy 95 % over the last 7 days, above 94 %: time for another node\n"},
       // Today's sessions are not of a complete day.
-      {"only today busy", {{30, 30}, {31, 1380}}, 1, "--alert-busy 0", ""},
+      {"only today busy", {{30, 0}, {31, 1380}}, 1, "--alert-busy 0", ""},
       {"every rule at once",
        {{20, 30}},
        50,

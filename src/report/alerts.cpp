@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include <ctime>
+#include <optional>
 
 #include "report/aggregate.h"
 
@@ -75,10 +76,11 @@ bool logNotWritten(const NodeCheck& check, Alert& alert) {
 // is this busy turns callers away.
 bool busy(const NodeCheck& check, Alert& alert) {
   PeriodFigures week = sumPeriod(check.series, "", DaySpan{check.today - 7, check.today - 1});
-  alert.value = busyPercent(check.series, week.totals, week.days);
+  std::optional<std::int64_t> share = busyShare(check.series, week);
   alert.limit = check.limits.busyPercent;
-  if (alert.value <= alert.limit)
+  if (!share || *share <= alert.limit)
     return false;
+  alert.value = *share;
   alert.message = "busy " + std::to_string(alert.value) + " % over the last 7 days, above " +
                   std::to_string(alert.limit) + " %: time for another node";
   return true;
