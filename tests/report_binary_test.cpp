@@ -563,4 +563,40 @@ TEST(ReportBinary, EveryViewOnTheDemoLog) {
   EXPECT_EQ(oneline.output.substr(0, 15), "1;1;2026-12-20;");
 }
 
+// Callers' names that hold a terminal's control bytes, C1 among them (0x9B
+// opens a control sequence on an 8-bit terminal, 0x9D an operating system
+// command): the table for a terminal that is not UTF-8 shows none of them,
+// while a bulletin keeps the code page 437 letters its callers' terminals
+// show there.
+TEST(ReportBinary, NoControlByteOfANameReachesTheTerminal) {
+  ScratchDir dir;
+  auto session = [](const char* at, const std::string& name, const char* end) {
+    return std::string(at) + " CONNECT 2400\r\n" + at + " 19th December, 2026\r\n" + at +
+           " Login: " + name + "\r\n" + end + " Logout: x\r\n" + end + " ----------------\r\n";
+  };
+  writeFile("NODE.LOG", session("10:00",
+                                "Evil\x9B"
+                                "2J\x9D"
+                                "0;Title\x07\x1B[5m",
+                                "10:50") +
+                            session("11:00", "Bj\x94rn M\xE1ller", "11:30"));
+  writeFile("KELBRO.CFG", config(1, 18, "NODE.LOG"));
+  Process table = runReportBinary("--callers 5 --exclude Nobody" + std::string(today));
+  ASSERT_EQ(table.code, 0) << table.errors;
+  for (char c : table.output) {
+    unsigned char byte = static_cast<unsigned char>(c);
+    EXPECT_TRUE(byte == '\n' || (byte >= 0x20 && byte != 0x7F && (byte < 0x80 || byte > 0x9F)))
+        << "byte " << static_cast<int>(byte) << " in:\n"
+        << table.output;
+  }
+  EXPECT_NE(table.output.find("Evil?2J?0;Title??[5m"), std::string::npos) << table.output;
+  EXPECT_NE(table.output.find("Bj?rn M\xE1ller"), std::string::npos) << table.output;
+
+  Process bulletin = runReportBinary("--ansi . callers" + std::string(today));
+  ASSERT_EQ(bulletin.code, 0) << bulletin.errors;
+  std::string screen = readFile("CALLERS.ANS");
+  EXPECT_NE(screen.find("Bj\x94rn"), std::string::npos);
+  EXPECT_EQ(screen.find("\x1B[5m"), std::string::npos);
+}
+
 }  // namespace

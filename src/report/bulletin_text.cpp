@@ -31,7 +31,7 @@ std::string shortDate(int day) {
 }
 
 std::string screenName(const std::string& fromLog, std::size_t width) {
-  std::string shown = shownName(fromLog, TextForm::bytes);
+  std::string shown = shownName(fromLog, TextForm::codePage437Screen);
   if (shown.size() > width && width > 0) {
     shown.resize(width - 1);
     shown += cutNameMark;
