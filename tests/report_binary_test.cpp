@@ -6,7 +6,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <map>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -334,6 +336,53 @@ TEST(ReportBinary, CallersNamesSurviveTheCsv) {
   EXPECT_EQ(rows[0]["minutes"], "30");
   EXPECT_EQ(rows[1]["caller"], "M\u00e4kinen");
   EXPECT_EQ(rows[1]["calls"], "1");
+}
+
+// Names that a spreadsheet would run as formulas come back from the CSV
+// marked as text by their apostrophe, and the figures beside them as plain
+// numbers.
+TEST(ReportBinary, ACallersFormulaStaysText) {
+#if defined(_WIN32)
+  GTEST_SKIP() << "Python's csv module, which reads the CSV back, is the build machine's; the "
+                  "Linux builds check the same bytes with it";
+#endif
+  ScratchDir dir;
+  const char* const names[] = {"=HYPERLINK(\"http://x.example/\",\"Prize\")", "+1+1", "-2+3",
+                               "@SUM(1,2)", "=cmd|' /C calc'!A0"};
+  std::string log;
+  int minute = 0;
+  for (const char* name : names) {
+    char at[8];
+    std::snprintf(at, sizeof at, "10:%02d", minute);
+    char end[8];
+    std::snprintf(end, sizeof end, "10:%02d", minute + 5 - minute / 10);
+    log += std::string(at) + " CONNECT 2400\r\n" + at + " 19th December, 2026\r\n" + at +
+           " Login: " + name + "\r\n" + at + " New user, from Tampere\r\n" + end +
+           " Logout: x\r\n" + end + " ----------------\r\n";
+    minute += 10;
+  }
+  writeFile("NODE.LOG", log);
+  writeFile("KELBRO.CFG", config(1, 18, "NODE.LOG"));
+  for (const char* view : {"--callers 10", "--new-users"}) {
+    SCOPED_TRACE(view);
+    Process csv = runReportBinary(std::string(view) + " --csv" + today);
+    ASSERT_EQ(csv.code, 0) << csv.errors;
+    writeFile("view.csv", csv.output);
+    Json rows = readCsvWithPython("view.csv");
+    ASSERT_EQ(rows.size(), std::size(names));
+    std::vector<std::string> read;
+    for (const Json& row : rows) {
+      std::string name = row.contains("caller") ? row["caller"] : row["name"];
+      read.push_back(name);
+      for (const auto& [column, value] : row.items()) {
+        if (column == "calls" || column == "minutes" || column == "node")
+          EXPECT_TRUE(std::regex_match(value.get<std::string>(), std::regex("[0-9]+")))
+              << column << ": " << value;
+      }
+    }
+    for (const char* name : names)
+      EXPECT_NE(std::find(read.begin(), read.end(), std::string("'") + name), read.end()) << name;
+  }
 }
 
 // The whole BBS is the sum of its nodes, day by day and in the summary,
