@@ -360,6 +360,13 @@ TEST(ReportPeriods, TheDaysEndWithYesterdayUnlessTodayIsAskedFor) {
   EXPECT_NE(early.errors.find("comes after the last complete day, 2026-12-31"), std::string::npos)
       << early.errors;
   std::filesystem::create_directory("out");
+  // The callers' bulletin names its month as the summary does.
+  run("--ansi out callers --today 2027-01-01");
+  EXPECT_NE(readFile("out/CALLERS.ANS").find("Top callers last month (01.12.26 to 31.12.26)"),
+            std::string::npos);
+  run("--ansi out callers --today 2026-12-31");
+  EXPECT_NE(readFile("out/CALLERS.ANS").find("Top callers this month (01.12.26 to 30.12.26)"),
+            std::string::npos);
   run("--ansi out days --today 2026-12-31");
   std::string bulletin = readFile("out/LAST30.ANS");
   EXPECT_NE(bulletin.find("(01.12.26 to 30.12.26)"), std::string::npos);

@@ -83,11 +83,14 @@ void writeCallersBulletin(ScreenFile& screen, const BulletinInput& input) {
   writeTopCallers(screen, input, "Top callers yesterday (" + shortDate(input.yesterday) + ")",
                   yesterday);
   screenPrintf(screen, "\n");
-  // The month of yesterday: on the first of a month the bulletin still
-  // shows the month just ended, whose last day is yesterday.
+  // The month of yesterday, named as the report's summary names it: this
+  // month while today is in it, last month on the first of the next, when
+  // this month has no complete day yet.
   DaySpan month = overlap(monthOf(input.yesterday), input.span);
   std::string from = shortDate(monthOf(input.yesterday).first);
+  const char* name = holds(monthOf(input.yesterday), input.report.today) ? "this" : "last";
   writeTopCallers(screen, input,
-                  "Top callers this month (" + from + " to " + shortDate(input.yesterday) + ")",
+                  std::string("Top callers ") + name + " month (" + from + " to " +
+                      shortDate(input.yesterday) + ")",
                   month);
 }
