@@ -85,7 +85,7 @@ TEST(WrongDirectory, ARunThatWouldReplaceAListingScreenStopsAndChangesNothing) {
                                expectedLine::historyOpenError);
   EXPECT_EQ(result.errors,
             "kelbro: TOPDAY01.KEL: cannot start a new history in " +
-                nativeSeparators(dir.path() + "/elsewhere: ../TOP.ANS") +
+                nativeSeparators(dir.path() + "/elsewhere") + ": ../TOP.ANS" +
                 " already lists days, so the node's history is in another directory; run "
                 "kelbro in the node's own directory, or run it with --new-history if a new "
                 "history is meant\n");
@@ -157,7 +157,7 @@ TEST(WrongDirectory, TheBackfillOnlyWarnsAndTheServiceRunsAsBefore) {
   EXPECT_EQ(runBackfill(today, nullptr, console, noProgress, BackfillScope::missedNightsOnly), 0);
   EXPECT_EQ(std::string(console.capturedErrors, console.capturedErrorsLength),
             "kelbro-backfill: TOPDAY01.KEL: warning: starting a new history in " +
-                nativeSeparators(dir.path() + "/elsewhere, although ../TOP.ANS") +
+                nativeSeparators(dir.path() + "/elsewhere") + ", although ../TOP.ANS" +
                 " already lists days: is this the node's own directory?\n");
   // The daily run after it finds the history the catch-up began.
   Result result = daily(HistoryStart::whereNoneIsListed);
