@@ -92,6 +92,8 @@ const char* roleName(FileRole role) {
       return "the bulletin";
     case FileRole::webPage:
       return "the web page";
+    case FileRole::metrics:
+      return "the metrics file";
   }
   return "the file";
 }

@@ -20,6 +20,7 @@ enum class FileRole {
   excludeFile,
   bulletin,
   webPage,
+  metrics,
 };
 
 const char* roleName(FileRole role);

@@ -76,6 +76,8 @@ const char* sameFileReason(FileRole input) {
       return "it is the same file as another bulletin";
     case FileRole::webPage:
       return "it is the same file as the web page";
+    case FileRole::metrics:
+      return "it is the same file as the metrics file";
   }
   return "it is the same file as another of the node's files";
 }

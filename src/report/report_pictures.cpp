@@ -13,6 +13,7 @@
 #include "driver/output_overlap.h"
 #include "report/ansi_screen.h"
 #include "report/bulletins.h"
+#include "report/metrics.h"
 #include "report/web_page.h"
 #include "report/whole_file.h"
 
@@ -143,7 +144,8 @@ void makeOutputDirectory(const std::string& directory) {
 
 }  // namespace
 
-int writePictures(const Report& report, const std::string& generatedAt, Console& console) {
+int writePictures(const Report& report, const std::string& generatedAt, long long now,
+                  Console& console) {
   BulletinInput input = bulletinInput(report);
   makeOutputDirectory(report.options.ansiDir);
   makeOutputDirectory(report.options.htmlDir);
@@ -156,6 +158,14 @@ int writePictures(const Report& report, const std::string& generatedAt, Console&
     outputs.push_back(Output{pathIn(report.options.htmlDir, webPageName), FileRole::webPage,
                              [&html](const char* path, FileError& error) {
                                return replaceFile(path, html.data(), html.size(), error);
+                             }});
+  }
+  std::string metrics;
+  if (!report.options.monitor.metricsFile.empty()) {
+    metrics = metricsText(report, now);
+    outputs.push_back(Output{report.options.monitor.metricsFile, FileRole::metrics,
+                             [&metrics](const char* path, FileError& error) {
+                               return replaceFile(path, metrics.data(), metrics.size(), error);
                              }});
   }
   // Every output is claimed before any is written, so that two of them

@@ -197,7 +197,8 @@ ReportResult runReport(int argc, const char* const* argv, const ReportEnvironmen
   if (!resolveSpans(report, error))
     return usageError(console, error);
   const MonitorOptions& monitor = report.options.monitor;
-  bool pictures = !report.options.ansiDir.empty() || !report.options.htmlDir.empty();
+  bool pictures = !report.options.ansiDir.empty() || !report.options.htmlDir.empty() ||
+                  !monitor.metricsFile.empty();
   // With pictures to write, standard output carries a report only when
   // one is asked for, so that a nightly run stays quiet.
   std::string output;
@@ -210,7 +211,8 @@ ReportResult runReport(int argc, const char* const* argv, const ReportEnvironmen
     if (!error.empty())
       return usageError(console, error);
   }
-  code = pictures ? writePictures(report, environment.generatedAt, console) : exitCode::done;
+  code = pictures ? writePictures(report, environment.generatedAt, environment.now, console)
+                  : exitCode::done;
   if (code == exitCode::done && !alerts.empty())
     code = alertExitCode;
   return ReportResult{code, output};
