@@ -207,6 +207,77 @@ TEST(ReportPeriods, ANodesShareIsTheSameAloneAndAmongNodesOfDifferentAges) {
   }
 }
 
+// Every period row of every view, in every series of three nodes of
+// different ages, the same in the table, the JSON and the CSV: each figure
+// the table shows, the busy share with its "-", null or empty field.
+TEST(ReportPeriods, EveryViewsFiguresAgreeAcrossTheForms) {
+#if defined(_WIN32)
+  GTEST_SKIP() << "Python's parsers, which read the outputs back, are the build machine's";
+#endif
+  ScratchDir dir;
+  writeFile("NODE1.LOG", generated(1, 600u << 10));
+  writeFile("NODE2.LOG", generated(2, 200u << 10));
+  writeFile("N1.CFG", nodeConfigOf(1, 18, "NODE1.LOG"));
+  writeFile("N2.CFG", nodeConfigOf(2, 6, "NODE2.LOG"));
+  struct View {
+    const char* arguments;
+    const char* heading;  // in the table, after the series' name
+    const char* member;   // in the JSON, and its list
+    const char* list;
+  };
+  const View views[] = {
+      {"", "summary", "summary", "periods"},
+      {"-d --begin 2026-12-01", "days", "days", "days"},
+      {"-m --begin 2026-11", "months", "months", "months"},
+      {"-y --begin 2020", "years", "years", "years"},
+      {"-t 12", "top 12 days by minutes", "top", "days"},
+      {"-d --end today", "days", "days", "days"},
+  };
+  const char* const keys[] = {"onlineMinutes", "busyPercent", "calls",           "logins",
+                              "downloads",     "uploads",     "messagesEntered", "newUsers"};
+  for (const View& view : views) {
+    SCOPED_TRACE(view.arguments);
+    std::string arguments = std::string(view.arguments) + " N1.CFG N2.CFG" + today();
+    std::map<std::string, std::vector<Cells>> table = tableSections(run(arguments).output);
+    Json json = jsonOf(arguments);
+    Json csv = csvOf(arguments);
+    std::size_t at = 0;
+    for (const Json& series : json["series"]) {
+      std::string name = series["name"];
+      SCOPED_TRACE(name);
+      const std::vector<Cells>& rows = table[name + ": " + view.heading];
+      // The summary's periods are members by name, in the table's order.
+      const Json& list = series[view.member][view.list];
+      std::vector<Json> records;
+      for (const char* period :
+           {"yesterday", "thisMonth", "lastMonth", "thisYear", "lastYear", "all"}) {
+        if (list.is_object())
+          records.push_back(list[period]);
+      }
+      for (const Json& record : list) {
+        if (list.is_array())
+          records.push_back(record);
+      }
+      ASSERT_EQ(rows.size(), records.size());
+      ASSERT_FALSE(rows.empty());
+      for (std::size_t r = 0; r < rows.size(); ++r, ++at) {
+        SCOPED_TRACE(rows[r][0]);
+        ASSERT_LT(at, csv.size());
+        EXPECT_EQ(csv[at]["series"], name);
+        for (std::size_t k = 0; k < std::size(keys); ++k) {
+          const Json& value = records[r][keys[k]];
+          std::string shown = value.is_null() ? "" : std::to_string(value.get<long long>());
+          bool busy = std::string(keys[k]) == "busyPercent";
+          EXPECT_EQ(rows[r][k + 1], busy ? (value.is_null() ? "-" : shown + "%") : shown)
+              << keys[k];
+          EXPECT_EQ(csv[at][keys[k]], shown) << keys[k];
+        }
+      }
+    }
+    EXPECT_EQ(at, csv.size());
+  }
+}
+
 // What one period of the summary shows.
 struct Shown {
   const char* key;    // in the JSON and the CSV
