@@ -17,11 +17,20 @@
 namespace {
 
 // Under an emulator the programs run many times slower: the day is smaller
-// there and its time is no measure.
+// there and its time is no measure; nor is it under the sanitizers, which
+// slow every memory access.
 constexpr bool emulated = sizeof(KELBRO_EMULATOR) > 1;
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr bool timed = false;
+#else
+constexpr bool timed = !emulated;
+#endif
 constexpr int callerCount = emulated ? 200000 : 1000000;
 constexpr int callersPerBlock = 4;
-constexpr double boundSeconds = 20;
+// A second or two on a quiet machine; a search of the day's list for each
+// caller took minutes.  The bound leaves room for a machine busy with other
+// work, and still tells the two apart.
+constexpr double boundSeconds = 60;
 
 std::string callerName(int i) {
   char name[16];
@@ -127,7 +136,7 @@ TEST(ManyCallers, OneDayOfAMillionCallersScansAndSumsInTime) {
     EXPECT_EQ(top[n].figures[fieldIndex("calls")], 2);
     EXPECT_EQ(top[n].figures[fieldIndex("downloads")], 2);
   }
-  if (!emulated) {
+  if (timed) {
     EXPECT_LT(seconds, boundSeconds) << "the scan and the sums took " << seconds << " s";
   }
 }
