@@ -200,7 +200,8 @@ TEST(ReportPeriods, ANodesShareIsTheSameAloneAndAmongNodesOfDifferentAges) {
   EXPECT_EQ(firstDays[1], "2026-12-16");
   EXPECT_NE(firstDays[0], firstDays[2]);
   // Years from long before any log: only the one that has days.
-  for (const Json& series : jsonOf("-y --begin 2020" + all)["series"]) {
+  Json years = jsonOf("-y --begin 2020" + all);
+  for (const Json& series : years["series"]) {
     SCOPED_TRACE(series["name"].get<std::string>());
     ASSERT_EQ(series["years"]["years"].size(), 1u);
     EXPECT_EQ(series["years"]["years"][0]["period"], "2026");
