@@ -454,9 +454,9 @@ std::string session(const char* start, const char* name, const char* end, int do
   return out + end + " Logout: " + name + "\r\n" + end + " ----------------\r\n";
 }
 
-// The sysop's two sessions leave the callers' figures and the calls, not
-// the daily run's counters.
-TEST(ReportBinary, ACallerLeftOutLeavesOnlyTheReportsOwnFigures) {
+// The sysop's two sessions leave every figure, the daily run's counters
+// too, whichever case the name is typed in.
+TEST(ReportBinary, ACallerLeftOutLeavesEveryFigure) {
   ScratchDir dir;
   writeFile("NODE.LOG", session("09:00", "Sys Op", "09:20", 2) +
                             session("10:00", "Ann Lee", "10:45", 1) +
@@ -464,16 +464,21 @@ TEST(ReportBinary, ACallerLeftOutLeavesOnlyTheReportsOwnFigures) {
   writeFile("KELBRO.CFG", config(1, 18, "NODE.LOG"));
   writeFile("LEFTOUT.TXT", "\r\n  Sys Op  \r\n");
   std::string views = " -d --callers 5 --json --begin 2026-12-19 --end 2026-12-19";
-  for (const char* leaveOut : {" --exclude \"Sys Op\"", " --exclude-file LEFTOUT.TXT"}) {
+  for (const char* leaveOut : {" --exclude \"sys OP\"", " --exclude-file LEFTOUT.TXT"}) {
     SCOPED_TRACE(leaveOut);
     Json whole = jsonOf(runReportBinary(views + std::string(today)));
-    Json without = jsonOf(runReportBinary(views + leaveOut + today));
-    EXPECT_EQ(without["leftOut"], Json::array({"Sys Op"}));
+    Process run = runReportBinary(views + leaveOut + today);
+    EXPECT_EQ(run.errors, "");
+    Json without = jsonOf(run);
+    EXPECT_EQ(without["leftOut"].size(), 1u);
     const Json& all = whole["series"][0]["days"]["days"][0];
     const Json& day = without["series"][0]["days"]["days"][0];
-    for (const char* exact : {"onlineMinutes", "logins", "downloads", "busyPercent"})
-      EXPECT_EQ(day[exact], all[exact]) << exact;
     EXPECT_EQ(all["onlineMinutes"], 75);
+    EXPECT_EQ(day["onlineMinutes"], 45);
+    EXPECT_EQ(all["logins"], 3);
+    EXPECT_EQ(day["logins"], 1);
+    EXPECT_EQ(all["downloads"], 3);
+    EXPECT_EQ(day["downloads"], 1);
     EXPECT_EQ(all["calls"], 3);
     EXPECT_EQ(day["calls"], 1);
     EXPECT_EQ(day["minutesByHour"][10], 45);

@@ -167,8 +167,7 @@ TEST(ReportPictures, TheReportsOwnConfigurationDrivesARun) {
   EXPECT_EQ(listDirectory("out"), "HOURS.ANS TOPCALL.ANS");
   EXPECT_EQ(listDirectory("www"), "index.html");
   EXPECT_NE(readFile("out/HOURS.ANS").find("Statistic of nodes 1 and 2"), std::string::npos);
-  EXPECT_NE(readFile("www/index.html").find("Left out of the callers' figures: Sysop."),
-            std::string::npos);
+  EXPECT_NE(readFile("www/index.html").find("Left out: Sysop."), std::string::npos);
 
   struct Wrong {
     const char* text;

@@ -68,6 +68,14 @@ struct DayFigures {
   // characters).
   std::vector<std::string> newUserNames;
 
+  // What the sessions of the callers the scan was told to leave out add to
+  // `values`, by value k, which counts them as the daily scan does: each
+  // row that counts for one of them as the callers' figures count it (for
+  // the caller of the day's latest login before it), their logins and
+  // speeds, and the minutes of their logouts.  The report takes it off.
+  std::int32_t leftOutValues[dayValueCount];
+  std::vector<std::uint32_t> leftOutCallers;  // those of them who logged in, by number
+
   // The rest leaves out the callers the scan was told to leave out.
   std::int32_t calls;                     // every "Login:" line, whatever its speed
   std::int32_t callsWithoutSpeed;         // of those, the ones no CONNECT line gives a speed for

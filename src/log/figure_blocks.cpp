@@ -157,13 +157,22 @@ std::uint32_t callerId(FigureBlocks& blocks, std::string_view name) {
   index.names.emplace_back(name);
   key.number = id + 1;
   placeCaller(index.slots, key);
-  const std::vector<std::string>& leftOut = blocks.options.leftOut;
-  blocks.callerLeftOut.push_back(std::find(leftOut.begin(), leftOut.end(), name) != leftOut.end());
+  blocks.callerLeftOut.push_back(!blocks.leftOutKeys.empty() &&
+                                 blocks.leftOutKeys.count(callerNameKey(name)) != 0);
   return id;
 }
 
 bool counted(const FigureBlocks& blocks, std::int32_t caller) {
   return caller >= 0 && !blocks.callerLeftOut[static_cast<std::size_t>(caller)];
+}
+
+bool leftOut(const FigureBlocks& blocks, std::int32_t caller) {
+  return caller >= 0 && blocks.callerLeftOut[static_cast<std::size_t>(caller)];
+}
+
+// Whether the shared caller is one left out (with a day under it).
+bool groupLeftOut(const FigureBlocks& blocks) {
+  return !blocks.joined.empty() && leftOut(blocks, blocks.groupCaller);
 }
 
 // ---- stretches ----
@@ -180,6 +189,7 @@ void clearStretch(Stretch& stretch, std::size_t namesBegin) {
   clearCounts(stretch.minutesByHour);
   stretch.callers.clear();
   forgetPlaces(stretch.callerPlaces);
+  clearCounts(stretch.leftOut);
   stretch.longest = Session{};
 }
 
@@ -208,7 +218,29 @@ CallerFigures& groupCallerFigures(FigureBlocks& blocks) {
 
 // ---- what a read does to the days ----
 
-void shareCount(FigureBlocks& blocks, int slot) { countIn(lastStretch(blocks).shared, slot, 1); }
+// `n` to value `slot` of a day under its own login, for a caller left out,
+// or in case its login before this part of the log is one.
+void leaveOutOwn(FigureBlocks& blocks, DayEntry& entry, int slot, std::int64_t n) {
+  if (entry.haveLogin) {
+    if (leftOut(blocks, entry.caller))
+      addCount(entry.figures.leftOutValues[slot], n);
+  } else if (blocks.partOfLog) {
+    countIn(entry.earlyValues, slot, n);
+  }
+}
+
+// One to a shared count, and to what the callers left out add to it for
+// the open days they are under.
+void shareCount(FigureBlocks& blocks, int slot) {
+  Stretch& stretch = lastStretch(blocks);
+  countIn(stretch.shared, slot, 1);
+  if (blocks.leftOutKeys.empty() || slot >= dayValueCount)
+    return;
+  if (groupLeftOut(blocks))
+    countIn(stretch.leftOut, slot, 1);
+  for (int index : blocks.newcomers)
+    leaveOutOwn(blocks, blocks.days[static_cast<std::size_t>(index)], slot, 1);
+}
 
 // One to the figure of the caller each open day is under.
 void countForCallers(FigureBlocks& blocks, std::int32_t CallerFigures::*figure) {
@@ -262,19 +294,29 @@ void joinNewcomers(FigureBlocks& blocks) {
 void takeLogin(FigureBlocks& blocks, const char* text, std::size_t length) {
   ConnectLine line;
   const ConnectLine* connect = connectLineFor(blocks.look, line) ? &line : nullptr;
-  if (connect != nullptr) {
-    for (std::uint32_t bits = connect->tableSpeeds; bits != 0; bits &= bits - 1) {
-      shareCount(blocks, firstSpeedValue + __builtin_ctz(bits));
-      shareCount(blocks, loginsValue);
-    }
+  // The login's speeds are its caller's, whom every open day takes.
+  std::uint32_t speeds = connect != nullptr ? connect->tableSpeeds : 0;
+  for (std::uint32_t bits = speeds; bits != 0; bits &= bits - 1) {
+    countIn(lastStretch(blocks).shared, firstSpeedValue + __builtin_ctz(bits), 1);
+    countIn(lastStretch(blocks).shared, loginsValue, 1);
   }
   joinNewcomers(blocks);
   blocks.groupLogin = parseClock(text);
   blocks.groupCaller = static_cast<std::int32_t>(callerId(blocks, callerName(text, length)));
   blocks.groupSlot = -1;
+  Stretch& stretch = lastStretch(blocks);
+  if (leftOut(blocks, blocks.groupCaller)) {
+    for (std::uint32_t bits = speeds; bits != 0; bits &= bits - 1) {
+      countIn(stretch.leftOut, firstSpeedValue + __builtin_ctz(bits), 1);
+      countIn(stretch.leftOut, loginsValue, 1);
+    }
+    for (int index : blocks.open)
+      noteLeftOutCaller(blocks.days[static_cast<std::size_t>(index)].figures,
+                        static_cast<std::uint32_t>(blocks.groupCaller));
+    return;
+  }
   if (!counted(blocks, blocks.groupCaller))
     return;
-  Stretch& stretch = lastStretch(blocks);
   countIn(stretch.shared, callsSlot, 1);
   if (connect != nullptr && connect->hasSpeed)
     ++callsOf(stretch.speeds, connect->speed);
@@ -290,6 +332,8 @@ void logoutShared(FigureBlocks& blocks, ClockTime logout) {
   int minutes = minutesBetween(blocks.groupLogin, logout);
   Stretch& stretch = lastStretch(blocks);
   stretch.minutes = composeMinutes(stretch.minutes, MinuteSum{minutes, INT16_MIN, INT16_MAX});
+  if (leftOut(blocks, blocks.groupCaller))
+    countIn(stretch.leftOut, onlineMinutesValue, minutes);
   if (!counted(blocks, blocks.groupCaller))
     return;
   if (blocks.options.keepCallers)
@@ -307,8 +351,10 @@ void logoutOwn(FigureBlocks& blocks, DayEntry& entry, ClockTime logout) {
       entry.earlyLogouts.push_back(logout);
     return;
   }
-  entry.minutes = composeMinutes(
-      entry.minutes, MinuteSum{minutesBetween(entry.loginTime, logout), INT16_MIN, INT16_MAX});
+  int minutes = minutesBetween(entry.loginTime, logout);
+  entry.minutes = composeMinutes(entry.minutes, MinuteSum{minutes, INT16_MIN, INT16_MAX});
+  if (leftOut(blocks, entry.caller))
+    addCount(entry.figures.leftOutValues[onlineMinutesValue], minutes);
   addOwnSession(entry.figures, entry.callerPlaces, entry.loginTime, logout,
                 counted(blocks, entry.caller) ? entry.caller : -1, blocks.options.keepCallers);
 }
@@ -428,6 +474,7 @@ void addEarlierStretch(FigureBlocks& blocks, const Stretch& earlier) {
   Session later = sums.longest;
   sums.longest = earlier.longest;
   takeLonger(sums.longest, later);
+  addCounts(sums.leftOut, earlier.leftOut);
 }
 
 // What every day open in the stretches takes from them.
@@ -471,6 +518,10 @@ void takeJoined(FigureBlocks& blocks, DayEntry& entry, const Stretch& stretches)
   for (const CallerDay& caller : stretches.callers)
     addCallerFigures(figuresOf(figures.callers, entry.callerPlaces, caller.caller), caller.figures);
   takeLonger(figures.longestSession, stretches.longest);
+  for (std::uint64_t bits = stretches.leftOut.touched; bits != 0; bits &= bits - 1) {
+    int slot = __builtin_ctzll(bits);
+    addCount(figures.leftOutValues[slot], stretches.leftOut.value[slot]);
+  }
   entry.haveLogin = true;
   entry.loginTime = blocks.groupLogin;
   entry.caller = blocks.groupCaller;
@@ -563,6 +614,11 @@ void refreshHot(FigureBlocks& blocks) {
   Stretch& stretch = lastStretch(blocks);
   hot.shared = stretch.shared.value;
   hot.touched = &stretch.shared.touched;
+  if (hot.mode == ReadMode::counting && !blocks.leftOutKeys.empty() &&
+      (!blocks.newcomers.empty() || groupLeftOut(blocks))) {
+    hot.mode = ReadMode::apart;
+    return;
+  }
   if (!blocks.options.keepCallers)
     return;
   if (!blocks.newcomers.empty()) {
@@ -597,6 +653,8 @@ void initFigureBlocks(FigureBlocks& blocks, const FigureOptions& options) {
     entryOfDay.assign(calendarDayCount, -1);
   blocks = FigureBlocks{};
   blocks.options = options;
+  for (const std::string& name : options.leftOut)
+    blocks.leftOutKeys.insert(callerNameKey(name));
   blocks.entryOfDay.swap(entryOfDay);
   blocks.groupCaller = -1;
   blocks.groupSlot = -1;

@@ -24,6 +24,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 #include "log/connect_line.h"
@@ -34,8 +35,9 @@
 #include "platform/dos_text_reader.h"
 
 // Callers whose sessions the report's own figures leave out (the sysop,
-// test logins), by the name after "Login:".  The daily scan's numbers count
-// them all the same.
+// test logins), by the name after "Login:", matched in either case
+// (callerNameKey).  The daily scan's numbers count them all the same; what
+// they add to them is kept apart (DayFigures::leftOutValues).
 struct FigureOptions {
   std::vector<std::string> leftOut;
   // Whether each day keeps its callers' figures: they cost time and memory
@@ -75,6 +77,8 @@ struct Stretch {
   std::vector<CallerDay> callers;
   CallerPlaces callerPlaces;
   Session longest;
+  // What the rows under a left-out shared caller add to the day values.
+  StretchCounts<dayValueCount> leftOut;
 };
 
 // The last reads, as far back as any rule looks.  Reads are numbered from
@@ -117,6 +121,9 @@ struct DayEntry {
   MinuteSum minutes;
   std::vector<ClockTime> earlyLogouts;
   CallerFigures earlyCaller;
+  // And what those rows add to the day values, in case that caller is left
+  // out.
+  StretchCounts<dayValueCount> earlyValues;
 };
 
 // A caller's name as the table compares it: its first sixteen bytes as two
@@ -139,7 +146,10 @@ struct CallerIndex {
 // What a plain row or any other read of no rule of its own does: nothing
 // while no block is open, one to its counts while one is, and after a
 // CONNECT line it may be a date line that opens a block.
-enum class ReadMode : std::uint8_t { passing, counting, afterConnect };
+// While a caller is left out and the open days are under it, or under
+// callers of their own, every read goes the slow way (`apart`), which tells
+// what counts for whom.
+enum class ReadMode : std::uint8_t { passing, counting, afterConnect, apart };
 
 // What the reads of the usual case change, kept apart from the rest: while
 // a block is open, a plain row adds one to the last stretch's count, and
@@ -186,6 +196,7 @@ struct FigureBlocks {
   std::vector<DayEntry> days;
   std::vector<std::int32_t> entryOfDay;  // by day number; -1 for none
   CallerIndex callers;
+  std::unordered_set<std::string> leftOutKeys;  // of options.leftOut
   std::vector<bool> callerLeftOut;
 
   std::vector<int> open;           // entries with an open block, in the order they opened
@@ -242,7 +253,7 @@ void countForCallersApart(FigureBlocks& blocks, std::int32_t CallerFigures::*fig
   ++look.reads;
   ReadKind kind = readKind(text, length);
   ReadMode mode = blocks.hot.mode;
-  if (kind < loginRead && mode != ReadMode::afterConnect) {
+  if (kind < loginRead && mode <= ReadMode::counting) {
     if (mode == ReadMode::counting) {
       countRow(blocks, kindCounts.kinds[kind]);
       if (enteredPlaces != 0 && entersMessage(text, length, enteredPlaces))

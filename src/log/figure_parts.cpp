@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/calendar.h"
+#include "log/caller_name.h"
 #include "log/figure_sums.h"
 
 namespace {
@@ -13,7 +14,6 @@ const int onlineMinutesValue = dayValueIndex(&DayStatistics::onlineMinutes);
 std::vector<std::uint32_t> numberCallers(FigureJoin& join, std::vector<std::string>& names) {
   std::vector<std::uint32_t> numbers;
   numbers.reserve(names.size());
-  const std::vector<std::string>& leftOut = join.options.leftOut;
   for (std::string& name : names) {
     auto found = join.callerNumbers.find(name);
     if (found != join.callerNumbers.end()) {
@@ -22,7 +22,8 @@ std::vector<std::uint32_t> numberCallers(FigureJoin& join, std::vector<std::stri
     }
     std::uint32_t number = static_cast<std::uint32_t>(join.callers.size());
     join.callerNumbers.emplace(name, number);
-    join.callerLeftOut.push_back(std::find(leftOut.begin(), leftOut.end(), name) != leftOut.end());
+    join.callerLeftOut.push_back(!join.leftOutKeys.empty() &&
+                                 join.leftOutKeys.count(callerNameKey(name)) != 0);
     join.callers.push_back(std::move(name));
     numbers.push_back(number);
   }
@@ -43,9 +44,17 @@ void settleEarly(const FigureJoin& join, DayEntry& total, const DayEntry& part) 
     return;
   bool counted = !join.callerLeftOut[static_cast<std::size_t>(total.caller)];
   std::int32_t caller = counted ? total.caller : -1;
-  for (ClockTime logout : part.earlyLogouts)
-    addOwnSession(total.figures, total.callerPlaces, total.loginTime, logout, caller,
+  DayFigures& figures = total.figures;
+  for (ClockTime logout : part.earlyLogouts) {
+    addOwnSession(figures, total.callerPlaces, total.loginTime, logout, caller,
                   join.options.keepCallers);
+    if (!counted)
+      addCount(figures.leftOutValues[onlineMinutesValue], minutesBetween(total.loginTime, logout));
+  }
+  if (!counted) {
+    for (int k = 0; k < dayValueCount; ++k)
+      addCount(figures.leftOutValues[k], part.earlyValues.value[k]);
+  }
   if (counted && anyFigure(part.earlyCaller))
     addCallerFigures(
         figuresOf(total.figures.callers, total.callerPlaces, static_cast<std::uint32_t>(caller)),
@@ -75,6 +84,8 @@ void takeNewDay(FigureJoin& join, DayEntry& part, const std::vector<std::uint32_
   for (CallerDay& entry : part.figures.callers)
     entry.caller = numbers[entry.caller];
   forgetPlaces(part.callerPlaces);
+  for (std::uint32_t& caller : part.figures.leftOutCallers)
+    caller = numbers[caller];
   Session& longest = part.figures.longestSession;
   if (longest.minutes > 0)
     longest.caller = numbers[longest.caller];
@@ -98,6 +109,10 @@ void addDay(FigureJoin& join, DayEntry& part, const std::vector<std::uint32_t>& 
   std::int16_t& minutes = figures.values[onlineMinutesValue];
   minutes = applyMinutes(part.minutes, minutes);
   addCounts(figures, more);
+  for (int k = 0; k < dayValueCount; ++k)
+    addCount(figures.leftOutValues[k], more.leftOutValues[k]);
+  for (std::uint32_t caller : more.leftOutCallers)
+    noteLeftOutCaller(figures, numbers[caller]);
   figures.newUserNames.insert(figures.newUserNames.end(),
                               std::make_move_iterator(part.figures.newUserNames.begin()),
                               std::make_move_iterator(part.figures.newUserNames.end()));
@@ -120,6 +135,8 @@ void addDay(FigureJoin& join, DayEntry& part, const std::vector<std::uint32_t>& 
 void initFigureJoin(FigureJoin& join, const FigureOptions& options) {
   join = FigureJoin{};
   join.options = options;
+  for (const std::string& name : options.leftOut)
+    join.leftOutKeys.insert(callerNameKey(name));
   join.entryOfDay.assign(calendarDayCount, -1);
 }
 

@@ -7,7 +7,8 @@
 // to a block after it.  What does cross it is each day's latest login,
 // kept from one block to the next: a part cannot know it, so its scan keeps
 // for each day the logouts met before the day's first login in the part
-// and what the rows there count for that login's caller, and the minutes
+// and what the rows there count for that login's caller (and add to the
+// day values, in case that caller is one left out), and the minutes
 // added under its own logins as one composed saturating sum (figure_sums.h).
 // The figures before, and each day's latest login, settle them here.  Every
 // other figure is a sum of counts that only go up (so that saturating sums
@@ -19,6 +20,7 @@
 #include <cstdint>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "log/figure_blocks.h"
@@ -29,6 +31,7 @@ struct FigureJoin {
   std::vector<std::int32_t> entryOfDay;  // by day number; -1 for none
   std::vector<std::string> callers;
   std::unordered_map<std::string, std::uint32_t> callerNumbers;
+  std::unordered_set<std::string> leftOutKeys;  // of options.leftOut
   std::vector<bool> callerLeftOut;
 };
 

@@ -106,6 +106,12 @@ std::int32_t& callsOf(std::vector<SpeedCalls>& speeds, std::uint32_t speed) {
   return speeds.back().calls;
 }
 
+void noteLeftOutCaller(DayFigures& figures, std::uint32_t caller) {
+  std::vector<std::uint32_t>& callers = figures.leftOutCallers;
+  if (std::find(callers.begin(), callers.end(), caller) == callers.end())
+    callers.push_back(caller);
+}
+
 void addOwnSession(DayFigures& figures, CallerPlaces& places, ClockTime login, ClockTime logout,
                    std::int32_t caller, bool keepCallers) {
   int minutes = minutesBetween(login, logout);

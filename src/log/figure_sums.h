@@ -53,6 +53,9 @@ CallerFigures& figuresOf(std::vector<CallerDay>& callers, CallerPlaces& places,
 
 std::int32_t& callsOf(std::vector<SpeedCalls>& speeds, std::uint32_t speed);
 
+// Enters a left-out caller who logged in on the day, once.
+void noteLeftOutCaller(DayFigures& figures, std::uint32_t caller);
+
 // A session's minutes over the clock hours from its login on; only for a
 // session of a positive length between two clock times.
 template <class AddToHour>

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "report/bulletin_text.h"
+#include "report/exclusion.h"
 
 namespace {
 
@@ -30,6 +31,9 @@ BodyWriter bodyOf(BulletinKind kind) {
 
 // Longer lists of nodes would push the line past the screen's width.
 constexpr std::size_t longestSubject = 70;
+
+// A name left out, as long as the daily record keeps a new user's.
+std::string leftOutName(const std::string& name) { return screenName(name, 34); }
 
 }  // namespace
 
@@ -112,6 +116,10 @@ ReplaceStatus writeBulletin(BulletinKind kind, const BulletinInput& input, const
   writeScreenBand(*screen, bulletinKindName(kind).title);
   screenPrintf(*screen, "%s\n\n", bulletinSubject(input.series).c_str());
   bodyOf(kind)(*screen, input);
+  if (!input.report.leftOut.empty()) {
+    std::string left = leftOutList(input.report, leftOutName);
+    screenPrintf(*screen, "\n%sLeft out: %s\n", screenCyan, left.c_str());
+  }
   status = writeScreenTrailer(*screen);
   error = screen->replacement.error;
   return status;

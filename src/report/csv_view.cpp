@@ -5,6 +5,7 @@
 
 #include "log/day_fields.h"
 #include "report/csv.h"
+#include "report/exclusion.h"
 #include "report/report_text.h"
 
 namespace {
@@ -281,8 +282,16 @@ CsvOutput csvReport(const Report& report) {
   CsvOutput output{"", chooseColumns(table, report.options.fields, chosen)};
   if (!output.error.empty())
     return output;
-  appendCsvRecord(output.text, picked(table.header, chosen));
+  // The callers left out, when any is, in a last column of every record.
+  std::string leftOut =
+      leftOutList(report, [](const std::string& name) { return shownText(name, TextForm::utf8); });
+  auto withLeftOut = [&report](Fields fields, const std::string& value) {
+    if (!report.leftOut.empty())
+      fields.push_back(value);
+    return fields;
+  };
+  appendCsvRecord(output.text, withLeftOut(picked(table.header, chosen), "leftOut"));
   for (const Fields& row : table.rows)
-    appendCsvRecord(output.text, picked(row, chosen));
+    appendCsvRecord(output.text, withLeftOut(picked(row, chosen), leftOut));
   return output;
 }

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+#include "report/exclusion.h"
+#include "report/report_text.h"
+
 namespace {
 
 constexpr int onelineShapeVersion = 1;
@@ -33,5 +36,10 @@ std::string onelineReport(const Report& report) {
       line += value ? std::to_string(*value) : "";  // no busy share without a complete day
     }
   }
+  // Last, when any is, the callers left out, which no figure counts.
+  if (!report.leftOut.empty())
+    line += ";" + leftOutList(report, [](const std::string& name) {
+              return shownText(name, TextForm::utf8);
+            });
   return line + "\n";
 }

@@ -144,7 +144,7 @@ TEST(ReportConf, ARunWithoutANodeReadsTheServicesNodes) {
   ScratchDir dir;
   writeFile("NODE.LOG",
             "10:00 CONNECT 2400\r\n10:00 19th December, 2026\r\n10:01 Login: Ann Lee\r\n"
-            "10:31 Logout: x\r\n");
+            "10:31 Logout: x\r\n10:40 Login: Sysop\r\n10:45 Logout: x\r\n");
   writeFile("N7.CFG", "7\r\n\r\n\r\nNODE.LOG\r\nD.ANS\r\nT.ANS\r\n-\r\n18\r\n-\r\n");
   writeFile("report.conf", "node N7.CFG\nexclude Sysop\nbulletins out\nweb www\n");
   ReportEnvironment environment{0, false, false, ~0ull, "", dir.file("report.conf")};
@@ -156,11 +156,7 @@ TEST(ReportConf, ARunWithoutANodeReadsTheServicesNodes) {
     const char* pictures;  // "out www" when written
   } cases[] = {
       {{"kelbro-report", "--today", "2026-12-20"}, 0, "Node 7: N7.CFG", "", ""},
-      {{"kelbro-report", "-m", "--today", "2026-12-20"},
-       0,
-       "Left out of the callers' figures: Sysop",
-       "",
-       ""},
+      {{"kelbro-report", "-m", "--today", "2026-12-20"}, 0, "Left out: Sysop", "", ""},
       {{"kelbro-report", "--publish", "--today", "2026-12-20"}, 0, "", "", "out www"},
   };
   for (const Case& c : cases) {

@@ -1,5 +1,6 @@
 #include "report/report_run.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -10,6 +11,7 @@
 #include "report/alerts.h"
 #include "report/code_page_437.h"
 #include "report/csv_view.h"
+#include "report/exclusion.h"
 #include "report/json_view.h"
 #include "report/oneline_view.h"
 #include "report/report_conf.h"
@@ -66,16 +68,17 @@ int readExcludeFile(const std::string& path, Console& console, std::vector<std::
   return exitCode::done;
 }
 
-// BBBS writes a caller's name in code page 437, the sysop's terminal most
-// likely in UTF-8: a name with letters outside ASCII is looked for in both.
-std::vector<std::string> namesInLogs(const std::vector<std::string>& names) {
-  std::vector<std::string> inLogs = names;
-  for (const std::string& name : names) {
-    std::string bytes;
-    if (utf8ToCodePage437(name, bytes) && bytes != name)
-      inLogs.push_back(bytes);
+// A name left out that no caller of the range has is most likely
+// mistyped: the report goes on, and says so.
+void warnUnmatched(const Report& report, Console& console) {
+  std::string range = isoDay(report.range.first) + " to " + isoDay(report.range.last);
+  for (const std::string& name : unmatchedLeftOut(report)) {
+    const std::vector<std::string>& given = report.options.excluded;
+    bool fromFile = std::find(given.begin(), given.end(), name) == given.end();
+    std::string where = fromFile ? report.options.excludeFile : "--exclude";
+    diagnostic(console,
+               where + ": no caller from " + range + " is named \"" + name + "\" to leave out");
   }
-  return inLogs;
 }
 
 int loadNodes(Report& report, const ReportEnvironment& environment, Console& console) {
@@ -196,6 +199,7 @@ ReportResult runReport(int argc, const char* const* argv, const ReportEnvironmen
   std::string error;
   if (!resolveSpans(report, error))
     return usageError(console, error);
+  warnUnmatched(report, console);
   const MonitorOptions& monitor = report.options.monitor;
   bool pictures = !report.options.ansiDir.empty() || !report.options.htmlDir.empty() ||
                   !monitor.metricsFile.empty();

@@ -2,6 +2,10 @@
 
 #include <algorithm>
 
+#include <string_view>
+#include <unordered_set>
+
+#include "log/caller_name.h"
 #include "log/session_time.h"
 
 std::uint32_t callerNumber(CallerBook& book, const std::string& name) {
@@ -37,8 +41,9 @@ void takeLonger(LongestSession& longest, const LongestSession& other) {
 
 Totals totalsOf(const DayFigures& figures, const std::vector<std::uint32_t>& callerIds, int node) {
   Totals totals;
+  // The daily scan's numbers without what the callers left out add to them.
   for (int k = 0; k < dayValueCount; ++k)
-    totals.values[k] = figures.values[k];
+    totals.values[k] = std::int64_t{figures.values[k]} - figures.leftOutValues[k];
   totals.calls = figures.calls;
   totals.callsWithoutSpeed = figures.callsWithoutSpeed;
   for (int h = 0; h < hoursPerDay; ++h) {
@@ -82,19 +87,27 @@ void addCallers(std::vector<CallerTotal>& total, const std::vector<CallerTotal>&
   total.swap(merged);
 }
 
-bool isLeftOut(const std::vector<std::string>& leftOut, const std::string& name) {
-  return std::find(leftOut.begin(), leftOut.end(), name) != leftOut.end();
+// A new user's name, taken from the line before as the daily scan takes
+// it, without the blanks after it.
+bool isLeftOut(const std::unordered_set<std::string>& leftOut, const std::string& name) {
+  std::size_t end = name.find_last_not_of(' ');
+  return !leftOut.empty() &&
+         leftOut.count(callerNameKey(std::string_view(name).substr(0, end + 1))) != 0;
 }
 
 // Takes the day's lists over from `figures`: a long log's days are many.
 SeriesDay seriesDayOf(DayFigures& figures, const std::vector<std::uint32_t>& callerIds, int node,
-                      const std::vector<std::string>& leftOut) {
-  SeriesDay day{figures.day, totalsOf(figures, callerIds, node), {}, {}, {}};
+                      const std::unordered_set<std::string>& leftOut) {
+  SeriesDay day{figures.day, totalsOf(figures, callerIds, node), {}, {}, {}, {}};
   DayStatistics stats;
   fillDayStatistics(figures, stats);
   std::size_t held = std::min(figures.newUserNames.size(), std::size_t{maxNewUserNames});
-  for (std::size_t i = 0; i < held; ++i)
-    day.newUserNames.emplace_back(stats.newUserNames[i]);
+  for (std::size_t i = 0; i < held; ++i) {
+    if (!isLeftOut(leftOut, figures.newUserNames[i]))
+      day.newUserNames.emplace_back(stats.newUserNames[i]);
+  }
+  for (std::uint32_t caller : figures.leftOutCallers)
+    day.leftOutCallers.push_back(callerIds[caller]);
   for (const std::string& name : figures.newUserNames) {
     if (!isLeftOut(leftOut, name))
       day.newUsers.push_back(NewUser{node, name});
@@ -114,6 +127,8 @@ void addDay(SeriesDay& total, const SeriesDay& more) {
   total.newUserNames.insert(total.newUserNames.end(), more.newUserNames.begin(),
                             more.newUserNames.end());
   total.newUsers.insert(total.newUsers.end(), more.newUsers.begin(), more.newUsers.end());
+  total.leftOutCallers.insert(total.leftOutCallers.end(), more.leftOutCallers.begin(),
+                              more.leftOutCallers.end());
   addCallers(total.callers, more.callers);
 }
 
@@ -148,9 +163,12 @@ Series nodeSeries(NodeSource& node, CallerBook& book, const std::vector<std::str
   std::vector<std::uint32_t> callerIds;
   for (const std::string& name : node.figures.callers)
     callerIds.push_back(callerNumber(book, name));
+  std::unordered_set<std::string> keys;
+  for (const std::string& name : leftOut)
+    keys.insert(callerNameKey(name));
   series.days.reserve(node.figures.days.size());
   for (DayFigures& figures : node.figures.days)
-    series.days.push_back(seriesDayOf(figures, callerIds, series.node, leftOut));
+    series.days.push_back(seriesDayOf(figures, callerIds, series.node, keys));
   return series;
 }
 

@@ -65,9 +65,10 @@ struct NewUser {
 struct SeriesDay {
   int day;
   Totals totals;
-  std::vector<std::string> newUserNames;  // as the nodes' daily records hold them
-  std::vector<NewUser> newUsers;          // every one, uncut, but for the callers left out
-  std::vector<CallerTotal> callers;       // ascending by caller
+  std::vector<std::string> newUserNames;      // as the nodes' daily records hold them
+  std::vector<NewUser> newUsers;              // every one, uncut, but for the callers left out
+  std::vector<std::uint32_t> leftOutCallers;  // the callers left out who logged in
+  std::vector<CallerTotal> callers;           // ascending by caller
 };
 
 // A node of a series, as its busy share counts it: open `openHours` a day
@@ -93,9 +94,10 @@ struct Series {
   int today = noDay;
 };
 
-// The days of one node, taking its days' lists of callers over.  The new
-// users named in `leftOut` are left out of its list of new users, as their
-// sessions are out of the callers' figures.
+// The days of one node, taking its days' lists of callers over.  The
+// figures leave out what the sessions of the callers the scan left out
+// added, and the new users named in `leftOut` (as callerNameKey matches
+// names) are left out of its lists of new users.
 Series nodeSeries(NodeSource& node, CallerBook& book, const std::vector<std::string>& leftOut);
 
 // The days of all of them summed.

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "report/exclusion.h"
+
 namespace {
 
 constexpr int barWidth = 20;
@@ -208,9 +210,9 @@ void headerLines(Section& s) {
   }
   s.out += "Days: " + spanText(report.range) + " (today " + isoDay(report.today) + ")\n";
   if (!report.leftOut.empty()) {
-    s.out += "Left out of the callers' figures:";
-    for (std::size_t i = 0; i < report.leftOut.size(); ++i)
-      s.out += (i == 0 ? " " : ", ") + shownText(report.leftOut[i], s.output.text);
+    s.out += "Left out:";
+    for (const std::string& name : leftOutAsLogged(report))
+      s.out += (s.out.back() == ':' ? " " : ", ") + shownText(name, s.output.text);
     s.out += "\n";
   }
   s.out += '\n';

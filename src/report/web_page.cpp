@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/version.h"
+#include "report/exclusion.h"
 #include "report/html_text.h"
 #include "report/report_text.h"
 #include "report/web_style.h"
@@ -73,14 +74,13 @@ std::string header(const Report& report, const std::vector<const Series*>& order
 
 std::string footer(const WebPageInput& input) {
   const Report& report = input.report;
-  std::string left;
-  for (std::size_t i = 0; i < report.leftOut.size(); ++i)
-    left += (i == 0 ? "" : ", ") + htmlEscaped(shownText(report.leftOut[i], TextForm::utf8));
+  std::string left = leftOutList(
+      report, [](const std::string& name) { return htmlEscaped(shownText(name, TextForm::utf8)); });
   std::string html = "<footer>\n<p>Made by KELBRO " KELBRO_VERSION " on <time>" +
                      htmlEscaped(input.generatedAt) + "</time> from the logs, days " +
                      spanText(webPageSpan(report)) + ".";
   if (!left.empty())
-    html += " Left out of the callers' figures: " + left + ".";
+    html += " Left out: " + left + ".";
   return html + "</p>\n</footer>\n";
 }
 

@@ -47,6 +47,9 @@ std::string dayDifferences(const DayFigures& e, const DayFigures& g) {
       out += "value " + std::to_string(k) + ": expected " + std::to_string(e.values[k]) + ", got " +
              std::to_string(g.values[k]) + "\n";
   }
+  for (int k = 0; k < dayValueCount; ++k)
+    compare(out, "leftOutValues", e.leftOutValues[k], g.leftOutValues[k], k);
+  compare(out, "leftOutCallers", e.leftOutCallers, g.leftOutCallers);
   compare(out, "newUserNames", e.newUserNames, g.newUserNames);
   compare(out, "calls", e.calls, g.calls);
   compare(out, "callsWithoutSpeed", e.callsWithoutSpeed, g.callsWithoutSpeed);
