@@ -250,6 +250,22 @@ TEST(ReportFiguresDifferential, FixedLogsAgree) {
        connect + dateLine(d18) + connect + dateLine(d19) + "10:00 Remote is using IEMSI\r\n" +
            "10:00 x\r\n10:00 Remote is using ANSI\r\n" + end,
        {}},
+      {"a left-out caller's rows of every kind, also before the next login",
+       connect + dateLine(d19) +
+           "10:00 Login: Sys Op\r\n10:01 Chat with SysOp\r\n10:02 New files checked\r\n"
+           "10:03 New user, from Oulu\r\n10:04 Paged, not\r\n10:05 Logout: Sys Op\r\n" +
+           end + connect + dateLine(d19) +
+           "10:10 Remote is using IEMSI\r\n10:11 Opened door\r\n10:12 Login: Ann\r\n"
+           "10:13 Downloaded: A\r\n10:20 Logout: Ann\r\n" +
+           end,
+       {"Sys Op"}},
+      {"a day under a left-out caller beside a day under nobody",
+       connect + dateLine(d18) + "10:00 Login: Sys Op\r\n" + connect + dateLine(d19) +
+           "10:01 Uploaded: X\r\n10:02 Logout: Sys Op\r\n10:03 Login: Bo\r\n"
+           "10:04 Chatting with SysOp\r\n10:09 Logout: Bo\r\n10:10 Login: Sys Op\r\n"
+           "10:12 Downloaded: Y\r\n10:30 Logout: Sys Op\r\n" +
+           end,
+       {"Sys Op"}},
       {"a new user on the line after the date line",
        connect + dateLine(d19) + "10:00 New user, from Oulu\r\n" + end,
        {}},

@@ -209,7 +209,7 @@ TEST(ReportPictures, WithoutANodeTheServicesConfigurationIsRead) {
   Process look = runReportBinary(today);
   ASSERT_EQ(look.code, 0) << look.errors;
   EXPECT_NE(look.output.find("Node 1: N1.CFG"), std::string::npos) << look.output;
-  EXPECT_NE(look.output.find("Left out of the callers' figures: Sysop"), std::string::npos);
+  EXPECT_NE(look.output.find("Left out: Sysop"), std::string::npos);
   EXPECT_FALSE(fileExists("out"));
   Process publish = runReportBinary("--publish" + std::string(today));
   ASSERT_EQ(publish.code, 0) << publish.errors;

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "log/day_values.h"
 #include "log/session_time.h"
 
 namespace {
@@ -83,6 +84,16 @@ struct Model {
   std::string caller;
   ModelExtras extras;
 
+  bool leftOutCaller() const {
+    if (!haveCaller)
+      return false;
+    for (const std::string& name : leftOut) {
+      if (name == caller)
+        return true;
+    }
+    return false;
+  }
+
   bool countsCaller() const {
     if (!haveCaller)
       return false;
@@ -94,10 +105,43 @@ struct Model {
   }
 };
 
+// "CONNECT <speed>" somewhere in the line with no further digit after it.
+bool namesSpeed(const std::string& line, std::int32_t speed) {
+  std::string text = "CONNECT " + std::to_string(speed);
+  for (std::size_t at = line.find(text); at != std::string::npos; at = line.find(text, at + 1)) {
+    std::size_t after = at + text.size();
+    if (after == line.size() || line[after] < '0' || line[after] > '9')
+      return true;
+  }
+  return false;
+}
+
+void leaveOut(Model& m, std::int16_t DayStatistics::*counter, std::int64_t n = 1) {
+  if (m.leftOutCaller())
+    m.extras.leftOutValues[dayValueIndex(counter)] += n;
+}
+
+// The speeds the daily scan counts for the login, as a left-out caller's.
+void leaveOutSpeeds(Model& m) {
+  for (int k = 2; k <= 9; ++k) {
+    if (!textAt(m.window[k], "CONNECT"))
+      continue;
+    for (int i = 0; i < connectSpeedCount; ++i) {
+      if (namesSpeed(m.window[k], ConnectSpeedTable[i])) {
+        m.extras.leftOutValues[speedValueIndex(i)] += 1;
+        leaveOut(m, &DayStatistics::logins);
+      }
+    }
+    return;
+  }
+}
+
 void login(Model& m) {
   const std::string& line = m.window[0];
   m.caller = loginName(line);
   m.haveCaller = true;
+  if (m.leftOutCaller())
+    leaveOutSpeeds(m);
   m.loginTime = parseClock(line.c_str());
   char stamp[16];
   std::snprintf(stamp, sizeof stamp, "%02d:%02d", m.loginTime.hour, m.loginTime.minute);
@@ -122,10 +166,13 @@ void login(Model& m) {
 }
 
 void logout(Model& m) {
-  if (!m.haveLogin || !m.countsCaller())
+  if (!m.haveLogin)
     return;
   ClockTime end = parseClock(m.window[0].c_str());
   int minutes = minutesBetween(m.loginTime, end);
+  leaveOut(m, &DayStatistics::onlineMinutes, minutes);
+  if (!m.countsCaller())
+    return;
   m.extras.callers[m.caller].minutes += minutes;
   if (minutes <= 0 || !isClock(m.loginTime) || !isClock(end))
     return;
@@ -145,23 +192,44 @@ void callerDoes(Model& m, std::int64_t ModelCaller::*figure) {
     ++(m.extras.callers[m.caller].*figure);
 }
 
+// The rows of the event table but the login, the new user and the logout:
+// what each counts for the day and for the caller.
+struct ModelRow {
+  const char* text;  // at column 6
+  std::int16_t DayStatistics::*counter;
+  std::int64_t ModelCaller::*figure;  // null for none
+};
+
+const ModelRow modelRows[] = {
+    {"Chat request", &DayStatistics::sysopPages, &ModelCaller::pages},
+    {"Paged, not", &DayStatistics::sysopPages, &ModelCaller::pages},
+    {"Uploaded: ", &DayStatistics::uploads, &ModelCaller::uploads},
+    {"Downloaded: ", &DayStatistics::downloads, &ModelCaller::downloads},
+    {"Chat with SysOp", &DayStatistics::sysopChats, nullptr},
+    {"Chatting with SysOp", &DayStatistics::sysopChats, nullptr},
+    {"Opened door", &DayStatistics::doorsOpened, &ModelCaller::doors},
+    {"New files checked", &DayStatistics::newFileChecks, nullptr},
+};
+
 void events(Model& m) {
   const std::string& line = m.window[0];
   if (textAt(line, "Login:"))
     login(m);
-  if (textAt(line, "Chat request"))
-    callerDoes(m, &ModelCaller::pages);
-  if (textAt(line, "Paged, not"))
-    callerDoes(m, &ModelCaller::pages);
-  if (textAt(line, "Uploaded: "))
-    callerDoes(m, &ModelCaller::uploads);
-  if (textAt(line, "Downloaded: "))
-    callerDoes(m, &ModelCaller::downloads);
-  if (textAt(line, "Opened door"))
-    callerDoes(m, &ModelCaller::doors);
-  if (contains(line, " message ") && contains(line, " entered"))
+  for (const ModelRow& row : modelRows) {
+    if (!textAt(line, row.text))
+      continue;
+    leaveOut(m, row.counter);
+    if (row.figure != nullptr)
+      callerDoes(m, row.figure);
+  }
+  if (textAt(line, "Remote is using") && !textAt(m.window[2], "Remote is using"))
+    leaveOut(m, &DayStatistics::iemsiLogins);
+  if (contains(line, " message ") && contains(line, " entered")) {
+    leaveOut(m, &DayStatistics::messagesEntered);
     callerDoes(m, &ModelCaller::messages);
+  }
   if (textAt(line, "New user,")) {
+    leaveOut(m, &DayStatistics::newUsers);
     const std::string& previous = m.window[1];
     std::string name;
     if (previous.size() >= 1 && previous.size() - 1 > 13)
@@ -206,6 +274,9 @@ std::string extrasDifferences(const ModelExtras& expected, const DayFigures& act
   if (expected.newUserNames != actual.newUserNames)
     report += "newUserNames: expected " + std::to_string(expected.newUserNames.size()) +
               " names, got " + std::to_string(actual.newUserNames.size()) + " (or other names)\n";
+  for (int k = 0; k < dayValueCount; ++k)
+    compare<std::int64_t>(report, "leftOutValues[" + std::to_string(k) + "]",
+                          expected.leftOutValues[k], actual.leftOutValues[k]);
   compare<std::int64_t>(report, "calls", expected.calls, actual.calls);
   compare<std::int64_t>(report, "callsWithoutSpeed", expected.callsWithoutSpeed,
                         actual.callsWithoutSpeed);

@@ -26,6 +26,10 @@ struct ModelExtras {
   std::int64_t longestMinutes = 0;
   std::string longestCaller;
   std::string longestLogin;  // "HH:MM", the login's hour and minute as the scan reads them
+  // What the left-out callers' sessions add to the daily scan's numbers,
+  // value k as in day_values.h: the rows while the latest login is one of
+  // theirs, their logins' speeds, and their logouts' minutes, uncapped.
+  std::int64_t leftOutValues[dayValueCount] = {};
 };
 
 // The extras of the day whose date text is `dateText`, leaving out the
