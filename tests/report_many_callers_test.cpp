@@ -3,8 +3,8 @@
 // proportion to the callers, not to their square, and stay exact.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -95,8 +95,10 @@ void expectManyCallers(const LogFigures& figures, const std::string& label) {
   EXPECT_EQ(wrong, 0);
 }
 
-double secondsSince(std::chrono::steady_clock::time_point start) {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+// The processor time of the whole process, every thread's: a machine busy
+// with other work does not stretch it as it stretches the clock.
+double secondsSince(std::clock_t start) {
+  return static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC;
 }
 
 // The report's own way: the log cut into parts on several threads, each
@@ -105,7 +107,7 @@ double secondsSince(std::chrono::steady_clock::time_point start) {
 TEST(ManyCallers, OneDayOfAMillionCallersScansAndSumsInTime) {
   MemoryFile log(manyCallersLog());
   double seconds = 0;
-  auto start = std::chrono::steady_clock::now();
+  std::clock_t start = std::clock();
   LogFigures figures;
   ASSERT_EQ(scanDayFiguresInParts(log.fd(), FigureOptions{}, nullptr, fastestScanMethod(),
                                   PartsPlan{4, static_cast<unsigned long long>(callerCount) * 16},
@@ -115,7 +117,7 @@ TEST(ManyCallers, OneDayOfAMillionCallersScansAndSumsInTime) {
   expectManyCallers(figures, "the scan");
 
   LogFigures copy = figures;
-  start = std::chrono::steady_clock::now();
+  start = std::clock();
   CallerBook book;
   std::vector<Series> nodes;
   for (LogFigures* node : {&figures, &copy}) {
