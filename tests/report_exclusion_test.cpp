@@ -16,6 +16,7 @@
 #include "loggen/log_generator.h"
 #include "report/code_page_437.h"
 #include "support/figure_model.h"
+#include "support/python_readers.h"
 #include "support/run_binary.h"
 #include "support/scratch_dir.h"
 
@@ -279,6 +280,34 @@ TEST(Exclusion, ANameThatMatchesNobodyInTheRangeIsTold) {
   EXPECT_EQ(outside.errors,
             "kelbro-report: LEFT.TXT: no caller from 2026-12-19 to 2026-12-19 is "
             "named \"Sysop\" to leave out\n");
+}
+
+// Every form says who was left out, a name typed in UTF-8 shown as a name
+// of the log's is.
+TEST(Exclusion, EveryFormNamesTheCallersLeftOut) {
+  ScratchDir dir;
+  writeFile("KELBRO.CFG", config);
+  writeFile("NODE.LOG",
+            "10:00 CONNECT 2400\r\n10:00 19th December, 2026\r\n10:00 Login: J\x94rg\r\n"
+            "10:30 Logout: x\r\n10:30 ----------------\r\n");
+  writeFile("LEFT.TXT", "Sysop\r\nj\xC3\xB6rg\r\n");
+  const std::string names = "Sysop, j\xC3\xB6rg";
+  std::string leftOut = " --exclude-file LEFT.TXT --begin 2026-12-19" + std::string(today);
+  Process table = runReportBinary("-d" + leftOut);
+  // Not a UTF-8 terminal: the name as the log writes it, made safe.
+  EXPECT_NE(table.output.find("Left out: Sysop, j?rg\n"), std::string::npos) << table.output;
+  Process oneline = runReportBinary("--oneline" + leftOut);
+  EXPECT_EQ(oneline.output.substr(oneline.output.rfind(';') + 1), names + "\n");
+  Process json = runReportBinary("--json" + leftOut);
+  EXPECT_EQ(jsonOf(json)["leftOut"], Json::array({"Sysop", "j\xC3\xB6rg"}));
+  writeFile("OUT.CSV", runReportBinary("-d --csv" + leftOut).output);
+  Json rows = readCsvWithPython("OUT.CSV");
+  ASSERT_FALSE(rows.empty());
+  for (const Json& row : rows)
+    EXPECT_EQ(row["leftOut"], names);
+  ASSERT_EQ(runReportBinary("--ansi out records --html www" + leftOut).code, 0);
+  EXPECT_NE(readFile("out/RECORDS.ANS").find("Left out: Sysop, j\x94rg\r\n"), std::string::npos);
+  EXPECT_NE(readFile("www/index.html").find("Left out: " + names + "."), std::string::npos);
 }
 
 }  // namespace
