@@ -72,31 +72,39 @@ constexpr int tempNameAttempts = 8;
 // A name of 16 hexadecimal digits: the process's number and a count of the
 // names it took.  Two runs at once (two reports writing the same page)
 // never meet on one, and what a killed run left stays out of the way.
-void tempName(char (&out)[32]) {
+void tempName(char (&out)[tempNameSize]) {
   static std::atomic<unsigned> taken{0};
   std::snprintf(out, sizeof out, ".kelbro-%08x%08x.tmp", processId(), taken++);
-}
-
-// The next temporary name beside the target.
-bool takeTempPath(FileReplacement& replacement) {
-  return replacementTempPath(replacement.target.path, replacement.tempPath);
 }
 
 // A new file at a temporary name of its own, never over what is there.
 int createNamed(FileReplacement& replacement) {
   for (int attempt = 0; attempt < tempNameAttempts; ++attempt) {
-    int fd = fsCreateNew(replacement.tempPath, newFileMode);
-    if (fd >= 0 || errno != EEXIST || !takeTempPath(replacement))
+    int fd = fsCreateNewIn(replacement.folder, replacement.tempName, newFileMode);
+    if (fd >= 0 || errno != EEXIST)
       return fd;
+    tempName(replacement.tempName);
   }
   return -1;
+}
+
+// The target's last name, in the folder that the replacement holds.
+const char* targetName(const FileReplacement& replacement) {
+  const char* separator = lastSeparator(replacement.target.path);
+  return separator == nullptr ? replacement.target.path : separator + 1;
+}
+
+void closeFolder(FileReplacement& replacement) {
+  if (replacement.folder >= 0)
+    fsCloseFolder(replacement.folder);
+  replacement.folder = -1;
 }
 
 // The target itself, when no file can be made beside it: the same file as
 // was looked at, or none.
 ReplaceStatus openInPlace(FileReplacement& replacement, int createError) {
   const FileInfo& old = replacement.target.info;
-  int fd = fsOpenWrite(replacement.target.path);
+  int fd = fsOpenWriteIn(replacement.folder, targetName(replacement));
   if (fd < 0)
     return refuse(replacement.error, "open for writing", errno);
   FileInfo now;
@@ -143,9 +151,11 @@ bool writeContent(FileReplacement& replacement, const void* data, std::size_t si
 // Gives the complete unnamed file the temporary name.  Where that cannot
 // be done (no /proc to name it by), the bytes go to a named file instead.
 bool nameTemp(FileReplacement& replacement, const void* data, std::size_t size) {
-  int result = fsNameUnnamed(replacement.fd, replacement.tempPath);
-  for (int attempt = 1; result != 0 && errno == EEXIST && attempt < tempNameAttempts; ++attempt)
-    result = takeTempPath(replacement) ? fsNameUnnamed(replacement.fd, replacement.tempPath) : -1;
+  int result = fsNameUnnamedIn(replacement.fd, replacement.folder, replacement.tempName);
+  for (int attempt = 1; result != 0 && errno == EEXIST && attempt < tempNameAttempts; ++attempt) {
+    tempName(replacement.tempName);
+    result = fsNameUnnamedIn(replacement.fd, replacement.folder, replacement.tempName);
+  }
   if (result == 0) {
     replacement.tempNamed = true;
     return true;
@@ -223,28 +233,43 @@ ReplaceStatus findReplaceTarget(const char* path, TargetLinks links, ReplaceTarg
 bool replacementTempPath(const char* targetPath, char (&tempPath)[pathBufferSize]) {
   const char* separator = lastSeparator(targetPath);
   const char* name = separator == nullptr ? targetPath : separator + 1;
-  char temp[32];
+  char temp[tempNameSize];
   tempName(temp);
   int keep = static_cast<int>(name - targetPath);
   int length = std::snprintf(tempPath, sizeof tempPath, "%.*s%s", keep, targetPath, temp);
   return length > 0 && static_cast<std::size_t>(length) < sizeof tempPath;
 }
 
-ReplaceStatus beginReplace(FileReplacement& replacement, const char* targetPath,
-                           TargetLinks links) {
-  replacement.fd = -1;
-  replacement.tempPath[0] = '\0';
-  replacement.tempNamed = false;
-  replacement.method = ReplaceMethod::unnamed;
-  ReplaceTarget& target = replacement.target;
-  ReplaceStatus status = findReplaceTarget(targetPath, links, target, replacement.error);
-  if (status != ReplaceStatus::ok)
-    return status;
-  if (!replacementTempPath(target.path, replacement.tempPath))
-    return refuse(replacement.error, "make the name of a temporary file for", ENAMETOOLONG);
+namespace {
+
+// Whether the folder just opened holds at the target's name what the look
+// along its path found there: a folder on the way swapped in between would
+// hold something else, or nothing where a file was.
+bool sameTargetInFolder(FileReplacement& replacement) {
+  FileInfo now;
+  if (fsInspectNameIn(replacement.folder, targetName(replacement), now) != 0) {
+    replacement.error = fileErrorNow("look up");
+    return false;
+  }
+  const FileInfo& found = replacement.target.info;
+  if (now.exists == found.exists && (!now.exists || sameFile(now.identity, found.identity)))
+    return true;
+  replacement.error = FileError{"replace", 0, "another file took its place while it was looked at"};
+  return false;
+}
+
+// The file to write, in the folder the replacement holds.
+ReplaceStatus openTemp(FileReplacement& replacement) {
+  const ReplaceTarget& target = replacement.target;
   char directory[pathBufferSize];
   directoryOfPath(target.path, directory);
-  replacement.fd = fsCreateUnnamed(directory, newFileMode);
+  replacement.folder = fsOpenFolder(directory);
+  if (replacement.folder < 0)
+    return refuse(replacement.error, "create a temporary file for", errno);
+  if (!sameTargetInFolder(replacement))
+    return ReplaceStatus::cannotCreate;
+  tempName(replacement.tempName);
+  replacement.fd = fsCreateUnnamedIn(replacement.folder, newFileMode);
   if (replacement.fd < 0 && errno == EOPNOTSUPP) {
     replacement.method = ReplaceMethod::named;
     replacement.fd = createNamed(replacement);
@@ -258,13 +283,34 @@ ReplaceStatus beginReplace(FileReplacement& replacement, const char* targetPath,
   return refuse(replacement.error, "create a temporary file for", error);
 }
 
+}  // namespace
+
+ReplaceStatus beginReplace(FileReplacement& replacement, const char* targetPath,
+                           TargetLinks links) {
+  replacement.fd = -1;
+  replacement.folder = -1;
+  replacement.tempName[0] = '\0';
+  replacement.tempNamed = false;
+  replacement.method = ReplaceMethod::unnamed;
+  ReplaceStatus status =
+      findReplaceTarget(targetPath, links, replacement.target, replacement.error);
+  if (status == ReplaceStatus::ok)
+    status = openTemp(replacement);
+  if (status != ReplaceStatus::ok)
+    closeFolder(replacement);
+  return status;
+}
+
 ReplaceStatus finishReplace(FileReplacement& replacement, const void* data, std::size_t size) {
   if (replacement.fd < 0) {
     replacement.error = FileError{"write", EBADF};
     return ReplaceStatus::writeFailed;
   }
-  if (replacement.method == ReplaceMethod::inPlace)
-    return writeInPlace(replacement, data, size);
+  if (replacement.method == ReplaceMethod::inPlace) {
+    ReplaceStatus status = writeInPlace(replacement, data, size);
+    closeFolder(replacement);
+    return status;
+  }
   bool written = writeContent(replacement, data, size);
   if (written && replacement.method == ReplaceMethod::unnamed)
     written = nameTemp(replacement, data, size);
@@ -272,7 +318,7 @@ ReplaceStatus finishReplace(FileReplacement& replacement, const void* data, std:
   replacement.fd = -1;
   if (fd >= 0 && fsClose(fd) != 0 && written)
     written = failed(replacement.error, "close a temporary file for");
-  if (written && fsRename(replacement.tempPath, replacement.target.path) != 0)
+  if (written && fsRenameIn(replacement.folder, replacement.tempName, targetName(replacement)) != 0)
     written = failed(replacement.error, "rename a temporary file over");
   if (!written) {
     abandonReplace(replacement);
@@ -280,11 +326,10 @@ ReplaceStatus finishReplace(FileReplacement& replacement, const void* data, std:
   }
   replacement.tempNamed = false;
   // The new file is in place: nothing that fails now may stop the run.
-  char directory[pathBufferSize];
-  directoryOfPath(replacement.target.path, directory);
-  if (fsSyncDirectory(directory) != 0 && !syncUnsupported(errno))
+  if (fsSyncFolder(replacement.folder) != 0 && !syncUnsupported(errno))
     replacement.error = FileError{"put on disk the directory entry of", errno, nullptr,
                                   "it is replaced, but a crash soon could bring the old one back"};
+  closeFolder(replacement);
   return ReplaceStatus::ok;
 }
 
@@ -296,9 +341,10 @@ void abandonReplace(FileReplacement& replacement) {
   if (replacement.tempNamed) {
     // Nothing more can be done if this fails; the old target is intact, and
     // no later replacement takes the name.
-    (void)fsRemove(replacement.tempPath);
+    (void)fsRemoveIn(replacement.folder, replacement.tempName);
     replacement.tempNamed = false;
   }
+  closeFolder(replacement);
 }
 
 ReplaceStatus replaceFile(const char* targetPath, const void* data, std::size_t size,

@@ -56,11 +56,18 @@ enum class ReplaceMethod {
   inPlace,  // the target itself, cut and written again
 };
 
-// A replacement under way, between beginReplace and finishReplace.
+// Room for a temporary name, its NUL included.
+constexpr std::size_t tempNameSize = 32;
+
+// A replacement under way, between beginReplace and finishReplace.  The
+// target's folder is held open all the while: the temporary file, its
+// name, the rename and the sync all happen in that one folder, even if a
+// folder on its path is swapped for a link in between.
 struct FileReplacement {
   ReplaceTarget target;
-  char tempPath[pathBufferSize];
-  int fd;  // the file being written, or -1
+  int folder;                   // the target's folder, or -1
+  char tempName[tempNameSize];  // in `folder`
+  int fd;                       // the file being written, or -1
   ReplaceMethod method;
   bool tempNamed;  // the temporary name is on disk and must go if the replacement does
   // What failed, when a step did not return ok.  On ok it may still tell

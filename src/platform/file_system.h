@@ -68,20 +68,35 @@ long fsReadAt(int fd, void* buffer, std::size_t size, unsigned long long offset)
 // Fills `info` for an open file.
 int fsInspectOpen(int fd, FileInfo& info);
 
+// Opens the folder at `path` (a trusted link at its last name followed) and
+// holds it, so that the calls below work in that one folder whatever is
+// done to the names on its path meanwhile.
+int fsOpenFolder(const char* path);
+// Lets a folder of fsOpenFolder go; nothing is lost if that fails.
+void fsCloseFolder(int folder);
+
+// The calls below take a plain name (no path) in a folder of fsOpenFolder.
 // Creates a new file for writing; fails if anything, a link included, is at
-// `path`.  `mode` is filtered by the umask as usual.
-int fsCreateNew(const char* path, unsigned mode);
-// Creates a file without a name in `directory`, for writing, that no one can
-// open by name until fsNameUnnamed gives it one: a run killed before then
-// leaves nothing behind.  Fails with EOPNOTSUPP where the file system has no
-// such files.
-int fsCreateUnnamed(const char* directory, unsigned mode);
-// Gives the file of fsCreateUnnamed the name `path`; fails with EEXIST if
+// `name`.  `mode` is filtered by the umask as usual.
+int fsCreateNewIn(int folder, const char* name, unsigned mode);
+// Creates a file without a name in `folder`, for writing, that no one can
+// open by name until fsNameUnnamedIn gives it one: a run killed before then
+// leaves nothing behind.  Fails with EOPNOTSUPP where the file system has
+// no such files.
+int fsCreateUnnamedIn(int folder, unsigned mode);
+// Gives the file of fsCreateUnnamedIn the name `name`; fails with EEXIST if
 // anything is there.
-int fsNameUnnamed(int fd, const char* path);
+int fsNameUnnamedIn(int fd, int folder, const char* name);
 // Opens an existing file for writing in place, neither creating nor
 // truncating it, without waiting and without following a link.
-int fsOpenWrite(const char* path);
+int fsOpenWriteIn(int folder, const char* name);
+// As fsInspectName, for `name` in `folder`.
+int fsInspectNameIn(int folder, const char* name, FileInfo& info);
+int fsRenameIn(int folder, const char* from, const char* to);
+int fsRemoveIn(int folder, const char* name);
+// Flushes the folder's entries (a renamed file's) to disk.
+int fsSyncFolder(int folder);
+
 // Cuts an open file to zero length.
 int fsTruncate(int fd);
 // Writes all `size` bytes or fails.
@@ -94,10 +109,6 @@ int fsSetMode(int fd, unsigned mode);
 // could be done then).
 int fsKeepOwner(int fd, unsigned owner, unsigned group);
 int fsClose(int fd);
-int fsRename(const char* from, const char* to);
-int fsRemove(const char* path);
-// Flushes the directory entry of a renamed file to disk.
-int fsSyncDirectory(const char* directory);
 
 // Opens the lock file at `path` for fsTryLock, never through a link and
 // without waiting: a new one made with `mode` (filtered by the umask) when

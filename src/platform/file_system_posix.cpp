@@ -195,20 +195,28 @@ int walkTo(const char* path, bool followLast, Place& place) {
 // tells as absence rather than failure.
 bool nothingThere(int error) { return error == ENOENT || error == ENOTDIR; }
 
+// fstatat of `name` in `folder`, a link told as a link; nothing there is no
+// failure.
+int inspectIn(int folder, const char* name, FileInfo& info) {
+  info = FileInfo{};
+  struct stat st;
+  if (fstatat(folder, name, &st, AT_SYMLINK_NOFOLLOW) != 0)
+    return nothingThere(errno) ? 0 : -1;
+  describe(st, info);
+  // The effective user's rights, as the kernel would check them on open.
+  if (info.kind != FileKind::link)
+    info.writable = faccessat(folder, name, W_OK, AT_EACCESS) == 0;
+  return 0;
+}
+
 // fstatat of a path's last name, following a trusted link there or not; a
 // missing file (or a missing folder on its way) is no failure.
 int inspectPath(const char* path, FileInfo& info, bool followLinks) {
   info = FileInfo{};
   Place place;
-  struct stat st;
-  if (walkTo(path, followLinks, place) != 0 ||
-      fstatat(place.folder, place.name, &st, AT_SYMLINK_NOFOLLOW) != 0)
+  if (walkTo(path, followLinks, place) != 0)
     return nothingThere(errno) ? 0 : -1;
-  describe(st, info);
-  // The effective user's rights, as the kernel would check them on open.
-  if (info.kind != FileKind::link)
-    info.writable = faccessat(place.folder, place.name, W_OK, AT_EACCESS) == 0;
-  return 0;
+  return inspectIn(place.folder, place.name, info);
 }
 
 // Opens the last name of `path` with `flags`, never through a link there
@@ -254,38 +262,63 @@ int fsInspectOpen(int fd, FileInfo& info) {
   return 0;
 }
 
-int fsCreateNew(const char* path, unsigned mode) {
-  return openPath(path, false, O_WRONLY | O_CREAT | O_EXCL, static_cast<mode_t>(mode));
+int fsOpenFolder(const char* path) { return openPath(path, true, O_PATH | O_DIRECTORY); }
+
+void fsCloseFolder(int folder) { (void)close(folder); }
+
+int fsCreateNewIn(int folder, const char* name, unsigned mode) {
+  return openRetrying(name, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, static_cast<mode_t>(mode),
+                      folder);
 }
 
-int fsCreateUnnamed(const char* directory, unsigned mode) {
-  int fd = openPath(directory, true, O_WRONLY | O_TMPFILE, static_cast<mode_t>(mode));
+int fsCreateUnnamedIn(int folder, unsigned mode) {
+  int fd = openRetrying(".", O_WRONLY | O_TMPFILE, static_cast<mode_t>(mode), folder);
   // Kernels older than the flag take it for a directory opened for writing.
   if (fd < 0 && (errno == EISDIR || errno == EINVAL))
     errno = EOPNOTSUPP;
   return fd;
 }
 
-int fsNameUnnamed(int fd, const char* path) {
-  Place place;
-  if (walkTo(path, false, place) != 0)
-    return -1;
+int fsNameUnnamedIn(int fd, int folder, const char* name) {
   char self[32];
   std::snprintf(self, sizeof self, "/proc/self/fd/%d", fd);
-  if (linkat(AT_FDCWD, self, place.folder, place.name, AT_SYMLINK_FOLLOW) == 0)
+  if (linkat(AT_FDCWD, self, folder, name, AT_SYMLINK_FOLLOW) == 0)
     return 0;
   if (errno != ENOENT)
     return -1;
   // No /proc here: the descriptor itself, which takes a privilege that
   // root usually holds.
-  if (linkat(fd, "", place.folder, place.name, AT_EMPTY_PATH) == 0)
+  if (linkat(fd, "", folder, name, AT_EMPTY_PATH) == 0)
     return 0;
   if (errno != EEXIST)
     errno = ENOENT;
   return -1;
 }
 
-int fsOpenWrite(const char* path) { return openPath(path, false, O_WRONLY | O_NONBLOCK); }
+int fsOpenWriteIn(int folder, const char* name) {
+  return openRetrying(name, O_WRONLY | O_NOFOLLOW | O_NONBLOCK, 0, folder);
+}
+
+int fsInspectNameIn(int folder, const char* name, FileInfo& info) {
+  return inspectIn(folder, name, info);
+}
+
+int fsRenameIn(int folder, const char* from, const char* to) {
+  return renameat(folder, from, folder, to);
+}
+
+int fsRemoveIn(int folder, const char* name) { return unlinkat(folder, name, 0); }
+
+int fsSyncFolder(int folder) {
+  int fd = openRetrying(".", O_RDONLY | O_DIRECTORY, 0, folder);
+  if (fd < 0)
+    return -1;
+  int result = fsync(fd);
+  int error = errno;
+  close(fd);
+  errno = error;
+  return result;
+}
 
 int fsTruncate(int fd) {
   int result;
@@ -331,32 +364,6 @@ int fsKeepOwner(int fd, unsigned owner, unsigned group) {
 }
 
 int fsClose(int fd) { return close(fd); }
-
-int fsRename(const char* from, const char* to) {
-  Place source;
-  Place target;
-  if (walkTo(from, false, source) != 0 || walkTo(to, false, target) != 0)
-    return -1;
-  return renameat(source.folder, source.name, target.folder, target.name);
-}
-
-int fsRemove(const char* path) {
-  Place place;
-  if (walkTo(path, false, place) != 0)
-    return -1;
-  return unlinkat(place.folder, place.name, 0);
-}
-
-int fsSyncDirectory(const char* directory) {
-  int fd = openPath(directory, true, O_RDONLY | O_DIRECTORY);
-  if (fd < 0)
-    return -1;
-  int result = fsync(fd);
-  int error = errno;
-  close(fd);
-  errno = error;
-  return result;
-}
 
 int fsOpenLock(const char* path, unsigned mode, bool& created) {
   // A file that is there already is opened, never made anew: whoever made it

@@ -98,9 +98,11 @@ bool falseWith(int number) {
 
 HANDLE handleOf(int fd) { return reinterpret_cast<HANDLE>(_get_osfhandle(fd)); }
 
+bool safeWidePath(const char* path, wchar_t (&out)[widePathSize]);
+
 HANDLE openHandle(const char* path, DWORD access, DWORD share, DWORD disposition, DWORD flags) {
   wchar_t wide[widePathSize];
-  if (!widePath(path, wide))
+  if (!safeWidePath(path, wide))
     return INVALID_HANDLE_VALUE;
   HANDLE handle = CreateFileW(wide, access, share, nullptr, disposition, flags, nullptr);
   if (handle == INVALID_HANDLE_VALUE)
@@ -184,6 +186,63 @@ long long unixSeconds(FILETIME time) {
   unsigned long long steps =
       (static_cast<unsigned long long>(time.dwHighDateTime) << 32) | time.dwLowDateTime;
   return static_cast<long long>(steps / 10000000ull) - 11644473600ll;
+}
+
+// Where the folders of a wide path begin: past "\\?\", a drive's root
+// and a share's server and name, which are the system's to trust.
+std::size_t firstFolder(const wchar_t* path) {
+  std::size_t at = 0;
+  if (std::wcsncmp(path, L"\\\\?\\", 4) == 0)
+    at = 4;
+  if (std::wcsncmp(path + at, L"UNC\\", 4) == 0 ||
+      (at == 0 && std::wcsncmp(path, L"\\\\", 2) == 0)) {
+    at += path[at] == L'U' ? 4 : 2;
+    for (int part = 0; part < 2; ++part) {
+      while (path[at] != L'\0' && path[at] != L'\\' && path[at] != L'/')
+        ++at;
+      if (path[at] != L'\0')
+        ++at;
+    }
+    return at;
+  }
+  if (path[at] != L'\0' && path[at + 1] == L':')
+    at += 2;
+  while (path[at] == L'\\' || path[at] == L'/')
+    ++at;
+  return at;
+}
+
+// Whether a folder on the way is a link or a junction that another user
+// than this one, the Administrators or the system made, as far as Windows
+// tells: such a folder could lead a run anywhere.
+bool strangeFolderOnTheWay(wchar_t (&path)[widePathSize]) {
+  for (std::size_t at = firstFolder(path); path[at] != L'\0'; ++at) {
+    if (path[at] != L'\\' && path[at] != L'/')
+      continue;
+    wchar_t kept = path[at];
+    path[at] = L'\0';
+    HANDLE handle =
+        CreateFileW(path, FILE_READ_ATTRIBUTES | READ_CONTROL, shareAll, nullptr, OPEN_EXISTING,
+                    FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    path[at] = kept;
+    if (handle == INVALID_HANDLE_VALUE)
+      continue;
+    bool strange = isLink(handle) && !ownerTrusted(handle);
+    CloseHandle(handle);
+    if (strange)
+      return true;
+  }
+  return false;
+}
+
+// widePath, refusing a path with a stranger's link among its folders.
+bool safeWidePath(const char* path, wchar_t (&out)[widePathSize]) {
+  if (!widePath(path, out))
+    return false;
+  if (!strangeFolderOnTheWay(out))
+    return true;
+  errno = untrustedFolderLinkError;
+  return false;
 }
 
 int describe(HANDLE handle, FileInfo& info, bool asName) {
@@ -304,12 +363,75 @@ bool replaceOnce(const wchar_t* from, const wchar_t* to, DWORD oldAttributes) {
   return true;
 }
 
+int createNewAt(const char* path, unsigned mode) {
+  DWORD attributes = (mode & 0222) == 0 ? FILE_ATTRIBUTE_READONLY : FILE_ATTRIBUTE_NORMAL;
+  // As the reparse point itself: a link at `path`, even one to nothing,
+  // makes the name taken rather than leading the new file elsewhere.
+  return descriptorOf(openHandle(path, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE,
+                                 CREATE_NEW, attributes | FILE_FLAG_OPEN_REPARSE_POINT));
+}
+
+int openWriteAt(const char* path) {
+  return openRefusingLinks(path, GENERIC_WRITE, OPEN_EXISTING, 0);
+}
+
+int renameAt(const char* from, const char* to) {
+  wchar_t wideFrom[widePathSize];
+  wchar_t wideTo[widePathSize];
+  if (!safeWidePath(from, wideFrom) || !safeWidePath(to, wideTo))
+    return -1;
+  DWORD oldAttributes = GetFileAttributesW(wideTo);
+  for (int attempt = 1;; ++attempt) {
+    if (replaceOnce(wideFrom, wideTo, oldAttributes))
+      return 0;
+    DWORD error = GetLastError();
+    if (attempt == replaceAttempts || !mayPassSoon(error)) {
+      errno = errnoOf(error);
+      return -1;
+    }
+    Sleep(replaceRetryMilliseconds);
+  }
+}
+
+int removeAt(const char* path) {
+  wchar_t wide[widePathSize];
+  if (!safeWidePath(path, wide))
+    return -1;
+  return DeleteFileW(wide) != 0 ? 0 : failWithSystemError();
+}
+
+// The path of `name` in a folder of fsOpenFolder, as the system names the
+// folder now: a folder held open cannot be renamed or removed, so it is
+// the same folder that was opened.
+bool pathIn(int folder, const char* name, char (&path)[pathBufferSize]) {
+  wchar_t wide[widePathSize];
+  DWORD length = GetFinalPathNameByHandleW(handleOf(folder), wide, widePathSize,
+                                           FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+  if (length == 0) {
+    errno = errnoOf(GetLastError());
+    return false;
+  }
+  if (length >= widePathSize || !narrowPath(wide, path, sizeof path))
+    return falseWith(ENAMETOOLONG);
+  std::size_t used = std::strlen(path);
+  std::size_t more = std::strlen(name);
+  if (used + 1 + more >= sizeof path)
+    return falseWith(ENAMETOOLONG);
+  path[used] = '\\';
+  std::memcpy(path + used + 1, name, more + 1);
+  return true;
+}
+
 }  // namespace
 
 int fsOpenRead(const char* path, Links links) {
   DWORD flags = FILE_FLAG_SEQUENTIAL_SCAN;
   if (links == Links::refuse)
     return openRefusingLinks(path, GENERIC_READ, OPEN_EXISTING, flags);
+  // A link at the name is followed only when its owner may be trusted.
+  FileInfo name;
+  if (inspectPath(path, name, true) == 0 && name.kind == FileKind::link && !name.ownerTrusted)
+    return failWith(untrustedLinkError);
   // Directories open too, to be told apart as such.
   return descriptorOf(
       openHandle(path, GENERIC_READ, shareAll, OPEN_EXISTING, flags | FILE_FLAG_BACKUP_SEMANTICS));
@@ -359,21 +481,60 @@ long fsReadAt(int fd, void* buffer, std::size_t size, unsigned long long offset)
 
 int fsInspectOpen(int fd, FileInfo& info) { return describe(handleOf(fd), info, false); }
 
-int fsCreateNew(const char* path, unsigned mode) {
-  DWORD attributes = (mode & 0222) == 0 ? FILE_ATTRIBUTE_READONLY : FILE_ATTRIBUTE_NORMAL;
-  // As the reparse point itself: a link at `path`, even one to nothing,
-  // makes the name taken rather than leading the new file elsewhere.
-  return descriptorOf(openHandle(path, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE,
-                                 CREATE_NEW, attributes | FILE_FLAG_OPEN_REPARSE_POINT));
+int fsOpenFolder(const char* path) {
+  // Shared for reading and writing but not for deleting: while the run
+  // holds it, no one renames or removes the folder.
+  HANDLE handle =
+      openHandle(path, FILE_READ_ATTRIBUTES | FILE_LIST_DIRECTORY,
+                 FILE_SHARE_READ | FILE_SHARE_WRITE, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS);
+  if (handle == INVALID_HANDLE_VALUE)
+    return -1;
+  FileInfo info;
+  if (describe(handle, info, false) != 0 || !info.isDirectory) {
+    CloseHandle(handle);
+    return failWith(ENOTDIR);
+  }
+  return descriptorOf(handle);
 }
 
-int fsCreateUnnamed(const char*, unsigned) { return failWith(EOPNOTSUPP); }
+void fsCloseFolder(int folder) { (void)_close(folder); }
 
-int fsNameUnnamed(int, const char*) { return failWith(EOPNOTSUPP); }
-
-int fsOpenWrite(const char* path) {
-  return openRefusingLinks(path, GENERIC_WRITE, OPEN_EXISTING, 0);
+int fsCreateNewIn(int folder, const char* name, unsigned mode) {
+  char path[pathBufferSize];
+  return pathIn(folder, name, path) ? createNewAt(path, mode) : -1;
 }
+
+int fsCreateUnnamedIn(int, unsigned) { return failWith(EOPNOTSUPP); }
+
+int fsNameUnnamedIn(int, int, const char*) { return failWith(EOPNOTSUPP); }
+
+int fsOpenWriteIn(int folder, const char* name) {
+  char path[pathBufferSize];
+  return pathIn(folder, name, path) ? openWriteAt(path) : -1;
+}
+
+int fsInspectNameIn(int folder, const char* name, FileInfo& info) {
+  info = FileInfo{};
+  char path[pathBufferSize];
+  return pathIn(folder, name, path) ? inspectPath(path, info, true) : -1;
+}
+
+int fsRenameIn(int folder, const char* from, const char* to) {
+  char fromPath[pathBufferSize];
+  char toPath[pathBufferSize];
+  if (!pathIn(folder, from, fromPath) || !pathIn(folder, to, toPath))
+    return -1;
+  return renameAt(fromPath, toPath);
+}
+
+int fsRemoveIn(int folder, const char* name) {
+  char path[pathBufferSize];
+  return pathIn(folder, name, path) ? removeAt(path) : -1;
+}
+
+// The replacement is written through to the disk by the calls that make
+// it; Windows has no directory entry to flush apart from that.
+int fsSyncFolder(int) { return 0; }
 
 int fsTruncate(int fd) {
   HANDLE handle = handleOf(fd);
@@ -422,35 +583,6 @@ int fsSetMode(int fd, unsigned mode) {
 int fsKeepOwner(int, unsigned, unsigned) { return 0; }
 
 int fsClose(int fd) { return _close(fd) == 0 ? 0 : failWith(EIO); }
-
-int fsRename(const char* from, const char* to) {
-  wchar_t wideFrom[widePathSize];
-  wchar_t wideTo[widePathSize];
-  if (!widePath(from, wideFrom) || !widePath(to, wideTo))
-    return -1;
-  DWORD oldAttributes = GetFileAttributesW(wideTo);
-  for (int attempt = 1;; ++attempt) {
-    if (replaceOnce(wideFrom, wideTo, oldAttributes))
-      return 0;
-    DWORD error = GetLastError();
-    if (attempt == replaceAttempts || !mayPassSoon(error)) {
-      errno = errnoOf(error);
-      return -1;
-    }
-    Sleep(replaceRetryMilliseconds);
-  }
-}
-
-int fsRemove(const char* path) {
-  wchar_t wide[widePathSize];
-  if (!widePath(path, wide))
-    return -1;
-  return DeleteFileW(wide) != 0 ? 0 : failWithSystemError();
-}
-
-// The replacement is written through to the disk by the calls that make
-// it; Windows has no directory entry to flush apart from that.
-int fsSyncDirectory(const char*) { return 0; }
 
 int fsOpenLock(const char* path, unsigned, bool& created) {
   constexpr DWORD access = GENERIC_READ | GENERIC_WRITE;

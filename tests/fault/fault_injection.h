@@ -29,6 +29,7 @@ enum class Operation {
   remove,
   syncDirectory,
   openLock,
+  openFolder,
   tryLock,
   readLink,
   inspect,

@@ -76,5 +76,6 @@ void sweepEveryCall(const Reference& reference, const SetUp& setUp, const Run& r
 
 bool isOpening(fault::Operation operation) {
   return operation == fault::Operation::readLink || operation == fault::Operation::inspectName ||
-         operation == fault::Operation::createUnnamed || operation == fault::Operation::createNew;
+         operation == fault::Operation::createUnnamed || operation == fault::Operation::createNew ||
+         operation == fault::Operation::openFolder;
 }

@@ -45,6 +45,7 @@ int plausibleError(fault::Operation operation) {
     case fault::Operation::openRead:
     case fault::Operation::openWrite:
     case fault::Operation::openLock:
+    case fault::Operation::openFolder:
     case fault::Operation::readLink:
     case fault::Operation::inspect:
     case fault::Operation::inspectName:
@@ -118,7 +119,23 @@ int remember(int fd, const std::string& path) {
   return fd;
 }
 
-void applyDeniedWrites(const char* path, FileInfo& info) {
+// The path of `name` in a folder of fsOpenFolder, as the program would
+// have written it beside the folder's own path.
+std::string pathIn(int folder, const char* name) {
+  std::string directory = pathOf(folder);
+  if (directory == ".")
+    return name;
+#if defined(_WIN32)
+  const char separator = '\\';
+#else
+  const char separator = '/';
+#endif
+  if (!directory.empty() && directory.back() != '/' && directory.back() != separator)
+    directory += separator;
+  return directory + name;
+}
+
+void applyDeniedWrites(const std::string& path, FileInfo& info) {
   for (const std::string& denied : state().deniedWrites)
     if (info.exists && denied == path)
       info.writable = false;
@@ -139,13 +156,13 @@ const char* operationName(Operation operation) {
     case Operation::inspectOpen:
       return "fsInspectOpen";
     case Operation::createNew:
-      return "fsCreateNew";
+      return "fsCreateNewIn";
     case Operation::createUnnamed:
-      return "fsCreateUnnamed";
+      return "fsCreateUnnamedIn";
     case Operation::nameUnnamed:
-      return "fsNameUnnamed";
+      return "fsNameUnnamedIn";
     case Operation::openWrite:
-      return "fsOpenWrite";
+      return "fsOpenWriteIn";
     case Operation::truncate:
       return "fsTruncate";
     case Operation::writeAll:
@@ -159,13 +176,15 @@ const char* operationName(Operation operation) {
     case Operation::close:
       return "fsClose";
     case Operation::rename:
-      return "fsRename";
+      return "fsRenameIn";
     case Operation::remove:
-      return "fsRemove";
+      return "fsRemoveIn";
     case Operation::syncDirectory:
-      return "fsSyncDirectory";
+      return "fsSyncFolder";
     case Operation::openLock:
       return "fsOpenLock";
+    case Operation::openFolder:
+      return "fsOpenFolder";
     case Operation::tryLock:
       return "fsTryLock";
     case Operation::readLink:
@@ -233,33 +252,81 @@ int fsInspectOpen(int fd, FileInfo& info) {
   return after(Operation::inspectOpen, path, realFsInspectOpen(fd, info));
 }
 
-int fsCreateNew(const char* path, unsigned mode) {
+int fsOpenFolder(const char* path) {
+  if (mustFail(Operation::openFolder, path))
+    return -1;
+  return after(Operation::openFolder, path, remember(realFsOpenFolder(path), path));
+}
+
+// Letting a folder go loses nothing, so it never fails here.
+void fsCloseFolder(int folder) {
+  state().openPaths.erase(folder);
+  realFsCloseFolder(folder);
+}
+
+int fsCreateNewIn(int folder, const char* name, unsigned mode) {
+  std::string path = pathIn(folder, name);
   if (mustFail(Operation::createNew, path))
     return -1;
-  return after(Operation::createNew, path, remember(realFsCreateNew(path, mode), path));
+  return after(Operation::createNew, path, remember(realFsCreateNewIn(folder, name, mode), path));
 }
 
-int fsCreateUnnamed(const char* directory, unsigned mode) {
-  if (mustFail(Operation::createUnnamed, directory))
+int fsCreateUnnamedIn(int folder, unsigned mode) {
+  std::string path = pathOf(folder);
+  if (mustFail(Operation::createUnnamed, path))
     return -1;
-  return after(Operation::createUnnamed, directory,
-               remember(realFsCreateUnnamed(directory, mode), directory));
+  return after(Operation::createUnnamed, path, remember(realFsCreateUnnamedIn(folder, mode), path));
 }
 
-int fsNameUnnamed(int fd, const char* path) {
+int fsNameUnnamedIn(int fd, int folder, const char* name) {
+  std::string path = pathIn(folder, name);
   if (mustFail(Operation::nameUnnamed, path))
     return -1;
-  int result = realFsNameUnnamed(fd, path);
+  int result = realFsNameUnnamedIn(fd, folder, name);
   // From now on the file is known by its name.
   if (result == 0)
     state().openPaths[fd] = path;
   return after(Operation::nameUnnamed, path, result);
 }
 
-int fsOpenWrite(const char* path) {
+int fsOpenWriteIn(int folder, const char* name) {
+  std::string path = pathIn(folder, name);
   if (mustFail(Operation::openWrite, path))
     return -1;
-  return after(Operation::openWrite, path, remember(realFsOpenWrite(path), path));
+  return after(Operation::openWrite, path, remember(realFsOpenWriteIn(folder, name), path));
+}
+
+int fsInspectNameIn(int folder, const char* name, FileInfo& info) {
+  std::string path = pathIn(folder, name);
+  if (mustFail(Operation::inspectName, path)) {
+    info = FileInfo{};
+    return -1;
+  }
+  int result = realFsInspectNameIn(folder, name, info);
+  if (result == 0)
+    applyDeniedWrites(path, info);
+  return after(Operation::inspectName, path, result);
+}
+
+int fsRenameIn(int folder, const char* from, const char* to) {
+  std::string path = pathIn(folder, to);
+  if (mustFail(Operation::rename, path))
+    return -1;
+  return after(Operation::rename, path, realFsRenameIn(folder, from, to));
+}
+
+int fsRemoveIn(int folder, const char* name) {
+  std::string path = pathIn(folder, name);
+  if (mustFail(Operation::remove, path))
+    return -1;
+  return after(Operation::remove, path, realFsRemoveIn(folder, name));
+}
+
+int fsSyncFolder(int folder) {
+  std::string path = pathOf(folder);
+  if (mustFail(Operation::syncDirectory, path))
+    return -1;
+  return after(Operation::syncDirectory, path, realFsSyncFolder(folder));
 }
 
 int fsTruncate(int fd) {
@@ -314,24 +381,6 @@ int fsClose(int fd) {
     return -1;
   }
   return after(Operation::close, path, result);
-}
-
-int fsRename(const char* from, const char* to) {
-  if (mustFail(Operation::rename, to))
-    return -1;
-  return after(Operation::rename, to, realFsRename(from, to));
-}
-
-int fsRemove(const char* path) {
-  if (mustFail(Operation::remove, path))
-    return -1;
-  return after(Operation::remove, path, realFsRemove(path));
-}
-
-int fsSyncDirectory(const char* directory) {
-  if (mustFail(Operation::syncDirectory, directory))
-    return -1;
-  return after(Operation::syncDirectory, directory, realFsSyncDirectory(directory));
 }
 
 int fsOpenLock(const char* path, unsigned mode, bool& created) {
