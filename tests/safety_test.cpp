@@ -698,6 +698,25 @@ TEST(CheckMode, TellsWhatTheRunWouldRefuse) {
        "  daily screen     DAILY.ANS: cannot be replaced: the link belongs to another user than "
        "this one or root\n",
        true},
+      {"a stranger's link as the screens' folder",
+       [] {
+         writeFile("KELBRO.CFG", configText("bbs/screens/DAILY.ANS"));
+         swapFolderForLink("bbs", "bbs/screens", "../victim");
+       },
+       "  daily screen     bbs/screens/DAILY.ANS: cannot be replaced: the folder bbs/screens on "
+       "its path is a link that another user than this one or root owns\n",
+       true},
+      {"a stranger's link as the log's folder",
+       [] {
+         mkdir("victim", 0755);
+         std::rename("NODE.LOG", "victim/NODE.LOG");
+         writeFile("KELBRO.CFG", configText("DAILY.ANS", "TOP.ANS", "logs/NODE.LOG"));
+         ASSERT_EQ(symlink("victim", "logs"), 0);
+         ASSERT_EQ(lchown("logs", strangerUser, strangerUser), 0);
+       },
+       "  log              logs/NODE.LOG: cannot be read: the folder logs on its path is a link "
+       "that another user than this one or root owns\n",
+       true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

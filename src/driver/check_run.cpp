@@ -44,13 +44,47 @@ struct Check {
   consoleWrite(console, line);
 }
 
-// "cannot be read: Permission denied (in /srv/bbs)" and the like.
+bool isSeparator(char c) { return c == '/' || (drivePathsAreNative && c == '\\'); }
+
+// The first folder on `path` that is a link another user owns, looked at
+// one folder after another as a run walks them, named in `text`; false
+// when no folder on the way is such a link.
+bool untrustedFolderText(const char* path, char* text, std::size_t size) {
+  char prefix[pathBufferSize];
+  std::size_t length = std::strlen(path);
+  if (length >= sizeof prefix)
+    return false;
+  for (std::size_t at = 1; at < length; ++at) {
+    if (!isSeparator(path[at]) || isSeparator(path[at - 1]))
+      continue;
+    std::memcpy(prefix, path, at);
+    prefix[at] = '\0';
+    FileInfo info;
+    if (fsInspectName(prefix, info) != 0)
+      return false;
+    if (info.exists && info.kind == FileKind::link && !info.ownerTrusted) {
+      std::snprintf(text, size,
+                    "the folder %s on its path is a link that another user than this one or "
+                    "root owns",
+                    prefix);
+      return true;
+    }
+  }
+  return false;
+}
+
+// "cannot be read: Permission denied (in /srv/bbs)" and the like; a folder
+// on the way that is a stranger's link is named.
 void failure(char* text, std::size_t size, const char* path, const char* what, FileError error) {
   char hint[lineSize / 2];
   hint[0] = '\0';
   if (error.reason == nullptr)
     hintFor(path, error.number, hint, sizeof hint);
+  char folder[lineSize];
   const char* reason = error.reason != nullptr ? error.reason : fileErrorText(error.number);
+  if (error.reason == nullptr && error.number == untrustedFolderLinkError &&
+      untrustedFolderText(path, folder, sizeof folder))
+    reason = folder;
   std::snprintf(text, size, "%s: %s%s", what, reason, hint);
 }
 
