@@ -24,6 +24,7 @@
 #include <cerrno>
 #include <cstring>
 #include <cwchar>
+#include <mutex>
 
 #include "platform/file_system.h"
 #include "platform/wide_text_windows.h"
@@ -400,26 +401,56 @@ int removeAt(const char* path) {
   return DeleteFileW(wide) != 0 ? 0 : failWithSystemError();
 }
 
-// The path of `name` in a folder of fsOpenFolder, as the system names the
-// folder now: a folder held open cannot be renamed or removed, so it is
-// the same folder that was opened.
-bool pathIn(int folder, const char* name, char (&path)[pathBufferSize]) {
-  wchar_t wide[widePathSize];
-  DWORD length = GetFinalPathNameByHandleW(handleOf(folder), wide, widePathSize,
-                                           FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
-  if (length == 0) {
-    errno = errnoOf(GetLastError());
-    return false;
+// The folders held open for replacements, each by its descriptor and the
+// path it was opened by: a folder held open cannot be renamed or removed,
+// nor can a folder above it, so that path names the same folder until it
+// is let go.  A run holds one at a time; the report's threads a few.
+struct HeldFolder {
+  int fd;
+  char path[pathBufferSize];
+};
+constexpr int heldFolderLimit = 8;
+HeldFolder heldFolders[heldFolderLimit] = {};
+std::mutex heldFoldersGuard;
+
+bool holdFolder(int fd, const char* path) {
+  std::lock_guard<std::mutex> guard(heldFoldersGuard);
+  for (HeldFolder& held : heldFolders) {
+    if (held.fd > 0)
+      continue;
+    held.fd = fd + 1;  // 0 marks a free place
+    std::memcpy(held.path, path, std::strlen(path) + 1);
+    return true;
   }
-  if (length >= widePathSize || !narrowPath(wide, path, sizeof path))
-    return falseWith(ENAMETOOLONG);
-  std::size_t used = std::strlen(path);
-  std::size_t more = std::strlen(name);
-  if (used + 1 + more >= sizeof path)
-    return falseWith(ENAMETOOLONG);
-  path[used] = '\\';
-  std::memcpy(path + used + 1, name, more + 1);
-  return true;
+  return falseWith(EMFILE);
+}
+
+void letFolderGo(int fd) {
+  std::lock_guard<std::mutex> guard(heldFoldersGuard);
+  for (HeldFolder& held : heldFolders)
+    if (held.fd == fd + 1)
+      held.fd = 0;
+}
+
+// The path of `name` in a folder of fsOpenFolder.
+bool pathIn(int folder, const char* name, char (&path)[pathBufferSize]) {
+  std::lock_guard<std::mutex> guard(heldFoldersGuard);
+  for (const HeldFolder& held : heldFolders) {
+    if (held.fd != folder + 1)
+      continue;
+    std::size_t used = std::strcmp(held.path, ".") == 0 ? 0 : std::strlen(held.path);
+    bool separated = used == 0 || held.path[used - 1] == '\\' || held.path[used - 1] == '/' ||
+                     held.path[used - 1] == ':';
+    std::size_t more = std::strlen(name);
+    if (used + 1 + more >= sizeof path)
+      return falseWith(ENAMETOOLONG);
+    std::memcpy(path, held.path, used);
+    if (!separated)
+      path[used++] = '\\';
+    std::memcpy(path + used, name, more + 1);
+    return true;
+  }
+  return falseWith(EBADF);
 }
 
 }  // namespace
@@ -494,10 +525,18 @@ int fsOpenFolder(const char* path) {
     CloseHandle(handle);
     return failWith(ENOTDIR);
   }
-  return descriptorOf(handle);
+  int fd = descriptorOf(handle);
+  if (fd >= 0 && !holdFolder(fd, path)) {
+    (void)_close(fd);
+    return -1;
+  }
+  return fd;
 }
 
-void fsCloseFolder(int folder) { (void)_close(folder); }
+void fsCloseFolder(int folder) {
+  letFolderGo(folder);
+  (void)_close(folder);
+}
 
 int fsCreateNewIn(int folder, const char* name, unsigned mode) {
   char path[pathBufferSize];
