@@ -65,6 +65,23 @@ ReplaceStatus followLinks(ReplaceTarget& target, TargetLinks links, FileError& e
   return refuse(error, "follow the link of", ELOOP);
 }
 
+// Whether what stands at the target's name (links followed) may be
+// replaced: nothing yet, or a regular file that this process may write.
+ReplaceStatus checkTarget(const FileInfo& info, FileError& error) {
+  if (!info.exists)
+    return ReplaceStatus::ok;
+  if (info.kind == FileKind::directory)
+    return refuse(error, "replace", EISDIR);
+  // A device or a FIFO must not give way to a regular file.
+  if (info.kind != FileKind::regular)
+    return refuse(error, "replace", 0, notRegularReason(info.kind));
+  // A file the sysop has made read-only stays as it is, as it would if it
+  // were opened for writing in place.
+  if (!info.writable)
+    return refuse(error, "write", EACCES);
+  return ReplaceStatus::ok;
+}
+
 // Names tried for one temporary file before giving up: a name is taken
 // only when a killed run of a process of the same number left it.
 constexpr int tempNameAttempts = 8;
@@ -216,18 +233,9 @@ ReplaceStatus findReplaceTarget(const char* path, TargetLinks links, ReplaceTarg
     return refuse(error, "create", ENAMETOOLONG);
   std::memcpy(target.path, path, std::strlen(path) + 1);
   ReplaceStatus status = followLinks(target, links, error);
-  if (status != ReplaceStatus::ok || !target.info.exists)
+  if (status != ReplaceStatus::ok)
     return status;
-  if (target.info.kind == FileKind::directory)
-    return refuse(error, "replace", EISDIR);
-  // A device or a FIFO must not give way to a regular file.
-  if (target.info.kind != FileKind::regular)
-    return refuse(error, "replace", 0, notRegularReason(target.info.kind));
-  // A file the sysop has made read-only stays as it is, as it would if it
-  // were opened for writing in place.
-  if (!target.info.writable)
-    return refuse(error, "write", EACCES);
-  return ReplaceStatus::ok;
+  return checkTarget(target.info, error);
 }
 
 bool replacementTempPath(const char* targetPath, char (&tempPath)[pathBufferSize]) {
@@ -242,20 +250,20 @@ bool replacementTempPath(const char* targetPath, char (&tempPath)[pathBufferSize
 
 namespace {
 
-// Whether the folder just opened holds at the target's name what the look
-// along its path found there: a folder on the way swapped in between would
-// hold something else, or nothing where a file was.
-bool sameTargetInFolder(FileReplacement& replacement) {
+// What stands at the target's name in the folder just opened, which the
+// rest of the replacement goes by: another run may have replaced the file
+// since the look along its path (a new file of the same kind is as good),
+// and a folder on the way swapped in between would hold something else,
+// which must pass the same checks.  A link there now was put in its place.
+ReplaceStatus lookInFolder(FileReplacement& replacement) {
   FileInfo now;
-  if (fsInspectNameIn(replacement.folder, targetName(replacement), now) != 0) {
-    replacement.error = fileErrorNow("look up");
-    return false;
-  }
-  const FileInfo& found = replacement.target.info;
-  if (now.exists == found.exists && (!now.exists || sameFile(now.identity, found.identity)))
-    return true;
-  replacement.error = FileError{"replace", 0, "another file took its place while it was looked at"};
-  return false;
+  if (fsInspectNameIn(replacement.folder, targetName(replacement), now) != 0)
+    return refuse(replacement.error, "look up", errno);
+  if (now.exists && now.kind == FileKind::link)
+    return refuse(replacement.error, "replace", 0,
+                  "another file took its place while it was looked at");
+  replacement.target.info = now;
+  return checkTarget(now, replacement.error);
 }
 
 // The file to write, in the folder the replacement holds.
@@ -266,8 +274,9 @@ ReplaceStatus openTemp(FileReplacement& replacement) {
   replacement.folder = fsOpenFolder(directory);
   if (replacement.folder < 0)
     return refuse(replacement.error, "create a temporary file for", errno);
-  if (!sameTargetInFolder(replacement))
-    return ReplaceStatus::cannotCreate;
+  ReplaceStatus status = lookInFolder(replacement);
+  if (status != ReplaceStatus::ok)
+    return status;
   tempName(replacement.tempName);
   replacement.fd = fsCreateUnnamedIn(replacement.folder, newFileMode);
   if (replacement.fd < 0 && errno == EOPNOTSUPP) {
