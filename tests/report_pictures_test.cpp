@@ -142,6 +142,62 @@ TEST(ReportPictures, FilesThatCannotBeWrittenAreToldAndLeft) {
   EXPECT_EQ(readFile("N2.CFG"), config(2, 6, "NODE2.LOG"));
 }
 
+// A picture named as a node's history or lock file, or led there by a link,
+// is refused: the report cannot tell by their folder whether they are a
+// daily run's own, and a history written over would be taken as valid by
+// the next daily run.  The files stay byte for byte, and the other
+// pictures are written.
+TEST(ReportPictures, APictureNamedAsAHistoryOrALockIsRefused) {
+  ScratchDir dir;
+  writeTwoNodes();
+  std::filesystem::create_directory("node2");
+  std::string history(76, '\0');
+  history[0] = 1;
+  writeFile("node2/TOPDAY02.KEL", history);
+  writeFile("node2/TOPDAY02.KEL.lock", "");
+  struct Case {
+    const char* name;
+    const char* arguments;
+    const char* error;
+    const char* listing;  // of node2/ afterwards
+  } cases[] = {
+      {"a bulletin named as a history", "--ansi node2 topdays=TOPDAY02.KEL hours N1.CFG N2.CFG",
+       "kelbro-report: node2/TOPDAY02.KEL: cannot write the bulletin: it is named as a node's "
+       "history\n",
+       "HOURS.ANS TOPDAY02.KEL TOPDAY02.KEL.lock"},
+      {"a bulletin named as a lock file, in other letters",
+       "--ansi node2 days=topday02.kel.LOCK N1.CFG N2.CFG",
+       "kelbro-report: node2/topday02.kel.LOCK: cannot write the bulletin: it is named as a "
+       "node's lock file\n",
+       "TOPDAY02.KEL TOPDAY02.KEL.lock"},
+      {"a bulletin named as a history not there yet", "--ansi node2 records=TOPDAY09.KEL N1.CFG",
+       "kelbro-report: node2/TOPDAY09.KEL: cannot write the bulletin: it is named as a node's "
+       "history\n",
+       "TOPDAY02.KEL TOPDAY02.KEL.lock"},
+      {"the web page a link to a history", "--html web --ansi node2 callers N1.CFG",
+       "kelbro-report: web/index.html: cannot write the web page: it is named as a node's "
+       "history\n",
+       "CALLERS.ANS TOPDAY02.KEL TOPDAY02.KEL.lock"},
+  };
+  std::filesystem::create_directory("web");
+  // Not where links need rights of their own to make (Windows).
+  std::error_code linkError;
+  std::filesystem::create_symlink("../node2/TOPDAY02.KEL", "web/index.html", linkError);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (linkError && std::string(c.arguments).find("--html") != std::string::npos)
+      continue;
+    Process run = runReportBinary(c.arguments + std::string(today));
+    EXPECT_EQ(run.code, 5);
+    EXPECT_EQ(run.errors, c.error);
+    EXPECT_EQ(readFile("node2/TOPDAY02.KEL"), history);
+    EXPECT_EQ(readFile("node2/TOPDAY02.KEL.lock"), "");
+    EXPECT_EQ(listDirectory("node2"), c.listing);
+    for (const char* bulletin : {"node2/HOURS.ANS", "node2/CALLERS.ANS"})
+      std::remove(bulletin);
+  }
+}
+
 // The service's run: everything from the report's own configuration.
 TEST(ReportPictures, TheReportsOwnConfigurationDrivesARun) {
   ScratchDir dir;

@@ -372,6 +372,34 @@ TEST(OutputsOverInputs, AreRefusedBeforeAnythingIsWritten) {
        },
        dailyRun, 6, expectedLine::historyOpenError,
        "kelbro: TOPDAY01.KEL: cannot replace the history: it is the same file as the log\n"},
+      {"the daily screen named as another node's history",
+       [] {
+         writeFile("TOPDAY03.KEL", oldHistory);
+         writeFile("KELBRO.CFG", configText("TOPDAY03.KEL"));
+       },
+       dailyRun, 5, expectedLine::outputOpenError,
+       "kelbro: TOPDAY03.KEL: cannot replace the daily screen: it is named as a node's history\n"},
+      {"the top-days screen named as the node's lock file",
+       [] {
+         writeFile("TOPDAY01.KEL.lock", "");
+         writeFile("KELBRO.CFG", configText("DAILY.ANS", "TOPDAY01.KEL.lock"));
+       },
+       dailyRun, 5, expectedLine::outputOpenError,
+       "kelbro: TOPDAY01.KEL.lock: cannot replace the top-days screen: it is named as a node's "
+       "lock file\n"},
+      {"the daily screen a link to another node's history, in other letters",
+       [] {
+         writeFile("topday07.kel", oldHistory);
+         std::remove("DAILY.ANS");
+         symlink("topday07.kel", "DAILY.ANS");
+       },
+       dailyRun, 5, expectedLine::outputOpenError,
+       "kelbro: DAILY.ANS: cannot replace the daily screen: it is named as a node's history\n"},
+      {"the backfill's top-days screen named as another node's lock file",
+       [] { writeFile("KELBRO.CFG", configText("DAILY.ANS", "TOPDAY12.KEL.lock")); }, backfillRun,
+       5, expectedLine::outputOpenError,
+       "kelbro-backfill: TOPDAY12.KEL.lock: cannot replace the top-days screen: it is named as a "
+       "node's lock file\n"},
       {"the backfill's top-days screen a link to the log",
        [] {
          std::remove("TOP.ANS");
@@ -689,6 +717,10 @@ TEST(CheckMode, TellsWhatTheRunWouldRefuse) {
        "  top-days screen  TOP.ANS: cannot be replaced: it is a FIFO, not a regular file\n"},
       {"a screen named as the log", [] { writeFile("KELBRO.CFG", configText("NODE.LOG")); },
        "  daily screen     NODE.LOG: cannot be replaced: it is the same file as the log\n"},
+      {"a screen named as another node's lock file",
+       [] { writeFile("KELBRO.CFG", configText("DAILY.ANS", "TOPDAY02.KEL.lock")); },
+       "  top-days screen  TOPDAY02.KEL.lock: cannot be replaced: it is named as a node's lock "
+       "file\n"},
       {"a stranger's link at a screen",
        [] {
          std::remove("DAILY.ANS");

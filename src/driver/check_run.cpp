@@ -182,7 +182,7 @@ void checkLog(Check& check, Console& console) {
 bool overlapText(const Check& check, FileRole output, char* text, std::size_t size) {
   if (!check.overlap.found || check.overlap.output != output)
     return false;
-  std::snprintf(text, size, "cannot be replaced: %s", sameFileReason(check.overlap.input));
+  std::snprintf(text, size, "cannot be replaced: %s", check.overlap.reason);
   return true;
 }
 

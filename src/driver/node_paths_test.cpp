@@ -21,6 +21,52 @@ TEST(TopDaysFileName, HasTheNodeNumberInAtLeastTwoDigits) {
   }
 }
 
+// A node's history and lock file are told by their names whatever the
+// node, the folder and the letters' case, and nothing else is taken for
+// them.
+TEST(NodeFileName, TellsHistoriesAndLockFilesByTheirNames) {
+  struct Case {
+    const char* path;
+    NodeFileName kind;
+  } cases[] = {
+      {"TOPDAY02.KEL", NodeFileName::history},
+      {"/var/lib/kelbro/node2/TOPDAY02.KEL", NodeFileName::history},
+      {"topday02.kel", NodeFileName::history},
+      {"ToPdAy123.KeL", NodeFileName::history},
+      {"TOPDAY-1.KEL", NodeFileName::history},
+      {"TOPDAY32767.KEL", NodeFileName::history},
+      {"TOPDAY02.KEL.lock", NodeFileName::historyLock},
+      {"out/TOPDAY02.KEL.LOCK", NodeFileName::historyLock},
+      {"TOPDAY.KEL", NodeFileName::other},
+      {"TOPDAY-.KEL", NodeFileName::other},
+      {"TOPDAYXX.KEL", NodeFileName::other},
+      {"TOPDAY02.KE", NodeFileName::other},
+      {"TOPDAY02.KELX", NodeFileName::other},
+      {"TOPDAY02.KEL.bak", NodeFileName::other},
+      {"TOPDAY02.KEL.lockx", NodeFileName::other},
+      {"XTOPDAY02.KEL", NodeFileName::other},
+      {"TOPDAY02.ANS", NodeFileName::other},
+      {"TOPDAY02.KEL/DAILY.ANS", NodeFileName::other},
+      {"TOPBBS.ANS", NodeFileName::other},
+      {"", NodeFileName::other},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    EXPECT_EQ(nodeFileNameOf(c.path), c.kind);
+  }
+  // The names the runs make are the names told.
+  for (std::int16_t node : {std::int16_t{0}, std::int16_t{7}, std::int16_t{255}, std::int16_t{-3},
+                            std::int16_t{32767}}) {
+    SCOPED_TRACE(node);
+    Configuration config{};
+    config.nodeNumber = node;
+    NodePaths paths{};
+    buildNodePaths(config, paths);
+    EXPECT_EQ(nodeFileNameOf(paths.history), NodeFileName::history);
+    EXPECT_EQ(nodeFileNameOf(paths.historyLock), NodeFileName::historyLock);
+  }
+}
+
 // Directories are joined to names directly, and a backslash is taken as a
 // directory separator, so that DOS-style settings work as they stand.
 TEST(NodePaths, JoinEachDirectoryToItsNames) {

@@ -35,6 +35,21 @@ void addOutput(RunFile (&files)[maxRunFiles], int& count, FileRole role, const c
 
 }  // namespace
 
+const char* nodeFileNameReason(const char* path, const char* resolved) {
+  NodeFileName name = nodeFileNameOf(path);
+  if (name == NodeFileName::other && resolved != nullptr)
+    name = nodeFileNameOf(resolved);
+  switch (name) {
+    case NodeFileName::history:
+      return "it is named as a node's history";
+    case NodeFileName::historyLock:
+      return "it is named as a node's lock file";
+    case NodeFileName::other:
+      break;
+  }
+  return nullptr;
+}
+
 Overlap findOverlap(const NodePaths& paths, const RunInputs& inputs, bool withDailyScreen) {
   static ReplaceTarget targets[3];  // large; kept off the stack
   RunFile files[maxRunFiles];
@@ -48,12 +63,20 @@ Overlap findOverlap(const NodePaths& paths, const RunInputs& inputs, bool withDa
               targets[1]);
   addOutput(files, count, FileRole::topDaysScreen, paths.topDaysScreen, TargetLinks::followTrusted,
             targets[2]);
-  // Each output against the inputs and the outputs before it.
-  for (int i = inputCount; i < count; ++i)
+  // Each output against the inputs and the outputs before it; a screen
+  // also by its name.
+  for (int i = inputCount; i < count; ++i) {
+    const RunFile& output = files[i];
     for (int j = 0; j < i; ++j)
-      if (same(files[i], files[j]))
-        return {true, files[i].role, files[j].role, files[i].path};
-  return {false, FileRole::log, FileRole::log, nullptr};
+      if (same(output, files[j]))
+        return {true, output.role, files[j].role, output.path, sameFileReason(files[j].role)};
+    const char* named = output.role == FileRole::history
+                            ? nullptr
+                            : nodeFileNameReason(output.path, output.resolved);
+    if (named != nullptr)
+      return {true, output.role, FileRole::history, output.path, named};
+  }
+  return {false, FileRole::log, FileRole::log, nullptr, nullptr};
 }
 
 const char* sameFileReason(FileRole input) {

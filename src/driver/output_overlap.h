@@ -1,7 +1,11 @@
 // No output over an input: a screen name that leads to the log, the
 // configuration or the history (a link, or two names for one file), or the
 // two screens to one file, would have the run destroy what it reads or
-// write one screen over the other.  Looked for before anything is written.
+// write one screen over the other.  A screen named as any node's history or
+// lock file (the name itself, or where its link leads) is refused too:
+// nodes keep them side by side, and a lock file replaced by a new one lets
+// a second run of the node start beside the one that holds the old.
+// Looked for before anything is written.
 #pragma once
 
 #include "driver/diagnostics.h"
@@ -17,9 +21,10 @@ struct RunInputs {
 // An output that is the same file as an input or as another output.
 struct Overlap {
   bool found;
-  FileRole output;   // the file that would be written
-  FileRole input;    // the file it would be written over
-  const char* path;  // the output's path, as configured
+  FileRole output;     // the file that would be written
+  FileRole input;      // the file it would be written over
+  const char* path;    // the output's path, as configured
+  const char* reason;  // "it is the same file as the log" and the like
 };
 
 // Looks at the outputs as the run will replace them (links followed by the
@@ -30,3 +35,8 @@ Overlap findOverlap(const NodePaths& paths, const RunInputs& inputs, bool withDa
 
 // "it is the same file as the log" and the like.
 const char* sameFileReason(FileRole input);
+
+// Why an output may not be written at `path` (links followed to
+// `resolved`, or null), whatever file is there: it is named as a node's
+// history or lock file.  Null when it may.
+const char* nodeFileNameReason(const char* path, const char* resolved);

@@ -97,8 +97,7 @@ int refuseOverlap(const NodePaths& paths, const RunInputs& inputs, bool withDail
     return exitCode::done;
   bool isHistory = overlap.output == FileRole::history;
   consoleWrite(console, isHistory ? consoleLine::historyOpenError : consoleLine::outputOpenError);
-  reportFileError(console, overlap.path, overlap.output,
-                  FileError{"replace", 0, sameFileReason(overlap.input)});
+  reportFileError(console, overlap.path, overlap.output, FileError{"replace", 0, overlap.reason});
   return isHistory ? exitCode::history : exitCode::screenFile;
 }
 

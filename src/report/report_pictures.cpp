@@ -66,12 +66,18 @@ bool same(const RunFile& a, const RunFile& b) {
 }
 
 // Takes `path` for an output of `role`; false, with `error` set, when it
-// cannot be replaced or is a file the run must leave alone.
+// cannot be replaced or is a file the run must leave alone: one it reads,
+// another output, or one named as a node's history or lock file, which the
+// report cannot tell from the daily runs' own by where they are.
 bool claimOutput(Claims& claims, const std::string& path, FileRole role, FileError& error) {
   auto target = std::make_unique<ReplaceTarget>();  // large; kept off the stack
   if (findReplaceTarget(path.c_str(), TargetLinks::followTrusted, *target, error) !=
       ReplaceStatus::ok)
     return false;
+  if (const char* reason = nodeFileNameReason(path.c_str(), target->path)) {
+    error = FileError{"write", 0, reason};
+    return false;
+  }
   RunFile output{role, target->info.exists, target->info.identity, target->path};
   for (const RunFile& file : claims.files) {
     if (same(output, file)) {
