@@ -8,8 +8,7 @@
 #include <vector>
 
 #include "log/all_days_scanner.h"
-#include "log/date_text.h"
-#include "loggen/log_generator.h"
+#include "support/differential_logs.h"
 #include "support/memory_file.h"
 #include "support/scan_model.h"
 #include "support/scan_report.h"
@@ -17,49 +16,9 @@
 
 namespace {
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr int trickyLogCount = 600;
-constexpr std::uint64_t generatedLogSize = 400u << 10;
-#else
-constexpr int trickyLogCount = 4000;
-constexpr std::uint64_t generatedLogSize = 2u << 20;
-#endif
+constexpr int trickyLogCount = sanitizedBuild ? 600 : 4000;
 
 DayBlocks blocks;  // large
-
-std::string textOf(int day) {
-  char text[dateTextSize];
-  formatDateText(dateOfDayNumber(day), text);
-  return text;
-}
-
-int dayOf(const std::string& text) {
-  CalendarDate date;
-  return readDateText(text.data(), text.size(), date) ? dayNumber(date) : -1;
-}
-
-// Days a daily scan could find a block for: every date text at column 6 of
-// a line once carriage returns are gone.  Lines the reads cut differently
-// are caught by comparing the days the scanner itself found as well.
-std::set<int> datesInLog(const std::string& bytes) {
-  std::set<int> days;
-  std::string line;
-  for (char c : bytes + "\n") {
-    if (c == '\r')
-      continue;
-    if (c != '\n') {
-      line += c;
-      continue;
-    }
-    if (line.size() > 6) {
-      int day = dayOf(line.substr(6));
-      if (day >= 0)
-        days.insert(day);
-    }
-    line.clear();
-  }
-  return days;
-}
 
 ScanStatus scanEveryDay(const std::string& bytes, ScanMethod method) {
   MemoryFile log(bytes);
@@ -123,57 +82,48 @@ struct FixedCase {
   std::vector<DayMinutes> days;
 };
 
-const std::string connect = "10:00 CONNECT 2400\r\n";
-std::string dateLine(const char* date) { return "10:00 " + std::string(date) + "\r\n"; }
-std::string repeated(const std::string& text, int times) {
-  std::string out;
-  for (int i = 0; i < times; ++i)
-    out += text;
-  return out;
-}
-const char d18[] = "18th December, 2026";
-const char d19[] = "19th December, 2026";
-const char d20[] = "20th December, 2026";
-const std::string end = "10:59 ----------------\r\n";
-
 // Small logs for the rules one by one: what each day must get, which the
 // model must agree with too.
 TEST(BackfillDifferential, FixedLogsGiveEachDayItsMinutes) {
   const FixedCase cases[] = {
       {"one block",
-       connect + dateLine(d19) + "10:01 Login: A\r\n10:31 Logout: A\r\n" + end,
+       connectLine + dateLine(d19) + "10:01 Login: A\r\n10:31 Logout: A\r\n" + separatorLine,
        {{d19, 30, true}, {d18, 0, false}}},
       {"a date line without CONNECT before it opens nothing",
        "10:00 RING\r\n" + dateLine(d19) + "10:01 Login: A\r\n10:31 Logout: A\r\n",
        {{d19, 0, false}}},
       {"an unclosed block runs on into the next day's block",
-       connect + dateLine(d18) + "23:50 Login: A\r\n23:55 Logout: A\r\n" + connect + dateLine(d19) +
-           "00:10 Login: B\r\n00:40 Logout: B\r\n" + end,
+       connectLine + dateLine(d18) + "23:50 Login: A\r\n23:55 Logout: A\r\n" + connectLine +
+           dateLine(d19) + "00:10 Login: B\r\n00:40 Logout: B\r\n" + separatorLine,
        {{d18, 35, true}, {d19, 30, true}}},
       {"a logout counts from the login of the day's earlier block",
-       connect + dateLine(d19) + "09:00 Login: A\r\n" + end + connect + dateLine(d18) +
-           "09:10 Login: B\r\n" + end + connect + dateLine(d19) + "09:30 Logout: A\r\n" + end,
+       connectLine + dateLine(d19) + "09:00 Login: A\r\n" + separatorLine + connectLine +
+           dateLine(d18) + "09:10 Login: B\r\n" + separatorLine + connectLine + dateLine(d19) +
+           "09:30 Logout: A\r\n" + separatorLine,
        {{d19, 30, true}, {d18, 0, true}}},
       {"a logout before any login of the day adds nothing",
-       connect + dateLine(d19) + "09:30 Logout: A\r\n" + end,
+       connectLine + dateLine(d19) + "09:30 Logout: A\r\n" + separatorLine,
        {{d19, 0, true}}},
       {"the separator closes every open block",
-       connect + dateLine(d18) + connect + dateLine(d19) + end + "11:00 Login: A\r\n" +
-           "11:30 Logout: A\r\n",
+       connectLine + dateLine(d18) + connectLine + dateLine(d19) + separatorLine +
+           "11:00 Login: A\r\n" + "11:30 Logout: A\r\n",
        {{d18, 0, true}, {d19, 0, true}}},
       {"a day opened twice in a row is one block",
-       connect + dateLine(d19) + connect + dateLine(d19) + "11:00 Login: A\r\n11:20 Logout: A\r\n",
+       connectLine + dateLine(d19) + connectLine + dateLine(d19) +
+           "11:00 Login: A\r\n11:20 Logout: A\r\n",
        {{d19, 20, true}}},
       {"dates that are no calendar day open nothing",
-       connect + dateLine("30th February, 2026") + "11:00 Login: A\r\n11:20 Logout: A\r\n" +
-           connect + dateLine("1st January, 1899") + connect + dateLine("01st March, 2026") +
-           connect + dateLine("1th March, 2026") + "11:00 Login: A\r\n11:20 Logout: A\r\n",
+       connectLine + dateLine("30th February, 2026") + "11:00 Login: A\r\n11:20 Logout: A\r\n" +
+           connectLine + dateLine("1st January, 1899") + connectLine +
+           dateLine("01st March, 2026") + connectLine + dateLine("1th March, 2026") +
+           "11:00 Login: A\r\n11:20 Logout: A\r\n",
        {}},
       {"text after the date still opens the day",
-       connect + "10:00 19th December, 2026 (Saturday)\r\n11:00 Login: A\r\n11:20 Logout: A\r\n",
+       connectLine +
+           "10:00 19th December, 2026 (Saturday)\r\n11:00 Login: A\r\n11:20 Logout: A\r\n",
        {{d19, 20, true}}},
       {"a carriage return inside the date is dropped",
-       connect + "10:00 19th Dec\rember, 2026\r\n11:00 Login: A\r\n11:20 Logout: A\r\n",
+       connectLine + "10:00 19th Dec\rember, 2026\r\n11:00 Login: A\r\n11:20 Logout: A\r\n",
        {{d19, 20, true}}},
       {"a byte 0 in the CONNECT line hides it",
        std::string("10:00 CONN\0ECT 2400\r\n", 21) + dateLine(d19) + "11:00 Login: A\r\n" +
@@ -188,30 +138,30 @@ TEST(BackfillDifferential, FixedLogsGiveEachDayItsMinutes) {
            "11:00 Login: A\r\n11:20 Logout: A\r\n",
        {{d19, 20, true}}},
       {"the last line without a line end is not read",
-       connect + dateLine(d19) + "11:00 Login: A\r\n11:20 Logout: A",
+       connectLine + dateLine(d19) + "11:00 Login: A\r\n11:20 Logout: A",
        {{d19, 0, true}}},
       {"a byte 26 with text after it is a character",
-       connect + dateLine(d19) + "11:00 Login: A\x1a\r\n\x1a\r\n11:20 Logout: A\r\n",
+       connectLine + dateLine(d19) + "11:00 Login: A\x1a\r\n\x1a\r\n11:20 Logout: A\r\n",
        {{d19, 20, true}}},
       {"nothing after the bytes 26 at the end counts",
-       connect + dateLine(d19) + "11:00 Login: A\r\n11:20 Logout: A\x1a\x1a",
+       connectLine + dateLine(d19) + "11:00 Login: A\r\n11:20 Logout: A\x1a\x1a",
        {{d19, 0, true}}},
       {"without lines of dashes every block stays open",
-       connect + dateLine(d18) + "10:00 Login: A\r\n10:10 Logout: A\r\n" + connect + dateLine(d19) +
-           "11:00 Login: B\r\n11:30 Logout: B\r\n" + connect + dateLine(d20) +
+       connectLine + dateLine(d18) + "10:00 Login: A\r\n10:10 Logout: A\r\n" + connectLine +
+           dateLine(d19) + "11:00 Login: B\r\n11:30 Logout: B\r\n" + connectLine + dateLine(d20) +
            "12:00 Logout: C\r\n12:00 Login: C\r\n13:00 Logout: C\r\n",
        {{d18, 160, true}, {d19, 150, true}, {d20, 60, true}}},
       {"open days saturate together",
-       connect + dateLine(d18) + connect + dateLine(d19) +
+       connectLine + dateLine(d18) + connectLine + dateLine(d19) +
            repeated("00:00 Login: A\r\n23:59 Logout: A\r\n", 30),
        {{d18, 32767, true}, {d19, 32767, true}}},
       {"a day's minutes stop at the bottom and climb back from there",
-       connect + dateLine(d18) + repeated("10:59 Login: A\r\n10:00 Logout: A\r\n", 600) +
+       connectLine + dateLine(d18) + repeated("10:59 Login: A\r\n10:00 Logout: A\r\n", 600) +
            repeated("00:00 Login: A\r\n23:59 Logout: A\r\n", 10),
        {{d18, -32768 + 14390, true}}},
       {"a day that joins later saturates on its own count",
-       connect + dateLine(d18) + repeated("10:59 Login: A\r\n10:00 Logout: A\r\n", 600) + connect +
-           dateLine(d19) + repeated("00:00 Login: A\r\n23:59 Logout: A\r\n", 10),
+       connectLine + dateLine(d18) + repeated("10:59 Login: A\r\n10:00 Logout: A\r\n", 600) +
+           connectLine + dateLine(d19) + repeated("00:00 Login: A\r\n23:59 Logout: A\r\n", 10),
        {{d18, -32768 + 14390, true}, {d19, 14390, true}}},
       {"LF alone, and a logout past midnight",
        "10:00 CONNECT 2400\n10:00 20th December, 2026\n23:50 Login: A\n00:10 Logout: A\n",
@@ -243,8 +193,8 @@ TEST(BackfillDifferential, FixedLogsGiveEachDayItsMinutes) {
 // the reads drop or stop at, right before the line end and elsewhere.
 TEST(BackfillDifferential, LinesAroundOneReadAtEveryOffsetAgree) {
   const std::string filler = repeated("10:40 RING xxxxxxxxxxxxxxxxxxxx\r\n", 400);
-  const std::string after =
-      repeated("10:00 RING\r\n", 4) + "10:01 Login: A\r\n10:31 Logout: A\r\n" + end + filler;
+  const std::string after = repeated("10:00 RING\r\n", 4) +
+                            "10:01 Login: A\r\n10:31 Logout: A\r\n" + separatorLine + filler;
   const std::string longLine =
       "10:00 CONNECT 2400" + std::string(236, ' ') + "10:00 1st May, 2026\r\n";
   for (std::size_t offset = 0; offset < 64; ++offset) {
@@ -270,7 +220,8 @@ TEST(BackfillDifferential, LinesAroundOneReadAtEveryOffsetAgree) {
     for (std::size_t offset = 0; offset < 64; offset += 7) {
       SCOPED_TRACE(printableLog(odd) + " at offset " + std::to_string(offset));
       std::string log = filler + "10:00 R" + std::string(offset, 'x') + "\r\n" + odd +
-                        dateLine(d19) + "10:01 Login: A\r\n10:31 Logout: A\r\n" + end + filler;
+                        dateLine(d19) + "10:01 Login: A\r\n10:31 Logout: A\r\n" + separatorLine +
+                        filler;
       std::set<int> days = datesInLog(log);
       days.insert(dayOf(d19));
       agrees(log, days, "an odd line at offset " + std::to_string(offset));
@@ -286,8 +237,8 @@ TEST(BackfillDifferential, LongMarkedLinesAtEveryOffsetAgree) {
   const std::string filler = repeated("10:40 RING xxxxxxxxxxxxxxxxxxxx\r\n", 40);
   for (std::size_t length : {65u, 100u, 129u, 200u, 254u, 300u}) {
     std::string pad(length, 'y');
-    std::string block = connect + "10:00 " + d19 + " " + pad + "\r\n" + "10:01 Login: " + pad +
-                        "\r\n" + "10:31 Logout: " + pad + "\r\n" + connect + "10:40 " + d18 +
+    std::string block = connectLine + "10:00 " + d19 + " " + pad + "\r\n" + "10:01 Login: " + pad +
+                        "\r\n" + "10:31 Logout: " + pad + "\r\n" + connectLine + "10:40 " + d18 +
                         "\r\n" + "10:41 Login: B\r\n10:50 Logout: B\r\n" + "10:59 " +
                         std::string(length, '-') + "\r\n";
     for (std::size_t offset = 0; offset < 64; ++offset) {
@@ -327,12 +278,7 @@ TEST(BackfillDifferential, BlocksAcrossBufferBoundariesAgree) {
 
 TEST(BackfillDifferential, GeneratedLogsAgreeOnEveryDay) {
   for (std::uint64_t seed : {7u, 8u}) {
-    LogGeneratorOptions options;
-    options.seed = seed;
-    options.targetBytes = generatedLogSize;
-    options.lastDay = calendarDateFromYmd(2026, 12, 19);
-    options.sessionsOnLastDay = seed % 2 == 1;
-    std::string log = generateLog(options);
+    std::string log = generatedLog(seed, generatedLogSize);
     std::set<int> days = datesInLog(log);
     EXPECT_GT(days.size(), 5u);  // many days, even in the smaller log of a sanitizer build
     agrees(log, days, "generated log seed " + std::to_string(seed));

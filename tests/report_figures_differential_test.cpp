@@ -9,9 +9,8 @@
 #include <vector>
 
 #include "log/all_days_figures_scanner.h"
-#include "log/date_text.h"
 #include "log/log_scanner.h"
-#include "loggen/log_generator.h"
+#include "support/differential_logs.h"
 #include "support/figure_model.h"
 #include "support/memory_file.h"
 #include "support/scan_report.h"
@@ -19,49 +18,10 @@
 
 namespace {
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr int trickyLogCount = 500;
-constexpr std::uint64_t generatedLogSize = 400u << 10;
-#else
-constexpr int trickyLogCount = 3000;
-constexpr std::uint64_t generatedLogSize = 2u << 20;
-#endif
+constexpr int trickyLogCount = sanitizedBuild ? 500 : 3000;
 // The extras' model reads the whole log once per day: a few days of each
 // generated log are enough to catch a rule gone wrong.
 constexpr int generatedDaysModelled = 6;
-
-std::string textOf(int day) {
-  char text[dateTextSize];
-  formatDateText(dateOfDayNumber(day), text);
-  return text;
-}
-
-int dayOf(const std::string& text) {
-  CalendarDate date;
-  return readDateText(text.data(), text.size(), date) ? dayNumber(date) : -1;
-}
-
-// Every date text at column 6 of a line once carriage returns are gone: the
-// days a daily scan could find a block for.
-std::set<int> datesInLog(const std::string& bytes) {
-  std::set<int> days;
-  std::string line;
-  for (char c : bytes + "\n") {
-    if (c == '\r')
-      continue;
-    if (c != '\n') {
-      line += c;
-      continue;
-    }
-    if (line.size() > 6) {
-      int day = dayOf(line.substr(6));
-      if (day >= 0)
-        days.insert(day);
-    }
-    line.clear();
-  }
-  return days;
-}
 
 // The exact reads, then each search method.
 struct Method {
@@ -174,20 +134,6 @@ std::string firstCaller(const std::string& bytes) {
   return last == std::string::npos ? "" : name.substr(name.find_first_not_of(' '), last + 1);
 }
 
-std::string repeated(const std::string& text, int times) {
-  std::string out;
-  for (int i = 0; i < times; ++i)
-    out += text;
-  return out;
-}
-
-const std::string connect = "10:00 CONNECT 2400\r\n";
-std::string dateLine(const char* date) { return "10:00 " + std::string(date) + "\r\n"; }
-const char d18[] = "18th December, 2026";
-const char d19[] = "19th December, 2026";
-const char d20[] = "20th December, 2026";
-const std::string end = "10:59 ----------------\r\n";
-
 struct FixedCase {
   const char* name;
   std::string log;
@@ -201,73 +147,76 @@ TEST(ReportFiguresDifferential, FixedLogsAgree) {
       "10:03 Public message #1 entered\r\n10:31 Logout: Ann Lee\r\n";
   const FixedCase cases[] = {
       {"empty log", "", {}},
-      {"one block", connect + dateLine(d19) + session + end, {}},
-      {"one block, its caller left out", connect + dateLine(d19) + session + end, {"Ann Lee"}},
+      {"one block", connectLine + dateLine(d19) + session + separatorLine, {}},
+      {"one block, its caller left out",
+       connectLine + dateLine(d19) + session + separatorLine,
+       {"Ann Lee"}},
       {"an unclosed block runs on into the next day's block",
-       connect + dateLine(d18) + session + connect + dateLine(d19) +
-           "00:10 Login: Bo\r\n00:12 Uploaded: B\r\n00:40 Logout: Bo\r\n" + end,
+       connectLine + dateLine(d18) + session + connectLine + dateLine(d19) +
+           "00:10 Login: Bo\r\n00:12 Uploaded: B\r\n00:40 Logout: Bo\r\n" + separatorLine,
        {}},
       {"a day opened again goes on under its earlier login until the next one",
-       connect + dateLine(d19) + "09:00 Login: Ann\r\n" + end + connect + dateLine(d18) +
-           "09:10 Login: Bo\r\n" + end + connect + dateLine(d19) + "09:20 Downloaded: X\r\n" +
-           "09:30 Logout: Ann\r\n" + end,
+       connectLine + dateLine(d19) + "09:00 Login: Ann\r\n" + separatorLine + connectLine +
+           dateLine(d18) + "09:10 Login: Bo\r\n" + separatorLine + connectLine + dateLine(d19) +
+           "09:20 Downloaded: X\r\n" + "09:30 Logout: Ann\r\n" + separatorLine,
        {}},
       {"without lines of dashes every block stays open",
-       connect + dateLine(d18) + "10:00 Login: A\r\n10:10 Logout: A\r\n" + connect + dateLine(d19) +
-           "11:00 Login: B\r\n11:30 Logout: B\r\n" + connect + dateLine(d20) +
+       connectLine + dateLine(d18) + "10:00 Login: A\r\n10:10 Logout: A\r\n" + connectLine +
+           dateLine(d19) + "11:00 Login: B\r\n11:30 Logout: B\r\n" + connectLine + dateLine(d20) +
            "12:00 Logout: C\r\n12:00 Login: C\r\n13:00 Logout: C\r\n12:30 Opened door\r\n",
        {"B"}},
       {"open days saturate together",
-       connect + dateLine(d18) + connect + dateLine(d19) +
+       connectLine + dateLine(d18) + connectLine + dateLine(d19) +
            repeated("00:00 Login: A\r\n23:59 Logout: A\r\n", 30),
        {}},
       {"a day that joins later saturates on its own count",
-       connect + dateLine(d18) + repeated("10:59 Login: A\r\n10:00 Logout: A\r\n", 600) + connect +
-           dateLine(d19) + repeated("00:00 Login: A\r\n23:59 Logout: A\r\n", 10),
+       connectLine + dateLine(d18) + repeated("10:59 Login: A\r\n10:00 Logout: A\r\n", 600) +
+           connectLine + dateLine(d19) + repeated("00:00 Login: A\r\n23:59 Logout: A\r\n", 10),
        {}},
       {"counters stop at 32767 in every open day",
-       connect + dateLine(d18) + "12:00 Login: A B\r\n" + connect + dateLine(d19) +
+       connectLine + dateLine(d18) + "12:00 Login: A B\r\n" + connectLine + dateLine(d19) +
            repeated("12:01 Downloaded: X\r\n", 33000),
        {}},
       {"a hundred and more new users, names uncut",
-       connect + dateLine(d19) +
+       connectLine + dateLine(d19) +
            repeated("12:00 Login: " + std::string(50, 'n') + "\r\n12:00 New user, from Oulu\r\n",
                     120),
        {}},
       {"speeds the table does not hold, and none",
        "10:00 CONNECT 45333/ARQ\r\n" + dateLine(d19) + "10:00 Login: A\r\n" +
            "10:00 CONNECT 64000\r\n" + dateLine(d19) + "10:00 Login: B\r\n" + "10:00 CONNECT\r\n" +
-           dateLine(d19) + "10:00 Login: C\r\n" + connect + dateLine(d19) +
+           dateLine(d19) + "10:00 Login: C\r\n" + connectLine + dateLine(d19) +
            repeated("10:00 Checking user file...\r\n", 9) + "10:00 Login: D\r\n",
        {}},
       {"a session past midnight spreads into the next day's first hours",
-       connect + dateLine(d19) + "23:30 Login: A\r\n01:15 Logout: A\r\n" + end,
+       connectLine + dateLine(d19) + "23:30 Login: A\r\n01:15 Logout: A\r\n" + separatorLine,
        {}},
       {"a logout before its login counts back, and spreads nothing",
-       connect + dateLine(d19) + "10:30 Login: A\r\n10:15 Logout: A\r\n" + end,
+       connectLine + dateLine(d19) + "10:30 Login: A\r\n10:15 Logout: A\r\n" + separatorLine,
        {}},
       {"IEMSI twice, two reads apart, in a second day's block",
-       connect + dateLine(d18) + connect + dateLine(d19) + "10:00 Remote is using IEMSI\r\n" +
-           "10:00 x\r\n10:00 Remote is using ANSI\r\n" + end,
+       connectLine + dateLine(d18) + connectLine + dateLine(d19) +
+           "10:00 Remote is using IEMSI\r\n" + "10:00 x\r\n10:00 Remote is using ANSI\r\n" +
+           separatorLine,
        {}},
       {"a left-out caller's rows of every kind, also before the next login",
-       connect + dateLine(d19) +
+       connectLine + dateLine(d19) +
            "10:00 Login: Sys Op\r\n10:01 Chat with SysOp\r\n10:02 New files checked\r\n"
            "10:03 New user, from Oulu\r\n10:04 Paged, not\r\n10:05 Logout: Sys Op\r\n" +
-           end + connect + dateLine(d19) +
+           separatorLine + connectLine + dateLine(d19) +
            "10:10 Remote is using IEMSI\r\n10:11 Opened door\r\n10:12 Login: Ann\r\n"
            "10:13 Downloaded: A\r\n10:20 Logout: Ann\r\n" +
-           end,
+           separatorLine,
        {"Sys Op"}},
       {"a day under a left-out caller beside a day under nobody",
-       connect + dateLine(d18) + "10:00 Login: Sys Op\r\n" + connect + dateLine(d19) +
+       connectLine + dateLine(d18) + "10:00 Login: Sys Op\r\n" + connectLine + dateLine(d19) +
            "10:01 Uploaded: X\r\n10:02 Logout: Sys Op\r\n10:03 Login: Bo\r\n"
            "10:04 Chatting with SysOp\r\n10:09 Logout: Bo\r\n10:10 Login: Sys Op\r\n"
            "10:12 Downloaded: Y\r\n10:30 Logout: Sys Op\r\n" +
-           end,
+           separatorLine,
        {"Sys Op"}},
       {"a new user on the line after the date line",
-       connect + dateLine(d19) + "10:00 New user, from Oulu\r\n" + end,
+       connectLine + dateLine(d19) + "10:00 New user, from Oulu\r\n" + separatorLine,
        {}},
   };
   for (const FixedCase& c : cases) {
@@ -318,12 +267,7 @@ TEST(ReportFiguresDifferential, BlocksAcrossBufferBoundariesAgree) {
 
 TEST(ReportFiguresDifferential, GeneratedLogsAgreeOnEveryDay) {
   for (std::uint64_t seed : {7u, 8u}) {
-    LogGeneratorOptions options;
-    options.seed = seed;
-    options.targetBytes = generatedLogSize;
-    options.lastDay = calendarDateFromYmd(2026, 12, 19);
-    options.sessionsOnLastDay = seed % 2 == 1;
-    std::string log = generateLog(options);
+    std::string log = generatedLog(seed, generatedLogSize);
     std::set<int> days = datesInLog(log);
     EXPECT_GT(days.size(), 5u);
     Check check{{"Mary Smith", "John Virtanen"}, generatedDaysModelled};
