@@ -11,11 +11,12 @@
 #include "driver/daily_run.h"
 #include "log/date_text.h"
 #include "loggen/log_generator.h"
+#include "support/node_config.h"
 #include "support/scratch_dir.h"
 
 namespace {
 
-const std::string config = "1\r\n\r\n\r\nNODE.LOG\r\nDAILY.ANS\r\nTOP.ANS\r\n\r\n18\r\n\r\n";
+const std::string config = nodeConfig("18");
 
 CalendarDate nextDay(CalendarDate date) { return dateOfDayNumber(dayNumber(date) + 1); }
 

@@ -11,6 +11,7 @@
 #include "driver/daily_run.h"
 #include "support/console_texts.h"
 #include "support/history_bytes.h"
+#include "support/node_config.h"
 #include "support/scratch_dir.h"
 
 namespace {
@@ -25,8 +26,13 @@ const std::string session =
 std::string configText(const std::string& outputDir = "", const std::string& logDir = "",
                        const std::string& logName = "NODE.LOG",
                        const std::string& daily = "DAILY.ANS", const std::string& top = "TOP.ANS") {
-  return "1\r\n" + outputDir + "\r\n" + logDir + "\r\n" + logName + "\r\n" + daily + "\r\n" + top +
-         "\r\n\r\n18\r\n\r\n";
+  NodeConfig config;
+  config.outputDir = outputDir;
+  config.logDir = logDir;
+  config.logName = logName;
+  config.dailyScreen = daily;
+  config.topDaysScreen = top;
+  return config.text();
 }
 
 // firstDate 1.12.126, lastRunDate `lastRun`, one entry of 200 minutes.

@@ -12,6 +12,7 @@
 
 #include "log/date_text.h"
 #include "support/history_bytes.h"
+#include "support/node_config.h"
 #include "support/run_binary.h"
 #include "support/scratch_dir.h"
 
@@ -28,8 +29,13 @@ std::string topName(int node) { return "TOP" + std::to_string(node) + ".ANS"; }
 // Node n had n callers yesterday, of 10 minutes each.
 void createNode(int node, const char* yesterday) {
   std::string n = std::to_string(node);
-  writeFile(configName(node), n + "\r\n\r\n\r\nNODE" + n + ".LOG\r\n" + dailyName(node) + "\r\n" +
-                                  topName(node) + "\r\n\r\n24\r\n\r\n");
+  NodeConfig config;
+  config.nodeNumber = n;
+  config.logName = "NODE" + n + ".LOG";
+  config.dailyScreen = dailyName(node);
+  config.topDaysScreen = topName(node);
+  config.openHours = "24";
+  writeFile(configName(node), config.text());
   std::string log;
   for (int i = 0; i < node; ++i)
     log += std::string("10:00 CONNECT 9600\r\n10:00 ") + yesterday +

@@ -20,6 +20,7 @@
 
 #include "log/date_text.h"
 #include "support/history_bytes.h"
+#include "support/node_config.h"
 #include "support/run_binary.h"
 #include "support/scratch_dir.h"
 
@@ -46,7 +47,9 @@ std::string sessionOn(CalendarDate day, int minutes) {
 // history's lastRunDate lies long before any of them, so that every run
 // rewrites it and a backfill has nights to enter.
 void createNode() {
-  writeFile("KELBRO.CFG", "5\r\n\r\n\r\nNODE.LOG\r\nDAILY.ANS\r\nTOP.ANS\r\n\r\n18\r\n\r\n");
+  NodeConfig config;
+  config.nodeNumber = "5";
+  writeFile("KELBRO.CFG", config.text());
   CalendarDate yesterday = previousDay(todayFromSystemDate());
   std::string log;
   for (int i = 0; i < 1000; ++i)

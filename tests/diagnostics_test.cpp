@@ -16,6 +16,7 @@
 #include "driver/daily_run.h"
 #include "support/console_texts.h"
 #include "support/history_bytes.h"
+#include "support/node_config.h"
 #include "support/scratch_dir.h"
 
 namespace {
@@ -29,18 +30,7 @@ const std::string session =
     "10:00 Login: John Smith\r\n10:30 Logout: John Smith\r\n10:30 ----------------\r\n";
 
 // Node 1, open 18 hours, with the lines given in place of the defaults.
-struct Node {
-  std::string nodeNumber = "1";
-  std::string outputDir;
-  std::string logDir;
-  std::string logName = "NODE.LOG";
-  std::string openHours = "18";
-
-  std::string text() const {
-    return nodeNumber + "\r\n" + outputDir + "\r\n" + logDir + "\r\n" + logName +
-           "\r\nDAILY.ANS\r\nTOP.ANS\r\n\r\n" + openHours + "\r\n\r\n";
-  }
-};
+using Node = NodeConfig;
 
 struct Result {
   int code;

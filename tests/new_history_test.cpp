@@ -15,6 +15,7 @@
 #include "driver/daily_run.h"
 #include "support/console_texts.h"
 #include "support/history_bytes.h"
+#include "support/node_config.h"
 #include "support/run_binary.h"
 #include "support/scratch_dir.h"
 
@@ -32,8 +33,11 @@ const std::string complete =
     banner + expectedLine::reading + expectedLine::generating + expectedLine::done;
 
 // Node 1 with its log and screens in `dir` ("" for the current directory).
-std::string nodeConfig(const std::string& dir) {
-  return "1\r\n" + dir + "\r\n" + dir + "\r\nNODE.LOG\r\nDAILY.ANS\r\nTOP.ANS\r\n\r\n18\r\n\r\n";
+std::string nodeConfigIn(const std::string& dir) {
+  NodeConfig config;
+  config.outputDir = dir;
+  config.logDir = dir;
+  return config.text();
 }
 
 struct Result {
@@ -64,12 +68,12 @@ std::map<std::string, std::string> tree() {
 // configuration names the node's log and screens: a run started from there
 // finds no history.
 void arrangeWrongDirectory() {
-  writeFile("KELBRO.CFG", nodeConfig(""));
+  writeFile("KELBRO.CFG", nodeConfigIn(""));
   writeFile("NODE.LOG", session);
   Console console = capturingConsole();
   ASSERT_EQ(runDaily(today, nullptr, console), 0);
   ASSERT_EQ(mkdir("elsewhere", 0755), 0);
-  writeFile("elsewhere/KELBRO.CFG", nodeConfig(".." + std::string(1, '/')));
+  writeFile("elsewhere/KELBRO.CFG", nodeConfigIn(".." + std::string(1, '/')));
   ASSERT_EQ(chdir("elsewhere"), 0);
 }
 
@@ -104,14 +108,14 @@ TEST(WrongDirectory, ANewHistoryGoesOnWhereNoScreenListsDays) {
       {"told that a new history is meant", [] { arrangeWrongDirectory(); }, HistoryStart::meant},
       {"a node's first run: no screen yet",
        [] {
-         writeFile("KELBRO.CFG", nodeConfig(""));
+         writeFile("KELBRO.CFG", nodeConfigIn(""));
          writeFile("NODE.LOG", session);
        },
        HistoryStart::whereNoneIsListed},
       {"a screen with an empty list",
        [] {
          // The first run of a node whose first day had no caller.
-         writeFile("KELBRO.CFG", nodeConfig(""));
+         writeFile("KELBRO.CFG", nodeConfigIn(""));
          writeFile("NODE.LOG", "");
          Console console = capturingConsole();
          ASSERT_EQ(runDaily(today, nullptr, console), 0);
@@ -121,7 +125,7 @@ TEST(WrongDirectory, ANewHistoryGoesOnWhereNoScreenListsDays) {
        HistoryStart::whereNoneIsListed},
       {"a screen that is not one of kelbro's",
        [] {
-         writeFile("KELBRO.CFG", nodeConfig(""));
+         writeFile("KELBRO.CFG", nodeConfigIn(""));
          writeFile("NODE.LOG", session);
          writeFile("TOP.ANS", "Our busiest days:\r\n 1. 312 minutes = 21% of open hours\r\n");
        },

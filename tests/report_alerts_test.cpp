@@ -15,6 +15,7 @@
 
 #include "log/date_text.h"
 #include "report/report_run.h"
+#include "support/node_config.h"
 #include "support/run_binary.h"
 #include "support/scratch_dir.h"
 
@@ -56,7 +57,7 @@ void writeNode(int node, const std::vector<Day>& days, int hoursAgo) {
   std::string n = std::to_string(node);
   std::string log = "NODE" + n + ".LOG";
   writeFile(log, logOf(days));
-  writeFile("N" + n + ".CFG", n + "\r\n\r\n\r\n" + log + "\r\nD.ANS\r\nT.ANS\r\n-\r\n24\r\n-\r\n");
+  writeFile("N" + n + ".CFG", nodeConfigOf(node, 24, log));
   if (hoursAgo < 0)
     return;
   utimbuf times{};

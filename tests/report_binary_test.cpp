@@ -19,6 +19,7 @@
 #include "log/session_time.h"
 #include "loggen/log_generator.h"
 #include "support/memory_file.h"
+#include "support/node_config.h"
 #include "support/python_readers.h"
 #include "support/run_binary.h"
 #include "support/scratch_dir.h"
@@ -26,12 +27,6 @@
 namespace {
 
 using Json = nlohmann::json;
-
-// A node's configuration: everything in the current directory.
-std::string config(int node, int openHours, const std::string& log) {
-  return std::to_string(node) + "\r\n\r\n\r\n" + log + "\r\nD.ANS\r\nT.ANS\r\n-\r\n" +
-         std::to_string(openHours) + "\r\n-\r\n";
-}
 
 std::string generated(std::uint64_t seed, std::uint64_t bytes) {
   LogGeneratorOptions options;
@@ -45,8 +40,8 @@ std::string generated(std::uint64_t seed, std::uint64_t bytes) {
 void writeTwoNodes() {
   writeFile("NODE1.LOG", generated(1, 600u << 10));
   writeFile("NODE2.LOG", generated(2, 400u << 10));
-  writeFile("N1.CFG", config(1, 18, "NODE1.LOG"));
-  writeFile("N2.CFG", config(2, 6, "NODE2.LOG"));
+  writeFile("N1.CFG", nodeConfigOf(1, 18, "NODE1.LOG"));
+  writeFile("N2.CFG", nodeConfigOf(2, 6, "NODE2.LOG"));
 }
 
 const char today[] = " --today 2026-12-20";
@@ -101,10 +96,10 @@ TEST(ReportBinary, HelpVersionAndWrongCommandLines) {
       {"ZERO.CFG", 7, "", "kelbro-report: ZERO.CFG: line 8 gives 0 open hours"},
       {"--exclude-file NONE.TXT", 1, "", "kelbro-report: NONE.TXT: cannot open the exclude file"},
   };
-  writeFile("KELBRO.CFG", config(1, 18, "NODE.LOG"));
+  writeFile("KELBRO.CFG", nodeConfigOf(1, 18, "NODE.LOG"));
   writeFile("NODE.LOG", "");
-  writeFile("NOLOG.CFG", config(1, 18, "MISSING.LOG"));
-  writeFile("ZERO.CFG", config(1, 0, "NODE.LOG"));
+  writeFile("NOLOG.CFG", nodeConfigOf(1, 18, "MISSING.LOG"));
+  writeFile("ZERO.CFG", nodeConfigOf(1, 0, "NODE.LOG"));
   for (const Case& c : cases) {
     SCOPED_TRACE(c.arguments);
     std::string arguments = c.arguments;
@@ -282,7 +277,7 @@ TEST(ReportBinary, TheBarsShowTheByFigure) {
   const char* second = "18th December, 2026";
   writeFile("NODE.LOG", session(first, "10:00", "11:30") + session(second, "11:00", "11:05") +
                             session(second, "11:20", "11:25") + session(second, "11:40", "11:45"));
-  writeFile("KELBRO.CFG", config(1, 18, "NODE.LOG"));
+  writeFile("KELBRO.CFG", nodeConfigOf(1, 18, "NODE.LOG"));
   struct Case {
     const char* by;
     const char* longer;       // the day whose bar is the full width
@@ -326,7 +321,7 @@ TEST(ReportBinary, CallersNamesSurviveTheCsv) {
       "11:00 CONNECT 2400\r\n11:00 19th December, 2026\r\n"
       "11:01 Login: M\x84kinen\r\n11:11 Logout: x\r\n";
   writeFile("NODE.LOG", log);
-  writeFile("KELBRO.CFG", config(1, 18, "NODE.LOG"));
+  writeFile("KELBRO.CFG", nodeConfigOf(1, 18, "NODE.LOG"));
   Process csv = runReportBinary("--callers 5 --csv" + std::string(today));
   ASSERT_EQ(csv.code, 0) << csv.errors;
   writeFile("callers.csv", csv.output);
@@ -362,7 +357,7 @@ TEST(ReportBinary, ACallersFormulaStaysText) {
     minute += 10;
   }
   writeFile("NODE.LOG", log);
-  writeFile("KELBRO.CFG", config(1, 18, "NODE.LOG"));
+  writeFile("KELBRO.CFG", nodeConfigOf(1, 18, "NODE.LOG"));
   for (const char* view : {"--callers 10", "--new-users"}) {
     SCOPED_TRACE(view);
     Process csv = runReportBinary(std::string(view) + " --csv" + today);
@@ -461,7 +456,7 @@ TEST(ReportBinary, ACallerLeftOutLeavesEveryFigure) {
   writeFile("NODE.LOG", session("09:00", "Sys Op", "09:20", 2) +
                             session("10:00", "Ann Lee", "10:45", 1) +
                             session("11:00", "Sys Op", "11:10", 0));
-  writeFile("KELBRO.CFG", config(1, 18, "NODE.LOG"));
+  writeFile("KELBRO.CFG", nodeConfigOf(1, 18, "NODE.LOG"));
   writeFile("LEFTOUT.TXT", "\r\n  Sys Op  \r\n");
   std::string views = " -d --callers 5 --json --begin 2026-12-19 --end 2026-12-19";
   for (const char* leaveOut : {" --exclude \"sys OP\"", " --exclude-file LEFTOUT.TXT"}) {
@@ -503,7 +498,7 @@ TEST(ReportBinary, ACallerLeftOutByAUtf8NameIsFoundInCodePage437) {
   ScratchDir dir;
   writeFile("NODE.LOG", session("09:00", "J\x94rg M\x81ller", "09:20", 2) +
                             session("10:00", "Ann Lee", "10:45", 1));
-  writeFile("KELBRO.CFG", config(1, 18, "NODE.LOG"));
+  writeFile("KELBRO.CFG", nodeConfigOf(1, 18, "NODE.LOG"));
   std::string views = " --callers 5 --json --exclude-file LEFTOUT.TXT --begin 2026-12-19";
   struct Case {
     const char* leaveOut;
@@ -537,7 +532,7 @@ TEST(ReportBinary, RangesAtMonthAndYearEnds) {
   writeFile("NODE.LOG", block("30th November, 2025", "10:00", "10:05") +
                             block("31st December, 2025", "23:00", "23:50") +
                             block("1st January, 2026", "00:10", "00:30"));
-  writeFile("KELBRO.CFG", config(1, 10, "NODE.LOG"));
+  writeFile("KELBRO.CFG", nodeConfigOf(1, 10, "NODE.LOG"));
   Json summary = jsonOf(runReportBinary("--json --today 2026-01-01"));
   const Json& periods = summary["series"][0]["summary"]["periods"];
   struct Expected {
@@ -592,7 +587,7 @@ TEST(ReportBinary, RangesAtMonthAndYearEnds) {
 TEST(ReportBinary, EveryViewOnTheDemoLog) {
   ScratchDir dir;
   writeFile("NODE1.LOG", generated(1, 1u << 20));
-  writeFile("KELBRO.CFG", config(1, 18, "NODE1.LOG"));
+  writeFile("KELBRO.CFG", nodeConfigOf(1, 18, "NODE1.LOG"));
   Process summary = runReportBinary(today);
   ASSERT_EQ(summary.code, 0) << summary.errors;
   EXPECT_NE(summary.output.find("Busiest day by minutes: 2026-"), std::string::npos);
@@ -634,7 +629,7 @@ TEST(ReportBinary, NoControlByteOfANameReachesTheTerminal) {
                                 "0;Title\x07\x1B[5m",
                                 "10:50") +
                             session("11:00", "Bj\x94rn M\xE1ller", "11:30"));
-  writeFile("KELBRO.CFG", config(1, 18, "NODE.LOG"));
+  writeFile("KELBRO.CFG", nodeConfigOf(1, 18, "NODE.LOG"));
   Process table = runReportBinary("--callers 5 --exclude Nobody" + std::string(today));
   ASSERT_EQ(table.code, 0) << table.errors;
   for (char c : table.output) {

@@ -16,6 +16,7 @@
 #include "loggen/log_generator.h"
 #include "report/bulletin_kinds.h"
 #include "support/golden.h"
+#include "support/node_config.h"
 #include "support/run_binary.h"
 #include "support/scoped_environment.h"
 #include "support/scratch_dir.h"
@@ -30,8 +31,15 @@ const char today[] = " --today 2026-12-20";
 // the current directory.
 std::string config(int node, int openHours, const std::string& log) {
   std::string n = std::to_string(node);
-  return n + "\r\n\r\n\r\n" + log + "\r\nD" + n + ".ANS\r\nT" + n + ".ANS\r\n-\r\n" +
-         std::to_string(openHours) + "\r\n-\r\n";
+  NodeConfig config;
+  config.nodeNumber = n;
+  config.logName = log;
+  config.dailyScreen = "D" + n + ".ANS";
+  config.topDaysScreen = "T" + n + ".ANS";
+  config.line7 = "-";
+  config.openHours = std::to_string(openHours);
+  config.line9 = "-";
+  return config.text();
 }
 
 std::string generated(std::uint64_t seed, std::uint64_t bytes) {

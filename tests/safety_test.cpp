@@ -23,6 +23,7 @@
 #include "support/as_user.h"
 #include "support/console_texts.h"
 #include "support/history_bytes.h"
+#include "support/node_config.h"
 #include "support/run_binary.h"
 #include "support/scratch_dir.h"
 
@@ -38,7 +39,11 @@ const std::string session =
 
 std::string configText(const std::string& daily = "DAILY.ANS", const std::string& top = "TOP.ANS",
                        const std::string& logName = "NODE.LOG") {
-  return "1\r\n\r\n\r\n" + logName + "\r\n" + daily + "\r\n" + top + "\r\n\r\n18\r\n\r\n";
+  NodeConfig config;
+  config.logName = logName;
+  config.dailyScreen = daily;
+  config.topDaysScreen = top;
+  return config.text();
 }
 
 const std::string oldHistory = historyBytes({1, 12, 126}, {18, 12, 126}, {{90, 8, {2, 12, 126}}});
@@ -197,7 +202,10 @@ TEST(Links, TheWebPageShowsNothingAStrangersLinkLeadsTo) {
     GTEST_SKIP() << "links of other owners can be made only as root";
   ScratchDir dir;
   arrangeNode();
-  writeFile("KELBRO.CFG", "2\r\n\r\n\r\nNODE.LOG\r\nDAILY2.ANS\r\nTOP.ANS\r\n\r\n18\r\n\r\n");
+  NodeConfig node2;
+  node2.nodeNumber = "2";
+  node2.dailyScreen = "DAILY2.ANS";
+  writeFile("KELBRO.CFG", node2.text());
   linkToSecret("DAILY2.ANS", nobodyUser);
   writeFile("bbs/SECRET", "the root password is swordfish");
   ASSERT_EQ(chmod("bbs/SECRET", 0600), 0);

@@ -1,10 +1,28 @@
 #include "support/node_config.h"
 
+std::string NodeConfig::text() const {
+  std::string text;
+  for (const std::string* line : {&nodeNumber, &outputDir, &logDir, &logName, &dailyScreen,
+                                  &topDaysScreen, &line7, &openHours, &line9})
+    text += *line + "\r\n";
+  return text;
+}
+
 std::string nodeConfig(const std::string& openHours, const std::string& logName) {
-  return "1\r\n\r\n\r\n" + logName + "\r\nDAILY.ANS\r\nTOP.ANS\r\n\r\n" + openHours + "\r\n\r\n";
+  NodeConfig config;
+  config.logName = logName;
+  config.openHours = openHours;
+  return config.text();
 }
 
 std::string nodeConfigOf(int node, int openHours, const std::string& logName) {
-  return std::to_string(node) + "\r\n\r\n\r\n" + logName + "\r\nD.ANS\r\nT.ANS\r\n-\r\n" +
-         std::to_string(openHours) + "\r\n-\r\n";
+  NodeConfig config;
+  config.nodeNumber = std::to_string(node);
+  config.logName = logName;
+  config.dailyScreen = "D.ANS";
+  config.topDaysScreen = "T.ANS";
+  config.line7 = "-";
+  config.openHours = std::to_string(openHours);
+  config.line9 = "-";
+  return config.text();
 }
