@@ -7,6 +7,7 @@
 #include "core/version.h"
 #include "driver/exit_codes.h"
 #include "platform/dos_text_reader.h"
+#include "platform/file_error.h"
 #include "platform/file_system.h"
 #include "report/alerts.h"
 #include "report/code_page_437.h"
@@ -37,7 +38,7 @@ ReportResult usageError(Console& console, const std::string& error) {
 int readExcludeFile(const std::string& path, Console& console, std::vector<std::string>& names) {
   int fd = fsOpenRead(path.c_str());
   if (fd < 0) {
-    diagnostic(console, path + ": cannot open the exclude file: " + std::strerror(errno));
+    diagnostic(console, path + ": cannot open the exclude file: " + fileErrorText(errno));
     return exitCode::cannotOpenInput;
   }
   char buffer[64 * 1024];
