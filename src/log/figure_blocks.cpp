@@ -743,7 +743,7 @@ LogFigures finishFigureBlocks(FigureBlocks& blocks) {
   LogFigures result;
   result.days.reserve(blocks.days.size());
   for (DayEntry& entry : blocks.days) {
-    putInOrder(entry.figures);
+    putInOrder(entry.figures, blocks.options.callersInOrder);
     result.days.push_back(std::move(entry.figures));
   }
   std::sort(result.days.begin(), result.days.end(),

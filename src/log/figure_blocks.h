@@ -43,6 +43,9 @@ struct FigureOptions {
   // Whether each day keeps its callers' figures: they cost time and memory
   // that a report without a view of callers need not spend.
   bool keepCallers = true;
+  // Whether each day's callers come out ascending by number.  The report
+  // numbers callers anew and orders them only where it merges nodes.
+  bool callersInOrder = true;
 };
 
 // The rules read a little beyond a read: up to readKindReach bytes from its

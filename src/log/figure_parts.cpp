@@ -151,7 +151,7 @@ LogFigures finishFigureJoin(FigureJoin& join) {
   LogFigures result;
   result.days.reserve(join.days.size());
   for (DayEntry& entry : join.days) {
-    putInOrder(entry.figures);
+    putInOrder(entry.figures, join.options.callersInOrder);
     result.days.push_back(std::move(entry.figures));
   }
   std::sort(result.days.begin(), result.days.end(),

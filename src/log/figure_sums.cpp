@@ -127,9 +127,10 @@ void addOwnSession(DayFigures& figures, CallerPlaces& places, ClockTime login, C
     takeLonger(figures.longestSession, Session{minutes, number, login});
 }
 
-void putInOrder(DayFigures& figures) {
-  std::sort(figures.callers.begin(), figures.callers.end(),
-            [](const CallerDay& a, const CallerDay& b) { return a.caller < b.caller; });
+void putInOrder(DayFigures& figures, bool callersToo) {
+  if (callersToo)
+    std::sort(figures.callers.begin(), figures.callers.end(),
+              [](const CallerDay& a, const CallerDay& b) { return a.caller < b.caller; });
   std::sort(figures.callsBySpeed.begin(), figures.callsBySpeed.end(),
             [](const SpeedCalls& a, const SpeedCalls& b) { return a.speed < b.speed; });
 }

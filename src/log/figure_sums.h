@@ -78,6 +78,6 @@ void spreadOverHours(ClockTime login, ClockTime logout, int minutes, AddToHour a
 void addOwnSession(DayFigures& figures, CallerPlaces& places, ClockTime login, ClockTime logout,
                    std::int32_t caller, bool keepCallers);
 
-// The callers ascending by number and the speeds by speed, as the figures
-// are handed out.
-void putInOrder(DayFigures& figures);
+// The speeds by speed and, with `callersToo`, the callers ascending by
+// number, as the figures are handed out.
+void putInOrder(DayFigures& figures, bool callersToo);

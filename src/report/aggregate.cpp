@@ -155,10 +155,14 @@ std::vector<PeriodFigures> topDays(const Series& series, DaySpan span, SortKey k
     if (held)
       ++block;
   }
-  std::stable_sort(days.begin(), days.end(),
-                   [](const Ranked& a, const Ranked& b) { return a.value > b.value; });
-  if (days.size() > static_cast<std::size_t>(count))
-    days.resize(static_cast<std::size_t>(count));
+  // Only the first `count` are put in order: the views ask for a few of
+  // thousands of days, several times a run.
+  std::size_t shown = std::min(days.size(), static_cast<std::size_t>(count));
+  std::partial_sort(days.begin(), days.begin() + static_cast<std::ptrdiff_t>(shown), days.end(),
+                    [](const Ranked& a, const Ranked& b) {
+                      return a.value != b.value ? a.value > b.value : a.day < b.day;
+                    });
+  days.resize(shown);
   std::vector<PeriodFigures> rows;
   for (const Ranked& day : days) {
     rows.push_back(sumPeriod(series, isoDay(day.day), DaySpan{day.day, day.day}));

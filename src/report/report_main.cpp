@@ -4,7 +4,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <memory>
 #include <string>
+#include <utility>
 
 #include "core/calendar.h"
 #include "driver/setting_warnings.h"
@@ -43,6 +45,10 @@ int main(int argc, char** argv) {
   environment.serviceReportConf =
       serviceConf != nullptr && serviceConf[0] != '\0' ? serviceConf : serviceReportConfPath;
   ReportResult result = runReport(argc, argv, environment, console);
+  // Still reachable at the exit, so never freed piece by piece, and no leak
+  // to a leak checker.
+  static auto* figures = new std::shared_ptr<const void>(std::move(result.figures));
+  (void)figures;
   if (!result.output.empty() &&
       fsWriteAll(console.fd, result.output.data(), result.output.size()) != 0) {
     std::string line = "kelbro-report: standard output: cannot write the report: ";

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <memory>
+#include <utility>
 
 #include "core/version.h"
 #include "driver/exit_codes.h"
@@ -85,6 +87,7 @@ void warnUnmatched(const Report& report, Console& console) {
 int loadNodes(Report& report, const ReportEnvironment& environment, Console& console) {
   FigureOptions options;
   options.leftOut = report.leftOutInLogs;
+  options.callersInOrder = false;
   // The bulletins and the web page show top callers too.
   options.keepCallers = wants(report.options, View::callers) || !report.options.ansiDir.empty() ||
                         !report.options.htmlDir.empty();
@@ -170,7 +173,8 @@ ReportResult runReport(int argc, const char* const* argv, const ReportEnvironmen
     case ParseOutcome::run:
       break;
   }
-  Report report;
+  auto kept = std::make_shared<Report>();
+  Report& report = *kept;
   report.options = parsed.options;
   int code = takeReportConf(report.options, environment.serviceReportConf, console);
   if (code != exitCode::done)
@@ -220,5 +224,5 @@ ReportResult runReport(int argc, const char* const* argv, const ReportEnvironmen
                   : exitCode::done;
   if (code == exitCode::done && !alerts.empty())
     code = alertExitCode;
-  return ReportResult{code, output};
+  return ReportResult{code, std::move(output), std::move(kept)};
 }

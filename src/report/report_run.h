@@ -1,6 +1,7 @@
 // One whole kelbro-report run, from the command line to the text it writes.
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "platform/console.h"
@@ -21,6 +22,10 @@ struct ReportEnvironment {
 struct ReportResult {
   int exitCode;
   std::string output;  // for standard output
+  // The run's figures, which a long log makes millions of blocks: freeing
+  // them one by one takes longer than the report, so the entry point leaves
+  // them to the end of the process.  Empty when the run made none.
+  std::shared_ptr<const void> figures = nullptr;
 };
 
 // Diagnostics go to the console's standard error; the report, the help or

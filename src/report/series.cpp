@@ -117,8 +117,6 @@ SeriesDay seriesDayOf(DayFigures& figures, const std::vector<std::uint32_t>& cal
     day.callers.push_back(callerTotalOf(entry, callerIds));
   // The scan's copy goes at once: a long log's days are many.
   std::vector<CallerDay>().swap(figures.callers);
-  std::sort(day.callers.begin(), day.callers.end(),
-            [](const CallerTotal& a, const CallerTotal& b) { return a.caller < b.caller; });
   return day;
 }
 
@@ -186,6 +184,10 @@ Series wholeBbsSeries(const std::vector<Series>& nodes) {
     bbs.today = node.today;
     days.insert(days.end(), node.days.begin(), node.days.end());
   }
+  // Only the merge needs a day's callers in order, and only here.
+  for (SeriesDay& day : days)
+    std::sort(day.callers.begin(), day.callers.end(),
+              [](const CallerTotal& a, const CallerTotal& b) { return a.caller < b.caller; });
   std::stable_sort(days.begin(), days.end(),
                    [](const SeriesDay& a, const SeriesDay& b) { return a.day < b.day; });
   for (SeriesDay& day : days) {

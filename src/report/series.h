@@ -68,7 +68,7 @@ struct SeriesDay {
   std::vector<std::string> newUserNames;      // as the nodes' daily records hold them
   std::vector<NewUser> newUsers;              // every one, uncut, but for the callers left out
   std::vector<std::uint32_t> leftOutCallers;  // the callers left out who logged in
-  std::vector<CallerTotal> callers;           // ascending by caller
+  std::vector<CallerTotal> callers;           // in no order: each caller once
 };
 
 // A node of a series, as its busy share counts it: open `openHours` a day
