@@ -23,7 +23,7 @@ struct BackfillRun {
   Configuration config;
   FileIdentity configIdentity;
   NodePaths paths;
-  FileInfo logAtStart;
+  InputStart logAtStart;
   DayBlocks* blocks;
   TopDaysFile topDays;
   bool historyExists;
@@ -55,7 +55,7 @@ ScanStatus scanWithProgress(int fd, BackfillRun& run, Console& console,
                             unsigned long long progressFrom) {
   ProgressLine line{&console, 0, 0};
   ScanProgress progress{reportProgress, &line};
-  unsigned long long size = run.logAtStart.size;
+  unsigned long long size = run.logAtStart.info.size;
   if (progressFrom == noProgress || size < progressFrom || size == 0) {
     consoleWrite(console, consoleLine::readingLog);
     return scanAllDays(fd, *run.blocks, nullptr);
@@ -151,7 +151,7 @@ bool nothingMissed(const char* configArgument, CalendarDate until) {
 // history's read on, so that a daily run meeting this one waits for it and
 // then finds the days entered, or this one waits and enters after it.
 int writeOutputs(BackfillRun& run, CalendarDate until, int lockWait, Console& console) {
-  RunInputs inputs{run.configIdentity, run.logAtStart.identity};
+  RunInputs inputs{run.configIdentity, run.logAtStart.info.identity};
   NodeLock lock;
   int code = lockOutputs(lock, run.paths, inputs, false, lockWait, console);
   if (code != exitCode::done)

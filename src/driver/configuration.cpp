@@ -136,7 +136,7 @@ const char* withoutByteOrderMark(const char* line) {
 ConfigStatus readConfiguration(const char* path, Configuration& config, ConfigReport& report) {
   report = ConfigReport{};
   FileInfo info;
-  int fd = openInput(path, Links::follow, info, report.error);
+  int fd = openSmallInput(path, Links::follow, info, report.error);
   if (fd < 0)
     return ConfigStatus::cannotOpen;
   report.identity = info.identity;

@@ -24,7 +24,7 @@ struct DailyRun {
   Configuration config;
   FileIdentity configIdentity;
   NodePaths paths;
-  FileInfo logAtStart;
+  InputStart logAtStart;
   DayStatistics stats;
   TopDaysFile topDays;
   bool newHistoryMeant;
@@ -41,7 +41,7 @@ int scanYesterday(DailyRun& run, Console& console) {
   if (code != exitCode::done)
     return code;
   run.stats.busyPercent = computeBusyPercent(run.stats.onlineMinutes, run.config.openHours);
-  warnAboutQuietNode(console, run.paths.log, run.yesterday, run.stats, run.logAtStart);
+  warnAboutQuietNode(console, run.paths.log, run.yesterday, run.stats, run.logAtStart.info);
   return exitCode::done;
 }
 
@@ -80,7 +80,7 @@ int writeOutputs(DailyRun& run, int lockWait, Console& console) {
     reportRefusedHistory(console, run.paths.history, run.paths.topDaysScreen);
     return exitCode::history;
   }
-  RunInputs inputs{run.configIdentity, run.logAtStart.identity};
+  RunInputs inputs{run.configIdentity, run.logAtStart.info.identity};
   NodeLock lock;
   int code = lockOutputs(lock, run.paths, inputs, true, lockWait, console);
   if (code != exitCode::done)

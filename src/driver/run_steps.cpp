@@ -33,9 +33,9 @@ int readNodeConfiguration(const char* configArgument, char (&configPath)[pathBuf
   return exitCode::done;
 }
 
-int openNodeLog(const char* logPath, FileInfo& info, Console& console) {
+int openNodeLog(const char* logPath, InputStart& start, Console& console) {
   FileError error;
-  int fd = openInput(logPath, Links::follow, info, error);
+  int fd = openWatchedInput(logPath, Links::follow, start, error);
   if (fd >= 0)
     return fd;
   // A folder opens, and only reading it fails: its line has always been
@@ -56,34 +56,20 @@ int reportLogReadError(const char* logPath, FileError error, Console& console) {
   return exitCode::cannotOpenInput;
 }
 
-namespace {
-
-// What a log that was cut short or put aside while it was read did to the
-// scan: copy-and-truncate rotation, or a rename.  Either way the scan saw
-// part of one file and maybe part of another, and a day counted from that
-// would stay in the history for good.
-FileError logChange(int fd, const char* logPath, const FileInfo& atStart) {
-  FileInfo now;
-  if (fsInspectOpen(fd, now) != 0)
-    return fileErrorNow("look up");
-  if (now.size < atStart.size)
-    return FileError{"read", 0, "it was cut short while it was read"};
-  FileInfo there;
-  if (fsInspect(logPath, there) != 0)
-    return fileErrorNow("look up");
-  if (!there.exists || !sameFile(there.identity, atStart.identity))
-    return FileError{"read", 0, "another file took its place while it was read"};
-  return FileError{nullptr, 0};
+FileError checkLogAfterScan(int fd, const char* logPath, const InputStart& start,
+                            Console& console) {
+  InputEnd end = checkInputEnd(fd, logPath, start);
+  if (end.error.action == nullptr && end.zeroRun)
+    warnAboutZeroRun(console, logPath, end.zeroRunAt);
+  return end.error;
 }
 
-}  // namespace
-
-int finishLogScan(ScanStatus status, int fd, const char* logPath, const FileInfo& atStart,
+int finishLogScan(ScanStatus status, int fd, const char* logPath, const InputStart& start,
                   Console& console) {
   // The scan ends at the read that failed, so errno still tells why.
   FileError error = fileErrorNow("read");
   if (status == ScanStatus::ok)
-    error = logChange(fd, logPath, atStart);
+    error = checkLogAfterScan(fd, logPath, start, console);
   fsClose(fd);
   if (error.action != nullptr)
     return reportLogReadError(logPath, error, console);

@@ -12,6 +12,7 @@
 #include "platform/atomic_file.h"
 #include "platform/console.h"
 #include "platform/file_lock.h"
+#include "platform/input_change.h"
 #include "platform/paths.h"
 
 // Reads the configuration named by the first argument (KELBRO.CFG when there
@@ -21,18 +22,25 @@
 int readNodeConfiguration(const char* configArgument, char (&configPath)[pathBufferSize],
                           Configuration& config, FileIdentity& identity, Console& console);
 
-// Opens the node's log, a regular file, and tells in `info` what it was
+// Opens the node's log, a regular file, and keeps in `start` what it was
 // then; the descriptor, or -1 once the failure is told.
-int openNodeLog(const char* logPath, FileInfo& info, Console& console);
+int openNodeLog(const char* logPath, InputStart& start, Console& console);
 
 // Exit code 1 for a log that could not be read to its end.
 int reportLogReadError(const char* logPath, FileError error, Console& console);
 
+// Looks at the log straight after a scan that went well: a log that was
+// cut short, cut and grown again, or replaced while it was read is a read
+// error (its figures are of no one day's log, and would stay in the
+// history for good), told by the returned error, which the caller reports;
+// a run of bytes 0 among its first or last bytes is warned of here.
+FileError checkLogAfterScan(int fd, const char* logPath, const InputStart& start, Console& console);
+
 // Closes the log after its scan: exit code 1 for a scan that failed, and for
-// a log that was cut short or replaced while it was read (then the figures
-// are of no one day's log); exitCode::done otherwise.  Call it straight
-// after the scan, while errno still tells why a read failed.
-int finishLogScan(ScanStatus status, int fd, const char* logPath, const FileInfo& atStart,
+// a log that changed while it was read (see checkLogAfterScan);
+// exitCode::done otherwise.  Call it straight after the scan, while errno
+// still tells why a read failed.
+int finishLogScan(ScanStatus status, int fd, const char* logPath, const InputStart& start,
                   Console& console);
 
 // Exit code 5 for a screen, 6 for the history, that is the same file as an

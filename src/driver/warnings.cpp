@@ -49,6 +49,13 @@ void warnAboutConfiguration(Console& console, const char* configPath, const Conf
               config.openHours);
 }
 
+void warnAboutZeroRun(Console& console, const char* logPath, unsigned long long offset) {
+  warnAbout(console, logPath,
+            "bytes 0 from byte %llu on, where log lines belong: the lines that stood there are "
+            "lost (a copy-and-truncate rotation while the BBS wrote on, or a crash)",
+            offset);
+}
+
 void reportDamagedHistory(Console& console, const char* historyPath) {
   char text[1024];
   std::snprintf(text, sizeof text,

@@ -14,6 +14,12 @@
 void warnAboutConfiguration(Console& console, const char* configPath, const Configuration& config,
                             const ConfigReport& report);
 
+// A run of bytes 0 from file offset `offset` of the log, where its lines
+// belong: the hole that a log cut by copy and truncate begins with when the
+// BBS writes on at the offset it had, or what a crash left.  The figures of
+// the days that stood there are lost.
+void warnAboutZeroRun(Console& console, const char* logPath, unsigned long long offset);
+
 // The line for a history too short to be one, with the way out.
 void reportDamagedHistory(Console& console, const char* historyPath);
 

@@ -41,17 +41,31 @@ DosTextReader::DosTextReader(int fd, char* buffer, std::size_t capacity)
       sourceDone_(false),
       atOffsets_(false),
       metLimit_(false),
-      limit_(0),
+      limit_(~0ull),
       failed_(false),
       endByteSeen_(false),
-      ordinaryUntil_(0) {}
+      ordinaryUntil_(0) {
+  stopAtPresentSize();
+}
 
 DosTextReader::DosTextReader(int fd, char* buffer, std::size_t capacity, unsigned long long begin,
                              unsigned long long end)
     : DosTextReader(fd, buffer, capacity) {
   base_ = begin;
   atOffsets_ = true;
-  limit_ = end;
+  if (end < limit_)
+    limit_ = end;
+}
+
+void DosTextReader::stopAtPresentSize() {
+  FileInfo info;
+  if (fsInspectOpen(fd_, info) != 0) {
+    sourceDone_ = true;
+    failed_ = true;
+    return;
+  }
+  if (info.kind == FileKind::regular)
+    limit_ = info.size;
 }
 
 // Reads more bytes behind `end_`.  False when none came.
@@ -62,8 +76,8 @@ bool DosTextReader::readMore() {
   unsigned long long at = base_ + end_;
   if (capacity_ >= alignedCapacity && room > pageSize)
     room -= static_cast<std::size_t>((at + room) % pageSize);
-  if (atOffsets_ && limit_ - at < room) {
-    room = static_cast<std::size_t>(limit_ - at);
+  if (at >= limit_ || limit_ - at < room) {
+    room = at >= limit_ ? 0 : static_cast<std::size_t>(limit_ - at);
     if (room == 0) {
       sourceDone_ = true;
       metLimit_ = true;

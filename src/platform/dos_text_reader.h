@@ -32,9 +32,15 @@ struct DosView {
 // must be a regular one: whether a run of bytes 26 reaches the end of the
 // file is told by reading ahead of the buffer at an offset, which leaves the
 // sequential reads as they are.
+//
+// A regular file is read only up to the size it has when the reader is
+// made: a log that the BBS writes on while it is read is taken as it stood
+// then, and a file that never stops growing cannot keep the reading going
+// for ever.  A failed look at that size is a failed read.
 class DosTextReader {
  public:
   // No allocation here: `buffer` is the caller's, and must outlive the reader.
+  // Reads from the file's current position, which must be its start.
   DosTextReader(int fd, char* buffer, std::size_t capacity);
   // Reads only the bytes from file offset `begin` up to `end` (a line
   // start, or the end of the file), each read at its offset, so that
@@ -68,6 +74,7 @@ class DosTextReader {
   bool failed() const { return failed_; }
 
  private:
+  void stopAtPresentSize();
   bool readMore();
   bool fill();
   bool endsText(std::size_t index);
@@ -76,15 +83,15 @@ class DosTextReader {
   int fd_;
   char* buffer_;
   std::size_t capacity_;
-  std::size_t begin_;        // next byte not yet taken
-  std::size_t end_;          // end of the bytes read into the buffer
-  unsigned long long base_;  // file offset of buffer_[0]
-  bool sourceDone_;          // the file gave 0 bytes, or a read failed
-  bool atOffsets_;           // reads at base_ + end_ up to limit_, not from the position
-  bool metLimit_;            // the reads stopped at limit_, which may lie before the end
-  unsigned long long limit_;
-  bool failed_;       // a read failed: the file did not reach its end
-  bool endByteSeen_;  // the byte 26 that ends the text was met
+  std::size_t begin_;         // next byte not yet taken
+  std::size_t end_;           // end of the bytes read into the buffer
+  unsigned long long base_;   // file offset of buffer_[0]
+  bool sourceDone_;           // the file gave 0 bytes, or a read failed
+  bool atOffsets_;            // reads at base_ + end_, not from the position
+  bool metLimit_;             // the reads stopped at limit_, which may lie before the end
+  unsigned long long limit_;  // file offset where the reads stop
+  bool failed_;               // a read failed: the file did not reach its end
+  bool endByteSeen_;          // the byte 26 that ends the text was met
   // Bytes 26 before this file offset are characters: a byte other than 26
   // follows them.
   unsigned long long ordinaryUntil_;

@@ -5,6 +5,9 @@
 const char* const linkRefusedReason =
     "it is a symbolic link, and this file is never reached through one";
 
+const char* const tooLargeReason =
+    "it is too large: more than 1 MiB, far more than such a file holds";
+
 const char* notRegularReason(FileKind kind) {
   switch (kind) {
     case FileKind::fifo:
@@ -42,6 +45,15 @@ int openInput(const char* path, Links links, FileInfo& info, FileError& error) {
     error = FileError{"read", 0, notRegularReason(info.kind)};
   if (error.action == nullptr)
     return fd;
+  (void)fsClose(fd);
+  return -1;
+}
+
+int openSmallInput(const char* path, Links links, FileInfo& info, FileError& error) {
+  int fd = openInput(path, links, info, error);
+  if (fd < 0 || info.size <= smallInputLimit)
+    return fd;
+  error = FileError{"read", EFBIG, tooLargeReason};
   (void)fsClose(fd);
   return -1;
 }

@@ -7,6 +7,7 @@
 #include "driver/diagnostics.h"
 #include "driver/exit_codes.h"
 #include "driver/node_paths.h"
+#include "driver/run_steps.h"
 #include "driver/warnings.h"
 #include "log/parts_scan.h"
 #include "platform/file_system.h"
@@ -64,12 +65,10 @@ void reportProgress(void* context, unsigned long long offset) {
 }
 
 ScanStatus scanWithProgress(int fd, const FigureOptions& options, unsigned long long progressFrom,
-                            Console& console, NodeSource& node) {
-  FileInfo info;
-  if (progressFrom == noReportProgress || fsInspect(node.logPath.c_str(), info) != 0 ||
-      info.size < progressFrom || info.size == 0)
+                            unsigned long long size, Console& console, NodeSource& node) {
+  if (progressFrom == noReportProgress || size < progressFrom || size == 0)
     return scanDayFigures(fd, options, nullptr, node.figures);
-  ProgressLine line{&console, node.logPath.c_str(), info.size, -1};
+  ProgressLine line{&console, node.logPath.c_str(), size, -1};
   ScanProgress progress{reportProgress, &line};
   showPercent(line, 0);
   ScanStatus status = scanDayFigures(fd, options, &progress, node.figures);
@@ -77,6 +76,32 @@ ScanStatus scanWithProgress(int fd, const FigureOptions& options, unsigned long 
   consoleWriteError(console, "\r\033[K");  // the line is gone once the log is read
   errno = error;
   return status;
+}
+
+// Scans the log at `path`, a regular file, as the daily run reads it: only
+// up to the size it had when it was opened, and refused as unread when it
+// was cut or replaced in the meantime.
+int scanNodeLog(const char* path, const FigureOptions& options, unsigned long long progressFrom,
+                Console& console, NodeSource& node) {
+  InputStart start;
+  FileError error{};
+  int fd = openWatchedInput(path, Links::follow, start, error);
+  if (fd < 0) {
+    reportFileError(console, path, FileRole::log, error);
+    return exitCode::cannotOpenInput;
+  }
+  node.logModified = start.info.modified;
+  ScanStatus status = scanWithProgress(fd, options, progressFrom, start.info.size, console, node);
+  // The scan ends at the read that failed, so errno still tells why.
+  error = FileError{"read", errno};
+  if (status == ScanStatus::ok)
+    error = checkLogAfterScan(fd, path, start, console);
+  fsClose(fd);
+  if (error.action != nullptr) {
+    reportFileError(console, path, FileRole::log, error);
+    return exitCode::cannotOpenInput;
+  }
+  return exitCode::done;
 }
 
 }  // namespace
@@ -89,21 +114,5 @@ int loadNodeSource(const std::string& configArgument, const FigureOptions& optio
   NodePaths paths;
   buildNodePaths(node.config, paths);
   node.logPath = paths.log;
-  int fd = fsOpenRead(paths.log);
-  if (fd < 0) {
-    reportFileError(console, paths.log, FileRole::log, fileErrorNow("open"));
-    return exitCode::cannotOpenInput;
-  }
-  FileInfo opened;
-  if (fsInspectOpen(fd, opened) == 0)
-    node.logModified = opened.modified;
-  ScanStatus status = scanWithProgress(fd, options, progressFrom, console, node);
-  // The scan ends at the read that failed, so errno still tells why.
-  int readError = errno;
-  fsClose(fd);
-  if (status != ScanStatus::ok) {
-    reportFileError(console, paths.log, FileRole::log, FileError{"read", readError});
-    return exitCode::cannotOpenInput;
-  }
-  return exitCode::done;
+  return scanNodeLog(paths.log, options, progressFrom, console, node);
 }

@@ -157,12 +157,10 @@ std::string reportConfToRead(const ReportOptions& options, const std::string& se
 }
 
 int readReportConf(const std::string& path, ReportOptions& options, Console& console) {
-  // A few lines; anything this large is no configuration.
-  constexpr std::size_t limit = 1u << 20;
   std::string text;
   FileInfo info;
   FileError error{};
-  if (!readWholeFile(path, limit, text, info, error)) {
+  if (!readWholeFile(path, text, info, error)) {
     reportFileError(console, path.c_str(), FileRole::reportConfiguration, error);
     return exitCode::cannotOpenInput;
   }

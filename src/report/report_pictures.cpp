@@ -19,9 +19,6 @@
 
 namespace {
 
-// Far more than a daily screen holds (about 8 KiB with a hundred new users).
-constexpr std::size_t dailyScreenLimit = 1u << 20;
-
 constexpr const char webPageName[] = "index.html";
 
 // A file of the run, by its identity where it exists and by its path
@@ -126,7 +123,7 @@ std::vector<NodeScreen> dailyScreens(const Report& report, Console& console) {
     FileInfo info;
     FileError error{};
     NodeScreen screen{node.config.nodeNumber, false, ""};
-    if (readWholeFile(paths.dailyScreen, dailyScreenLimit, bytes, info, error)) {
+    if (readWholeFile(paths.dailyScreen, bytes, info, error)) {
       screen.read = true;
       screen.html = ansiScreenHtml(playAnsi(bytes));
     } else if (error.number != ENOENT) {

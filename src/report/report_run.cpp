@@ -1,19 +1,15 @@
 #include "report/report_run.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
 #include <memory>
 #include <utility>
 
 #include "core/version.h"
 #include "driver/exit_codes.h"
-#include "platform/dos_text_reader.h"
-#include "platform/file_error.h"
-#include "platform/file_system.h"
 #include "report/alerts.h"
 #include "report/code_page_437.h"
 #include "report/csv_view.h"
+#include "report/exclude_file.h"
 #include "report/exclusion.h"
 #include "report/json_view.h"
 #include "report/oneline_view.h"
@@ -33,42 +29,6 @@ ReportResult usageError(Console& console, const std::string& error) {
   consoleWriteError(console, reportUsageLine);
   consoleWriteError(console, "Try 'kelbro-report --help' for more.\n");
   return ReportResult{usageExitCode, ""};
-}
-
-// The exclude file: one name a line, as the log writes it after "Login:";
-// empty lines and blanks around a name do not count.
-int readExcludeFile(const std::string& path, Console& console, std::vector<std::string>& names) {
-  int fd = fsOpenRead(path.c_str());
-  if (fd < 0) {
-    diagnostic(console, path + ": cannot open the exclude file: " + fileErrorText(errno));
-    return exitCode::cannotOpenInput;
-  }
-  char buffer[64 * 1024];
-  DosTextReader reader(fd, buffer, sizeof buffer);
-  std::string name;
-  for (;;) {
-    char line[dosLineSize];
-    DosRead read = reader.readLine(line);
-    name.append(line, read.length);
-    bool ends = read.length > 0 && line[read.length - 1] == '\n';
-    if (ends || read.metEnd) {
-      std::size_t first = name.find_first_not_of(" \t\n");
-      std::size_t last = name.find_last_not_of(" \t\n");
-      if (first != std::string::npos)
-        names.push_back(name.substr(first, last - first + 1));
-      name.clear();
-    }
-    if (read.metEnd)
-      break;
-  }
-  int error = errno;
-  bool failed = reader.failed();
-  fsClose(fd);
-  if (failed) {
-    diagnostic(console, path + ": cannot read the exclude file: " + std::strerror(error));
-    return exitCode::cannotOpenInput;
-  }
-  return exitCode::done;
 }
 
 // A name left out that no caller of the range has is most likely

@@ -13,6 +13,8 @@
 #include "driver/daily_run.h"
 #include "loggen/log_generator.h"
 #include "platform/console.h"
+#include "report/node_source.h"
+#include "report/report_run.h"
 #include "support/history_bytes.h"
 #include "support/scratch_dir.h"
 
@@ -110,6 +112,15 @@ Result backfill() {
   console.programName = "kelbro-backfill";
   int code = runBackfill(today, configPath, console, noProgress);
   return {code, std::string(console.captured, console.capturedLength),
+          std::string(console.capturedErrors, console.capturedErrorsLength)};
+}
+
+Result report() {
+  Console console = capturingConsole("kelbro-report");
+  ReportEnvironment environment{dayNumber(today), false, false, noReportProgress, ""};
+  const char* arguments[] = {"kelbro-report", "--oneline", configPath};
+  ReportResult result = runReport(3, arguments, environment, console);
+  return {result.exitCode, result.output,
           std::string(console.capturedErrors, console.capturedErrorsLength)};
 }
 

@@ -76,6 +76,10 @@ Result run();
 // A backfill, without a progress percentage.
 Result backfill();
 
+// kelbro-report's summary of the node on one line (--oneline), without a
+// progress percentage; its standard output is the result's console.
+Result report();
+
 // A file's bytes for a failure message: escapes written out, long ones cut.
 std::string describe(const std::optional<std::string>& file);
 

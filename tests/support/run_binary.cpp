@@ -61,13 +61,15 @@ std::string temporaryPath() {
 #endif
 }
 
-Process runProgram(const char* program, const std::string& arguments) {
+// `prefix` goes before the program's command: a command that runs it.
+Process runProgram(const char* program, const std::string& arguments,
+                   const std::string& prefix = "") {
   // Standard error goes to a file of its own, so that each stream can be
   // checked by itself.
   std::string errorsPath = temporaryPath();
   if (errorsPath.empty())
     return {-1, "", ""};
-  std::string command = programCommand(program) + " " + arguments + " 2>" + errorsPath;
+  std::string command = prefix + programCommand(program) + " " + arguments + " 2>" + errorsPath;
 #if defined(_WIN32)
   // cmd.exe /c takes away a command line's first and last quotes, and the
   // bytes come through as they are only in binary mode.
@@ -101,6 +103,11 @@ Process runBackfillBinary(const std::string& arguments) {
 
 Process runReportBinary(const std::string& arguments) {
   return runProgram(KELBRO_REPORT_BINARY, arguments);
+}
+
+Process runReportBinaryWithin(int seconds, const std::string& arguments) {
+  return runProgram(KELBRO_REPORT_BINARY, arguments,
+                    "timeout -k 5 " + std::to_string(seconds) + " ");
 }
 
 std::string programCommand(const char* program) {

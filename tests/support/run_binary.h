@@ -17,6 +17,11 @@ Process runBinary(const std::string& arguments);          // kelbro
 Process runBackfillBinary(const std::string& arguments);  // kelbro-backfill
 Process runReportBinary(const std::string& arguments);    // kelbro-report
 
+// kelbro-report, stopped when it has not ended after `seconds` (exit code
+// 124 then), for a run on what it could read or wait on for ever.  POSIX
+// only: it runs under timeout(1).
+Process runReportBinaryWithin(int seconds, const std::string& arguments);
+
 // The shell's words that start `program`: its path, behind the emulator
 // and its options when there is one.
 std::string programCommand(const char* program);
