@@ -249,8 +249,9 @@ TEST(ReportMetrics, TheFileReadsBackAsPrometheusTextWithEveryNodesFigures) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(families[c.name].samples.size(), 2u);
     EXPECT_EQ(valueOf(families, c.name, "1"), c.node1);
-    if (c.node2 >= 0)
+    if (c.node2 >= 0) {
       EXPECT_EQ(valueOf(families, c.name, "2"), c.node2);
+    }
   }
   // The log's path as a label, its quote escaped in the file.
   const Family& logTime = families["kelbro_log_last_write_timestamp_seconds"];
