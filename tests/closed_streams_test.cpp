@@ -70,7 +70,8 @@ int runWith(const char* program, const std::vector<std::string>& arguments, Stre
 }
 
 const char* const reportFiles[] = {"ANSI/HOURS.ANS",  "ANSI/LAST30.ANS",  "ANSI/CALLERS.ANS",
-                                   "ANSI/TOPBBS.ANS", "ANSI/RECORDS.ANS", "WEB/index.html"};
+                                   "ANSI/TOPBBS.ANS", "ANSI/RECORDS.ANS", "ANSI/LASTCALL.ANS",
+                                   "WEB/index.html"};
 
 // kelbro-report writes its bulletins and its page whatever became of its
 // streams, and its exit code says whether the report itself was written.

@@ -67,7 +67,8 @@ TEST(ReportPictures, BulletinsOfAFixedLogAreTheGoldenOnes) {
   ASSERT_EQ(run.code, 0) << run.errors;
   EXPECT_EQ(run.output, "");  // pictures alone: standard output stays empty
   EXPECT_EQ(run.errors, "");
-  EXPECT_EQ(listDirectory("out"), "CALLERS.ANS HOURS.ANS LAST30.ANS RECORDS.ANS TOPBBS.ANS");
+  EXPECT_EQ(listDirectory("out"),
+            "CALLERS.ANS HOURS.ANS LAST30.ANS LASTCALL.ANS RECORDS.ANS TOPBBS.ANS");
   for (const BulletinKindName& kind : bulletinKinds) {
     SCOPED_TRACE(kind.key);
     expectGolden(std::string("bulletin_") + kind.key + ".ans",
@@ -77,7 +78,8 @@ TEST(ReportPictures, BulletinsOfAFixedLogAreTheGoldenOnes) {
   std::string before = readFile("out/HOURS.ANS");
   ASSERT_EQ(runReportBinary("--ansi out N1.CFG N2.CFG" + std::string(today)).code, 0);
   EXPECT_EQ(readFile("out/HOURS.ANS"), before);
-  EXPECT_EQ(listDirectory("out"), "CALLERS.ANS HOURS.ANS LAST30.ANS RECORDS.ANS TOPBBS.ANS");
+  EXPECT_EQ(listDirectory("out"),
+            "CALLERS.ANS HOURS.ANS LAST30.ANS LASTCALL.ANS RECORDS.ANS TOPBBS.ANS");
 }
 
 TEST(ReportPictures, TheWordsAfterAnsiChooseTheBulletinsAndTheirNames) {
@@ -278,7 +280,8 @@ TEST(ReportPictures, WithoutANodeTheServicesConfigurationIsRead) {
   Process publish = runReportBinary("--publish" + std::string(today));
   ASSERT_EQ(publish.code, 0) << publish.errors;
   EXPECT_EQ(publish.output, "");
-  EXPECT_EQ(listDirectory("out"), "CALLERS.ANS HOURS.ANS LAST30.ANS RECORDS.ANS TOPBBS.ANS");
+  EXPECT_EQ(listDirectory("out"),
+            "CALLERS.ANS HOURS.ANS LAST30.ANS LASTCALL.ANS RECORDS.ANS TOPBBS.ANS");
 
   ScopedEnvironment none("KELBRO_REPORT_CONF", dir.file("none.conf").c_str());
   Process missing = runReportBinary(today);
@@ -471,7 +474,8 @@ TEST(ReportPictures, ACraftedDailyScreenLeavesThePicturesWhole) {
     writeFile("D1.ANS", c.screen);
     Process run = runReportBinary("--ansi out --html web N1.CFG" + std::string(today));
     ASSERT_EQ(run.code, 0) << run.errors;
-    EXPECT_EQ(listDirectory("out"), "CALLERS.ANS HOURS.ANS LAST30.ANS RECORDS.ANS TOPBBS.ANS");
+    EXPECT_EQ(listDirectory("out"),
+              "CALLERS.ANS HOURS.ANS LAST30.ANS LASTCALL.ANS RECORDS.ANS TOPBBS.ANS");
     std::string page = readFile("web/index.html");
     EXPECT_LT(page.size(), std::size_t{1} << 20);
     EXPECT_NE(page.find(c.shown), std::string::npos);

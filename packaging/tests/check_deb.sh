@@ -215,7 +215,7 @@ echo "node $node/KELBRO.CFG" >>"$scratch/report.conf"
 code=$?
 [ $code -eq 0 ] && [ ! -s "$scratch/report.out" ] ||
   fail "the packaged kelbro-report exited with $code: $(cat "$scratch/report.out")"
-[ "$(ls "$scratch/bulletins" | tr '\n' ' ')" = "CALLERS.ANS HOURS.ANS LAST30.ANS RECORDS.ANS TOPBBS.ANS " ] ||
+[ "$(ls "$scratch/bulletins" | tr '\n' ' ')" = "CALLERS.ANS HOURS.ANS LAST30.ANS LASTCALL.ANS RECORDS.ANS TOPBBS.ANS " ] ||
   fail "the report wrote the bulletins $(ls "$scratch/bulletins" | tr '\n' ' ')"
 grep -q 'Statistic of node 2' "$scratch/bulletins/RECORDS.ANS" || fail "RECORDS.ANS is not node 2's"
 grep -q '<h2>Node 2</h2>' "$scratch/web/index.html" || fail "the web page shows no node 2"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-enum class BulletinKind { hours, days, callers, topDays, records };
+enum class BulletinKind { hours, days, callers, topDays, records, lastCallers };
 
 struct BulletinKindName {
   BulletinKind kind;
@@ -21,6 +21,7 @@ inline constexpr BulletinKindName bulletinKinds[] = {
     {BulletinKind::callers, "callers", "CALLERS.ANS", "Top callers"},
     {BulletinKind::topDays, "topdays", "TOPBBS.ANS", "Top days of the BBS"},
     {BulletinKind::records, "records", "RECORDS.ANS", "Records"},
+    {BulletinKind::lastCallers, "lastcallers", "LASTCALL.ANS", "The last callers"},
 };
 
 // A bulletin to write, and the name of its file in the bulletin directory.

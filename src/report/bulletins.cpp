@@ -16,9 +16,12 @@ struct BulletinBody {
 };
 
 constexpr BulletinBody bulletinBodies[] = {
-    {BulletinKind::hours, writeHoursBulletin},     {BulletinKind::days, writeDaysBulletin},
-    {BulletinKind::callers, writeCallersBulletin}, {BulletinKind::topDays, writeTopDaysBulletin},
+    {BulletinKind::hours, writeHoursBulletin},
+    {BulletinKind::days, writeDaysBulletin},
+    {BulletinKind::callers, writeCallersBulletin},
+    {BulletinKind::topDays, writeTopDaysBulletin},
     {BulletinKind::records, writeRecordsBulletin},
+    {BulletinKind::lastCallers, writeLastCallersBulletin},
 };
 
 BodyWriter bodyOf(BulletinKind kind) {

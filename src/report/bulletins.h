@@ -34,6 +34,10 @@ void writeDaysBulletin(ScreenFile& screen, const BulletinInput& input);
 void writeCallersBulletin(ScreenFile& screen, const BulletinInput& input);
 void writeTopDaysBulletin(ScreenFile& screen, const BulletinInput& input);
 void writeRecordsBulletin(ScreenFile& screen, const BulletinInput& input);
+void writeLastCallersBulletin(ScreenFile& screen, const BulletinInput& input);
+
+// How many of the last callers the bulletin lists.
+std::size_t lastCallersShown();
 
 // The colours of the daily screens: titles in cyan, figures in bright cyan.
 inline constexpr const char* screenCyan = "\033[0;36m";

@@ -47,6 +47,12 @@ Report wideReport(const std::vector<int>& nodes, int days) {
     series.days.push_back(entry);
   }
   report.series.push_back(series);
+  // The last callers at their widest: the widest node number, a time of
+  // odd bytes, the longest speed the log gives, the fewest minutes.
+  for (int i = 0; i < 20; ++i)
+    report.lastCalls.push_back(LastCall{-32768, report.today, ClockTime{0, -34, -12},
+                                        std::string(190, 'W') + "\033[2J\x01", true, 999999999,
+                                        true, -32768});
   return report;
 }
 
@@ -147,6 +153,20 @@ TEST(Bulletins, CallersNamesAreCleanedAndCut) {
   EXPECT_NE(records.find("  by " + std::string(72, 'W') + "\xAF\r\n"), std::string::npos);
   EXPECT_NE(callers.find(" 2. " + std::string(13, 'W') + "\xAF "), std::string::npos)
       << readableBytes(callers);
+}
+
+// The widest last callers, byte for byte: every column keeps to its place,
+// and a name cut short ends in the mark.
+TEST(Bulletins, TheLastCallersAtTheirWidest) {
+  ScratchDir dir(false);
+  Report report = wideReport({-32768, 1}, 3);
+  report.lastCalls[1] = LastCall{1, report.today - 1, ClockTime{0, 5, 9}, "", false, 0, false, 0};
+  std::string bytes = written(BulletinKind::lastCallers, report, dir);
+  expectOneScreen(bytes);
+  expectGolden("bulletin_lastcallers_wide.ans", bytes);
+  report.lastCalls.clear();
+  EXPECT_NE(written(BulletinKind::lastCallers, report, dir).find(" No calls\r\n"),
+            std::string::npos);
 }
 
 }  // namespace

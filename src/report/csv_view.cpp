@@ -200,8 +200,22 @@ CsvTable newUsersCsv(const Report& report) {
   return table;
 }
 
+CsvTable lastCallersCsv(const Report& report) {
+  CsvTable table{{"date", "time", "node", "caller", "speed", "minutes"},
+                 {},
+                 {"node", "caller", "speed", "minutes"}};
+  for (const LastCall& call : report.lastCalls)
+    table.rows.push_back({isoDay(call.day), loginTimeText(call), std::to_string(call.node),
+                          shownText(call.name, TextForm::utf8),
+                          call.hasSpeed ? std::to_string(call.speed) : "",
+                          call.loggedOut ? std::to_string(call.minutes) : ""});
+  return table;
+}
+
 CsvTable viewTable(const Report& report, View view) {
   switch (view) {
+    case View::lastCallers:
+      return lastCallersCsv(report);
     case View::callers:
       return callersCsv(report);
     case View::hours:

@@ -177,6 +177,18 @@ Json newUsersView(const Series& series, DaySpan span) {
   return list;
 }
 
+Json lastCallersView(const Report& report) {
+  Json list = Json::array();
+  for (const LastCall& call : report.lastCalls)
+    list.push_back(Json{{"date", isoDay(call.day)},
+                        {"time", loginTimeText(call)},
+                        {"node", call.node},
+                        {"caller", shownText(call.name, TextForm::utf8)},
+                        {"speed", call.hasSpeed ? Json(call.speed) : Json(nullptr)},
+                        {"minutes", call.loggedOut ? Json(call.minutes) : Json(nullptr)}});
+  return list;
+}
+
 Json spanOf(DaySpan span) {
   return Json{{"begin", isoDay(span.first)}, {"end", isoDay(span.last)}};
 }
@@ -226,6 +238,8 @@ Json seriesView(const Report& report, const Series& series) {
       case View::newUsers:
         out["newUsers"] = Json{{"span", spanOf(span)}, {"newUsers", newUsersView(series, span)}};
         break;
+      case View::lastCallers:
+        break;  // once for the whole report, besides the series
     }
   }
   return out;
@@ -255,6 +269,8 @@ std::string jsonReport(const Report& report) {
   for (const Series& one : report.series)
     series.push_back(seriesView(report, one));
   document["series"] = series;
+  if (wants(report.options, View::lastCallers))
+    document["lastCallers"] = lastCallersView(report);
   // Names and paths may hold bytes that are no UTF-8: each becomes U+FFFD.
   return document.dump(2, ' ', false, Json::error_handler_t::replace) + "\n";
 }

@@ -82,6 +82,7 @@ DaySpan viewSpan(const Report& report, View view) {
     case View::top:
     case View::hours:
     case View::callers:
+    case View::lastCallers:
       break;
   }
   return report.range;

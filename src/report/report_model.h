@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "report/aggregate.h"
+#include "report/last_callers.h"
 #include "report/report_dates.h"
 #include "report/report_options.h"
 #include "report/series.h"
@@ -25,6 +26,9 @@ struct Report {
   // The names a left-out caller may stand under in a log: each as named
   // and, for one typed in UTF-8, in code page 437 too.
   std::vector<std::string> leftOutInLogs;
+  // The last callers across the nodes, newest first, as many as the
+  // --last-callers view or the bulletin shows; read only for them.
+  std::vector<LastCall> lastCalls;
 };
 
 // The span a view covers.

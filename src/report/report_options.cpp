@@ -25,6 +25,7 @@ const char reportHelpText[] =
     "  -H, --hours          calls and minutes by hour of the day, as bars\n"
     "      --callers N      the N top callers, by --by\n"
     "      --new-users      every new user (without --begin: the last 30 days)\n"
+    "      --last-callers N the last N callers of every node, newest first\n"
     "      --by KEY         what --top and --callers sort by and the bars show:\n"
     "                       minutes (the default), calls, logins, downloads,\n"
     "                       uploads, messages or new-users, in any case\n"
@@ -43,7 +44,8 @@ const char reportHelpText[] =
     "Pictures (files; with one, standard output stays empty unless a view or a\n"
     "form is asked for too):\n"
     "      --ansi DIR [VIEW[=NAME]...]  ANSI bulletins in DIR: hours, days,\n"
-    "                       callers, topdays and records (all when none is named)\n"
+    "                       callers, topdays, records and lastcallers (all when\n"
+    "                       none is named)\n"
     "      --html DIR       DIR/index.html, a web page of every node and the BBS\n"
     "      --report-config FILE  the nodes and callers left out, from FILE\n"
     "      --publish        write the bulletins and the page that the report's\n"
@@ -212,6 +214,8 @@ ParsedCommandLine parseReportCommandLine(int argc, const char* const* argv) {
   CLI::Option* callers =
       app.add_option("--callers", options.topCallers)->check(CLI::Range(1, 100000));
   app.add_flag("--new-users", flags.newUsers);
+  CLI::Option* lastCallers =
+      app.add_option("--last-callers", options.lastCallers)->check(CLI::Range(1, 100000));
   app.add_option("--by", by);
   app.add_option("--begin", options.begin);
   app.add_option("--end", options.end);
@@ -278,6 +282,7 @@ ParsedCommandLine parseReportCommandLine(int argc, const char* const* argv) {
   addView(options, flags.hours, View::hours);
   addView(options, callers->count() > 0, View::callers);
   addView(options, flags.newUsers, View::newUsers);
+  addView(options, lastCallers->count() > 0, View::lastCallers);
   options.viewsAsked = !options.views.empty() || json || csv || oneline;
   if (options.views.empty())
     options.views.push_back(View::summary);

@@ -9,7 +9,7 @@
 #include "report/bulletin_kinds.h"
 
 // The views, in the order a report shows them.
-enum class View { summary, days, months, years, top, hours, callers, newUsers };
+enum class View { summary, days, months, years, top, hours, callers, newUsers, lastCallers };
 
 enum class Format { table, json, csv, oneline };
 
@@ -39,6 +39,7 @@ struct ReportOptions {
   std::vector<View> views;  // in the order above; the summary when none is asked for
   int topDays = 10;
   int topCallers = 10;
+  int lastCallers = 10;  // --last-callers
   SortKey by = SortKey::minutes;
   std::string begin;  // as given; empty when not
   std::string end;

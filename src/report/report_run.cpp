@@ -5,8 +5,10 @@
 #include <utility>
 
 #include "core/version.h"
+#include "driver/diagnostics.h"
 #include "driver/exit_codes.h"
 #include "report/alerts.h"
+#include "report/bulletins.h"
 #include "report/code_page_437.h"
 #include "report/csv_view.h"
 #include "report/exclude_file.h"
@@ -72,6 +74,42 @@ void buildSeries(Report& report) {
   }
   if (report.series.size() > 1)
     report.series.push_back(wholeBbsSeries(report.series));
+}
+
+// Whether the run writes the bulletin of `kind`.
+bool writesBulletin(const ReportOptions& options, BulletinKind kind) {
+  if (options.ansiDir.empty())
+    return false;
+  if (options.bulletins.empty())
+    return true;
+  return std::any_of(options.bulletins.begin(), options.bulletins.end(),
+                     [&](const BulletinChoice& choice) { return choice.kind == kind; });
+}
+
+// The last callers, when a view or the bulletin shows them: up to today,
+// or to the day --end gives.
+int findLastCalls(Report& report, Console& console) {
+  const ReportOptions& options = report.options;
+  std::size_t count = 0;
+  if (wants(options, View::lastCallers))
+    count = static_cast<std::size_t>(options.lastCallers);
+  if (writesBulletin(options, BulletinKind::lastCallers))
+    count = std::max(count, lastCallersShown());
+  if (count == 0)
+    return exitCode::done;
+  int lastDay = options.end.empty() ? report.today : report.range.last;
+  std::vector<std::vector<LastCall>> lists;
+  for (const NodeSource& node : report.nodes) {
+    lists.emplace_back();
+    FileError error{};
+    if (!lastCallsOfLog(node.logPath, node.config.nodeNumber, count, lastDay, report.leftOutInLogs,
+                        lists.back(), error)) {
+      reportFileError(console, node.logPath.c_str(), FileRole::log, error);
+      return exitCode::cannotOpenInput;
+    }
+  }
+  report.lastCalls = newestFirst(lists, count);
+  return exitCode::done;
 }
 
 // The report for standard output; `error` set for columns that --fields
@@ -165,6 +203,9 @@ ReportResult runReport(int argc, const char* const* argv, const ReportEnvironmen
   if (!resolveSpans(report, error))
     return usageError(console, error);
   warnUnmatched(report, console);
+  code = findLastCalls(report, console);
+  if (code != exitCode::done)
+    return ReportResult{code, ""};
   const MonitorOptions& monitor = report.options.monitor;
   bool pictures = !report.options.ansiDir.empty() || !report.options.htmlDir.empty() ||
                   !monitor.metricsFile.empty();

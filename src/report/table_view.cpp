@@ -202,6 +202,22 @@ void newUsersView(Section& s, const Series& series) {
   writeTable(s, table);
 }
 
+// Once for the whole report: the calls of every node in one list.
+void lastCallersView(Section& s) {
+  s.out += s.output.style.colour ? "\033[1;36m" : "";
+  s.out += "Last " + number(s.report.options.lastCallers) + " callers, newest first";
+  s.out += s.output.style.colour ? "\033[0m\n" : "\n";
+  TextTable table{{"Date", "Time", "Node", "Caller", "Speed", "Minutes"},
+                  {false, false, true, false, true, true},
+                  {}};
+  for (const LastCall& call : s.report.lastCalls)
+    table.rows.push_back({isoDay(call.day), loginTimeText(call), number(call.node),
+                          shownName(call.name, s.output.text),
+                          call.hasSpeed ? number(call.speed) : "-",
+                          call.loggedOut ? number(call.minutes) : "-"});
+  writeTable(s, table);
+}
+
 void headerLines(Section& s) {
   const Report& report = s.report;
   for (const NodeSource& node : report.nodes) {
@@ -225,6 +241,10 @@ std::string tableReport(const Report& report, const TableOutput& output) {
   Section s{report, output, out};
   headerLines(s);
   for (View view : report.options.views) {
+    if (view == View::lastCallers) {
+      lastCallersView(s);
+      continue;
+    }
     for (const Series& series : report.series) {
       switch (view) {
         case View::summary:
@@ -244,6 +264,8 @@ std::string tableReport(const Report& report, const TableOutput& output) {
           break;
         case View::newUsers:
           newUsersView(s, series);
+          break;
+        case View::lastCallers:
           break;
       }
     }
