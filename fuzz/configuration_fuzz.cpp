@@ -1,7 +1,4 @@
 // Bytes as the configuration file.
-#include <unistd.h>
-
-#include <cstdio>
 #include <cstring>
 
 #include "driver/configuration.h"
@@ -25,12 +22,9 @@ void checkDirectory(const char* dir) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  int fd = memoryFile(data, size);
-  char path[64];
-  std::snprintf(path, sizeof path, "/proc/self/fd/%d", fd);
   Configuration config{};
-  require(readConfiguration(path, config) == ConfigStatus::ok, "a memory file reads");
-  close(fd);
+  require(readConfiguration(namedFile(data, size), config) == ConfigStatus::ok,
+          "a configuration file reads");
   checkDirectory(config.outputDir);
   checkDirectory(config.logDir);
   checkText(config.logFileName);
