@@ -55,9 +55,11 @@ cat "$big_log" > /dev/null
 cat "$big_log" > /dev/null
 
 # Deleting the history before each run makes every run do the whole job,
-# the history update included; the backfill then enters every day.
+# the history update included; the backfill then enters every day.  The
+# top-days screen goes too: a new history beside one that lists days is
+# refused as a run from the wrong directory.
 hyperfine --warmup 2 --runs 10 \
-  --prepare "rm -f '$bench/BIG/TOPDAY01.KEL'" \
+  --prepare "rm -f '$bench/BIG/TOPDAY01.KEL' '$bench/BIG/TOPDAYS.ANS'" \
   --export-json "$bench/hyperfine.json" \
   --command-name kelbro "cd '$bench/BIG' && '$kelbro' > /dev/null" \
   --command-name kelbro-backfill "cd '$bench/BIG' && '$backfill' > /dev/null" \
