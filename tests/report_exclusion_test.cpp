@@ -285,6 +285,9 @@ TEST(Exclusion, ANameThatMatchesNobodyInTheRangeIsTold) {
 // Every form says who was left out, a name typed in UTF-8 shown as a name
 // of the log's is.
 TEST(Exclusion, EveryFormNamesTheCallersLeftOut) {
+#if defined(_WIN32)
+  GTEST_SKIP() << "Python's parsers, which read the outputs back, are the build machine's";
+#endif
   ScratchDir dir;
   writeFile("KELBRO.CFG", config);
   writeFile("NODE.LOG",
