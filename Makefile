@@ -46,13 +46,14 @@ fuzz-smoke:
 
 # The Debian package (kelbro_1.5_<arch>.deb in the build directory), built
 # by dpkg-buildpackage and debhelper from debian/ on a copy of the tree, and
-# the README's pictures of the demo's two screens (docs/*.png, with ansilove).
+# the README's pictures (docs/*.png) of a demo run's screens and bulletins
+# (with ansilove) and its web page (with chromium).
 .PHONY: deb screenshots
 deb:
 	sh packaging/build-deb.sh $(BUILD)
 
-screenshots: demo
-	sh tools/screenshots.sh
+screenshots: build
+	sh tools/screenshots.sh $(BUILD)
 
 # Cross builds, each in a build directory of its own, with Debian's cross
 # compilers.  64-bit ARM Linux (g++-aarch64-linux-gnu): static programs in

@@ -9,18 +9,30 @@
 #
 # The log is made afresh on every run, with yesterday as its last day; the
 # history file stays, so a second run on the same day enters no day.
+#
+# make screenshots runs it in a folder of its own (DEMO_DIR), on a log of
+# DEMO_DAYS whole days (long enough for the page's chart of the years)
+# instead of 4 MiB, with the caller DEMO_EXCLUDE left out of the report,
+# as sysops leave themselves out.
 set -u
 
 root=$(cd "$(dirname "$0")/.." && pwd)
 caller=demo
 . "$root/tools/programs.sh"
 
-demo=$root/demo
+demo=${DEMO_DIR:-$root/demo}
 mkdir -p "$demo/logs" "$demo/screens" || exit 2
 
 yesterday=$(date -d yesterday +%F)
-echo "demo: generating a 4 MiB sample log whose last day is $yesterday"
-"$loggen" --seed 1 --size 4M --last-day "$yesterday" --output "$demo/logs/NODE1.LOG" || exit 2
+if [ -n "${DEMO_DAYS:-}" ]; then
+  span="--days $DEMO_DAYS"
+  echo "demo: generating a sample log of $DEMO_DAYS days whose last day is $yesterday"
+else
+  span="--size 4M"
+  echo "demo: generating a 4 MiB sample log whose last day is $yesterday"
+fi
+# shellcheck disable=SC2086  # the option and its value, two words
+"$loggen" --seed 1 $span --last-day "$yesterday" --output "$demo/logs/NODE1.LOG" || exit 2
 
 # Nine lines by position; whatever follows a value on its line is a remark.
 cat > "$demo/KELBRO.CFG" <<'EOF'
@@ -78,18 +90,25 @@ echo
 echo "demo: kelbro exited with code $code"
 [ $code -eq 0 ] || exit $code
 
+# The report's own options from here on: the caller left out, if any.
+if [ -n "${DEMO_EXCLUDE:-}" ]; then
+  set -- --exclude "$DEMO_EXCLUDE"
+else
+  set --
+fi
+
 echo
-echo "demo: running kelbro-report in $demo"
+echo "demo: running kelbro-report${*:+ $*} in $demo"
 echo
-(cd "$demo" && "$report")
+(cd "$demo" && "$report" "$@")
 code=$?
 echo "demo: kelbro-report exited with code $code"
 [ $code -eq 0 ] || exit $code
 
 echo
-echo "demo: running kelbro-report --ansi bulletins --html web in $demo"
+echo "demo: running kelbro-report${*:+ $*} --ansi bulletins --html web in $demo"
 mkdir -p "$demo/bulletins" "$demo/web" || exit 2
-(cd "$demo" && "$report" --ansi bulletins --html web)
+(cd "$demo" && "$report" "$@" --ansi bulletins --html web)
 code=$?
 echo "demo: ---- bulletins/HOURS.ANS ----"
 sed "s/$escape\[2J//g" "$demo/bulletins/HOURS.ANS" > "$demo/shown.tmp" && show "$demo/shown.tmp"

@@ -1,38 +1,39 @@
 #!/bin/sh
-# make screenshots: renders the demo's two screen files and its bulletin of
-# usage by hour to PNG with ansilove (the code page 437 font of an 80x25
-# text screen), and its web page with headless chromium at a phone's and a
-# desktop's width, for the README.
-# Usage: sh tools/screenshots.sh [DEMO_DIR] [OUTPUT_DIR]   (demo and docs)
-#
-# Run `make demo` first (make screenshots does): the pictures show exactly
-# the files that run wrote.
+# make screenshots: the README's pictures, from a run of tools/demo.sh of
+# its own in demo/screenshots (made afresh): a log of a little over two
+# years, so that the web page has its chart of the years, and one caller
+# left out of the report, as sysops leave themselves out, so that the page
+# and the bulletins say so.  The daily run's two screens and every bulletin
+# the report writes (whatever .ANS files it wrote, so a new kind shows up
+# by itself) go to PNG with ansilove (the code page 437 font of an 80x25
+# text screen); the web page, whole, with headless chromium, light at a
+# desktop's width and dark at a phone's.
+# Usage: sh tools/screenshots.sh [BUILD_DIR] [OUTPUT_DIR]   (build and docs)
 set -eu
 
 root=$(cd "$(dirname "$0")/.." && pwd)
-demo=${1:-$root/demo}
+build=${1:-build}
 out=${2:-$root/docs}
+run=$root/demo/screenshots
+# A caller that every long sample log has (its names come from short lists
+# of first and last names), left out as if he were its sysop.
+sysop="Dave Mueller"
 
 sh "$root/tools/install-packages.sh" "$root/.ci/packages" screenshots
-fi
-
-config=$demo/KELBRO.CFG
-if [ ! -f "$config" ]; then
-  echo "screenshots: $config is missing; run make demo first" >&2
+rm -rf "$run"
+mkdir -p "$run"
+DEMO_DIR=$run DEMO_DAYS=800 DEMO_EXCLUDE=$sysop sh "$root/tools/demo.sh" "$build" >"$run/demo.txt" 2>&1 ||
+  {
+    cat "$run/demo.txt" >&2
+    echo "screenshots: the demo run failed" >&2
+    exit 1
+  }
+if grep -q 'to leave out$' "$run/demo.txt"; then
+  echo "screenshots: the sample log has no caller $sysop" >&2
   exit 1
 fi
-# The screens' places come from the demo's own configuration: first word of
-# line 2 (the directory) and of lines 5 and 6 (the two names).
-word() { sed -n "$1p" "$config" | tr -d '\r' | awk '{ print $1 }' | tr '\\' '/'; }
-dir=$(word 2)
-case $dir in
-  "" | */) ;;
-  *) dir=$dir/ ;;
-esac
-case $dir in
-  /*) ;;
-  *) dir=$demo/$dir ;;
-esac
+grep -q "Left out: $sysop" "$run/web/index.html" ||
+  { echo "screenshots: the page does not name $sysop as left out" >&2; exit 1; }
 
 mkdir -p "$out"
 render() {
@@ -43,14 +44,18 @@ render() {
   ansilove -q -f 80x25 -t ans -o "$2" "$1" >/dev/null
   echo "screenshots: $2"
 }
-render "$dir$(word 5)" "$out/daily-screen.png"
-render "$dir$(word 6)" "$out/top-days-screen.png"
-render "$demo/bulletins/HOURS.ANS" "$out/bulletin-hours.png"
+render "$run/screens/DAILY.ANS" "$out/daily-screen.png"
+render "$run/screens/TOPDAYS.ANS" "$out/top-days-screen.png"
+# Each bulletin by its file's name: HOURS.ANS as bulletin-hours.png.
+for bulletin in "$run"/bulletins/*.ANS; do
+  name=$(basename "$bulletin" .ANS | tr '[:upper:]' '[:lower:]')
+  render "$bulletin" "$out/bulletin-$name.png"
+done
 
 # The web page, light on a desktop and dark on a phone; the browser check
 # takes all four and checks each.
-shots=$demo/shots
-sh "$root/tools/page-shots.sh" "$demo/web/index.html" "$shots"
+shots=$run/shots
+sh "$root/tools/page-shots.sh" --full "$run/web/index.html" "$shots"
 cp "$shots/page-desktop-light.png" "$out/web-page-desktop.png"
 cp "$shots/page-phone-dark.png" "$out/web-page-phone-dark.png"
 echo "screenshots: $out/web-page-desktop.png $out/web-page-phone-dark.png"
