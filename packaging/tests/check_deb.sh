@@ -69,6 +69,10 @@ expected=$({
     /usr/share/doc/kelbro/copyright \
     /usr/share/doc/kelbro/kelbro.cfg.example \
     /usr/share/doc/kelbro/report.conf.example
+  # The bash completion, under each program's name.
+  for program in $(programs); do
+    echo "/usr/share/bash-completion/completions/$program"
+  done
 } | LC_ALL=C sort)
 actual=$(dpkg-deb --fsys-tarfile "$deb" | tar -tf - | sed -n 's|^\./\(.*[^/]\)$|/\1|p' | LC_ALL=C sort)
 if [ "$actual" != "$expected" ]; then
@@ -78,6 +82,11 @@ fi
 
 root=$scratch/root
 dpkg-deb -x "$deb" "$root"
+completions=$root/usr/share/bash-completion/completions
+for program in $(programs); do
+  cmp -s "$completions/$program" "$packaging/completion/kelbro" ||
+    fail "the package's completion for $program is not packaging/completion/kelbro"
+done
 doc=$root/usr/share/doc/kelbro
 gzip -dc "$doc/changelog.gz" | head -n 1 | grep -q "^kelbro ($version) " ||
   fail "changelog.gz does not begin with version $version"
