@@ -14,6 +14,7 @@
 #include "log/scan_threads.h"
 #include "platform/console.h"
 #include "platform/file_system.h"
+#include "platform/heap_reuse.h"
 #include "report/node_source.h"
 #include "report/report_conf.h"
 #include "report/report_run.h"
@@ -23,6 +24,7 @@ int main(int argc, char** argv) {
   // written, and a diagnostic that finds standard error closed leaves the
   // run to finish its files.
   ignoreClosedConsole();
+  keepFreedMemoryForReuse();
   Console console = standardOutputConsole("kelbro-report");
   warnAboutIgnoredSetting(console, ignoredScanMethodSetting());
   warnAboutIgnoredSetting(console, ignoredScanThreadsSetting());

@@ -1,0 +1,4 @@
+#include "platform/heap_reuse.h"
+
+// The Windows heap keeps freed blocks for reuse by itself.
+void keepFreedMemoryForReuse() {}
