@@ -10,11 +10,11 @@
 #include <cstring>
 #include <string>
 
+#include "figures/all_days_figures_scanner.h"
+#include "figures/parts_scan.h"
 #include "fuzz_support.h"
-#include "log/all_days_figures_scanner.h"
 #include "log/date_text.h"
 #include "log/log_scanner.h"
-#include "log/parts_scan.h"
 #include "support/figure_differences.h"
 
 namespace {

@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "figures/figure_masks.h"
 #include "log/byte_masks.h"
-#include "log/figure_masks.h"
 #include "log/scan_widths.h"
 
 namespace {

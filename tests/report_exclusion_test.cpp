@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "core/calendar.h"
-#include "log/caller_name.h"
+#include "figures/caller_name.h"
 #include "log/date_text.h"
 #include "log/day_fields.h"
 #include "loggen/log_generator.h"

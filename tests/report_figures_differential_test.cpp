@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "log/all_days_figures_scanner.h"
+#include "figures/all_days_figures_scanner.h"
 #include "log/log_scanner.h"
 #include "support/differential_logs.h"
 #include "support/figure_model.h"

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "log/all_days_figures_scanner.h"
-#include "log/parts_scan.h"
+#include "figures/all_days_figures_scanner.h"
+#include "figures/parts_scan.h"
 #include "loggen/log_generator.h"
 #include "support/figure_differences.h"
 #include "support/memory_file.h"

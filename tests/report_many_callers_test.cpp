@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "log/all_days_figures_scanner.h"
-#include "log/parts_scan.h"
+#include "figures/all_days_figures_scanner.h"
+#include "figures/parts_scan.h"
 #include "report/aggregate.h"
 #include "report/series.h"
 #include "support/memory_file.h"

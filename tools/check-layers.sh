@@ -6,9 +6,16 @@
 # (kelbro-report sits on top: it reads the nodes' configurations as the
 # daily run does.)
 # A file may include its own folder and the folders below it, never one
-# above.  Tests beside the sources are held to the same rule, and may use
-# the test helpers of tests/support/ besides.  Prints every
-# include that goes up and exits 1 when there is one.
+# above.  figures, kelbro-report's scan of every figure, stands beside that
+# line: it uses the heap and threads, which the nightly programs may not,
+# so only report may include it, and it includes only log, core and
+# platform:
+#
+#   report -> figures -> log -> core -> platform
+#
+# Tests beside the sources are held to the same rule, and may use the test
+# helpers of tests/support/ besides.  Prints every include that breaks
+# these rules and exits 1 when there is one.
 #
 #   tools/check-layers.sh [SOURCE_DIR]
 set -eu
@@ -23,6 +30,9 @@ rank() {
     screens) echo 4 ;;
     driver) echo 5 ;;
     report) echo 6 ;;
+    # What figures itself may include: log and the layers below it.  Who may
+    # include figures is checked apart, below.
+    figures) echo 2 ;;
     *) echo "" ;;
   esac
 }
@@ -45,7 +55,15 @@ for file in src/*/*.h src/*/*.cpp; do
     theirs=$(rank "$included")
     # Tests may use the test helpers of tests/support/.
     case $included:$file in support:*_test.cpp) continue ;; esac
-    if [ -z "$theirs" ]; then
+    if [ "$included" = figures ]; then
+      case $layer in
+        figures | report) ;;
+        *)
+          echo "check-layers: $file ($layer) includes from figures/, which only report may" >&2
+          bad=$((bad + 1))
+          ;;
+      esac
+    elif [ -z "$theirs" ]; then
       echo "check-layers: $file includes from $included/, which is no layer" >&2
       bad=$((bad + 1))
     elif [ "$theirs" -gt "$own" ]; then

@@ -2,7 +2,7 @@
 
 #include <unordered_set>
 
-#include "log/caller_name.h"
+#include "figures/caller_name.h"
 #include "report/code_page_437.h"
 
 namespace {

@@ -6,8 +6,8 @@
 #include <memory>
 
 #include "core/calendar.h"
-#include "log/caller_name.h"
-#include "log/connect_line.h"
+#include "figures/caller_name.h"
+#include "figures/connect_line.h"
 #include "log/date_text.h"
 #include "log/log_format.h"
 #include "platform/dos_text_reader.h"

@@ -9,7 +9,7 @@
 #include "driver/node_paths.h"
 #include "driver/run_steps.h"
 #include "driver/warnings.h"
-#include "log/parts_scan.h"
+#include "figures/parts_scan.h"
 #include "platform/file_system.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "driver/configuration.h"
-#include "log/figure_blocks.h"
+#include "figures/figure_blocks.h"
 #include "platform/console.h"
 
 struct NodeSource {

@@ -10,8 +10,8 @@
 
 #include "core/calendar.h"
 #include "driver/setting_warnings.h"
+#include "figures/scan_threads.h"
 #include "log/scan_method.h"
-#include "log/scan_threads.h"
 #include "platform/console.h"
 #include "platform/file_system.h"
 #include "platform/heap_reuse.h"

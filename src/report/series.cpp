@@ -5,7 +5,7 @@
 #include <string_view>
 #include <unordered_set>
 
-#include "log/caller_name.h"
+#include "figures/caller_name.h"
 #include "log/session_time.h"
 
 std::uint32_t callerNumber(CallerBook& book, const std::string& name) {

@@ -10,7 +10,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "log/day_figures.h"
+#include "figures/day_figures.h"
 #include "report/node_source.h"
 #include "report/report_dates.h"
 

@@ -9,7 +9,7 @@
 #include <cerrno>
 
 #include "fault_injection.h"
-#include "log/parts_scan.h"
+#include "figures/parts_scan.h"
 #include "loggen/log_generator.h"
 #include "platform/file_system.h"
 #include "support/scratch_dir.h"

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "log/figure_blocks.h"
+#include "figures/figure_blocks.h"
 
 // One line per figure that differs; empty when the two agree in every
 // figure of every day and in the list of callers.

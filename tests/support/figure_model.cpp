@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "log/day_values.h"
+#include "figures/day_values.h"
 #include "log/session_time.h"
 
 namespace {

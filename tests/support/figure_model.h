@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "log/day_figures.h"
+#include "figures/day_figures.h"
 
 struct ModelCaller {
   std::int64_t calls = 0, minutes = 0, downloads = 0, uploads = 0, messages = 0, doors = 0,

@@ -8,7 +8,7 @@
 #include <cstring>
 
 #include "core/calendar.h"
-#include "log/all_days_figures_scanner.h"
+#include "figures/all_days_figures_scanner.h"
 #include "log/all_days_scanner.h"
 #include "log/date_text.h"
 #include "log/log_scanner.h"

@@ -2,8 +2,8 @@
 // kelbro-report needs it.
 #pragma once
 
+#include "figures/figure_blocks.h"
 #include "log/all_days_scanner.h"
-#include "log/figure_blocks.h"
 #include "log/scan_method.h"
 
 // A stretch of the log from file offset `begin` (0, or the start of a line

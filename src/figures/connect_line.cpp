@@ -1,4 +1,4 @@
-#include "log/connect_line.h"
+#include "figures/connect_line.h"
 
 #include <cstring>
 

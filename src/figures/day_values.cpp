@@ -1,4 +1,4 @@
-#include "log/day_values.h"
+#include "figures/day_values.h"
 
 #include "log/day_fields.h"
 

@@ -1,4 +1,4 @@
-#include "log/day_figures.h"
+#include "figures/day_figures.h"
 
 #include "log/log_format.h"
 

@@ -1,13 +1,13 @@
-#include "log/parts_scan.h"
+#include "figures/parts_scan.h"
 
 #include <atomic>
 #include <cerrno>
 #include <memory>
 #include <vector>
 
-#include "log/figure_parts.h"
-#include "log/part_starts.h"
-#include "log/scan_threads.h"
+#include "figures/figure_parts.h"
+#include "figures/part_starts.h"
+#include "figures/scan_threads.h"
 #include "platform/file_system.h"
 
 // A C++ library built without threads (MinGW's win32 thread model; the

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "figures/day_values.h"
 #include "log/day_statistics.h"
-#include "log/day_values.h"
 #include "log/session_time.h"
 
 constexpr int hoursPerDay = 24;

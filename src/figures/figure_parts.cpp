@@ -1,10 +1,10 @@
-#include "log/figure_parts.h"
+#include "figures/figure_parts.h"
 
 #include <algorithm>
 
 #include "core/calendar.h"
-#include "log/caller_name.h"
-#include "log/figure_sums.h"
+#include "figures/caller_name.h"
+#include "figures/figure_sums.h"
 
 namespace {
 

@@ -1,15 +1,15 @@
-#include "log/figure_blocks.h"
+#include "figures/figure_blocks.h"
 
 #include <algorithm>
 #include <cstring>
 
 #include "core/calendar.h"
-#include "log/caller_name.h"
+#include "figures/caller_name.h"
+#include "figures/figure_sums.h"
+#include "figures/message_line.h"
 #include "log/date_text.h"
 #include "log/event_rows.h"
-#include "log/figure_sums.h"
 #include "log/log_format.h"
-#include "log/message_line.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 // exactly what one scan of the whole log gives.
 #pragma once
 
-#include "log/all_days_figures_scanner.h"
+#include "figures/all_days_figures_scanner.h"
 
 // How the log is shared: a part begins at the first line of dashes at or
 // after each multiple of `partBytes` (up to the next one); `threads` scan

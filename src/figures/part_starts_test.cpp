@@ -1,4 +1,4 @@
-#include "log/part_starts.h"
+#include "figures/part_starts.h"
 
 #include <gtest/gtest.h>
 

@@ -23,7 +23,7 @@
 #include <unordered_set>
 #include <vector>
 
-#include "log/figure_blocks.h"
+#include "figures/figure_blocks.h"
 
 struct FigureJoin {
   FigureOptions options;

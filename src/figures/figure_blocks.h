@@ -27,11 +27,11 @@
 #include <unordered_set>
 #include <vector>
 
-#include "log/connect_line.h"
-#include "log/day_figures.h"
-#include "log/figure_sums.h"
-#include "log/message_line.h"
-#include "log/read_kinds.h"
+#include "figures/connect_line.h"
+#include "figures/day_figures.h"
+#include "figures/figure_sums.h"
+#include "figures/message_line.h"
+#include "figures/read_kinds.h"
 #include "platform/dos_text_reader.h"
 
 // Callers whose sessions the report's own figures leave out (the sysop,

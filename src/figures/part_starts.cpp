@@ -1,10 +1,10 @@
-#include "log/part_starts.h"
+#include "figures/part_starts.h"
 
 #include <cstring>
 #include <vector>
 
+#include "figures/read_kinds.h"
 #include "log/log_format.h"
-#include "log/read_kinds.h"
 #include "platform/file_system.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "log/scan_threads.h"
+#include "figures/scan_threads.h"
 
 #include <gtest/gtest.h>
 

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "log/day_figures.h"
+#include "figures/day_figures.h"
 #include "log/session_time.h"
 
 // `total` plus `n`, held in 32 bits.

@@ -1,4 +1,4 @@
-#include "log/message_line.h"
+#include "figures/message_line.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "log/caller_name.h"
+#include "figures/caller_name.h"
 
 #include "log/log_format.h"
 

@@ -1,9 +1,9 @@
-#include "log/figure_sums.h"
+#include "figures/figure_sums.h"
 
 #include <algorithm>
 
+#include "figures/day_values.h"
 #include "log/day_statistics.h"
-#include "log/day_values.h"
 
 void addCount(std::int32_t& total, std::int64_t n) {
   total = static_cast<std::int32_t>(std::clamp<std::int64_t>(total + n, INT32_MIN, INT32_MAX));

@@ -1,10 +1,10 @@
-#include "log/all_days_figures_scanner.h"
+#include "figures/all_days_figures_scanner.h"
 
 #include <memory>
 
-#include "log/figure_masks.h"
+#include "figures/figure_masks.h"
+#include "figures/read_kinds.h"
 #include "log/line_starts.h"
-#include "log/read_kinds.h"
 #include "log/scan_widths.h"
 #include "platform/dos_text_reader.h"
 
