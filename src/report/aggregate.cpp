@@ -110,6 +110,10 @@ std::vector<PeriodFigures> dayRows(const Series& series, DaySpan span) {
   return rows;
 }
 
+std::vector<PeriodFigures> weekRows(const Series& series, DaySpan span) {
+  return rowsOf(series, span, weekOf, isoWeek);
+}
+
 std::vector<PeriodFigures> monthRows(const Series& series, DaySpan span) {
   return rowsOf(series, span, monthOf, isoMonth);
 }

@@ -34,6 +34,7 @@ std::optional<std::int64_t> busyShare(const Series& series, const PeriodFigures&
 
 // A row for each day, month or year that `span` touches, each cut to `span`.
 std::vector<PeriodFigures> dayRows(const Series& series, DaySpan span);
+std::vector<PeriodFigures> weekRows(const Series& series, DaySpan span);
 std::vector<PeriodFigures> monthRows(const Series& series, DaySpan span);
 std::vector<PeriodFigures> yearRows(const Series& series, DaySpan span);
 

@@ -97,6 +97,8 @@ std::vector<PeriodFigures> periodRows(const Report& report, const Series& series
   switch (view) {
     case View::days:
       return dayRows(series, span);
+    case View::weeks:
+      return weekRows(series, span);
     case View::months:
       return monthRows(series, span);
     case View::years:
@@ -126,6 +128,8 @@ const char* firstColumn(View view) {
     case View::days:
     case View::top:
       return "day";
+    case View::weeks:
+      return "week";
     case View::months:
       return "month";
     case View::years:
@@ -224,6 +228,7 @@ CsvTable viewTable(const Report& report, View view) {
       return newUsersCsv(report);
     case View::summary:
     case View::days:
+    case View::weeks:
     case View::months:
     case View::years:
     case View::top:

@@ -210,6 +210,10 @@ Json seriesView(const Report& report, const Series& series) {
         out["days"] = Json{{"span", spanOf(span)},
                            {"days", periodList(report, series, dayRows(series, span), true)}};
         break;
+      case View::weeks:
+        out["weeks"] = Json{{"span", spanOf(span)},
+                            {"weeks", periodList(report, series, weekRows(series, span), false)}};
+        break;
       case View::months:
         out["months"] =
             Json{{"span", spanOf(span)},

@@ -89,6 +89,12 @@ DaySpan monthOf(int day) {
   return DaySpan{first, first + lastDayOfMonth(date.month, date.year) - 1};
 }
 
+// Day 0, 1st January 1900, was a Monday.
+DaySpan weekOf(int day) {
+  int monday = day - day % 7;
+  return DaySpan{monday, monday + 6};
+}
+
 DaySpan yearOf(int day) {
   CalendarDate date = dateOfDayNumber(day);
   int first = dayNumber(CalendarDate{1, 1, date.year});
@@ -105,3 +111,14 @@ std::string isoDay(int day) {
 std::string isoMonth(int day) { return isoDay(day).substr(0, 7); }
 
 std::string isoYear(int day) { return isoDay(day).substr(0, 4); }
+
+std::string isoWeek(int day) {
+  int thursday = weekOf(day).first + 3;
+  // Past the calendar's last day the Thursday lies early in 2156.
+  if (thursday >= calendarDayCount)
+    return "2156-W01";
+  int week = (thursday - yearOf(thursday).first) / 7 + 1;
+  char text[16];
+  std::snprintf(text, sizeof text, "%s-W%02d", isoYear(thursday).c_str(), week);
+  return text;
+}

@@ -27,8 +27,13 @@ bool readDateArgument(const std::string& text, int today, DaySpan& span);
 // The month and the year that hold `day`.
 DaySpan monthOf(int day);
 DaySpan yearOf(int day);
+// The ISO week that holds `day`: Monday to Sunday.
+DaySpan weekOf(int day);
 
 // "2026-12-19", "2026-12" and "2026".
 std::string isoDay(int day);
 std::string isoMonth(int day);
 std::string isoYear(int day);
+// "2026-W53": the ISO week of `day`, in the year that holds its Thursday,
+// which may be the year before or after the day's own.
+std::string isoWeek(int day);

@@ -70,4 +70,32 @@ TEST(ReportDates, MonthsAndYearsEndWhereTheCalendarSays) {
   EXPECT_EQ(isoYear(day(1901, 1, 2)), "1901");
 }
 
+// ISO weeks run Monday to Sunday and belong to the year of their Thursday:
+// the days around a year's end may be in a week of the year before or after.
+TEST(ReportDates, WeeksAreIsoWeeksAcrossTheYearsEnds) {
+  struct Case {
+    int day;
+    int monday;
+    const char* week;
+  };
+  const Case cases[] = {
+      {day(2026, 12, 31), day(2026, 12, 28), "2026-W53"},  // a year of 53 weeks
+      {day(2027, 1, 3), day(2026, 12, 28), "2026-W53"},    // its Sunday, in the next year
+      {day(2027, 1, 4), day(2027, 1, 4), "2027-W01"},
+      {day(2024, 12, 30), day(2024, 12, 30), "2025-W01"},  // the next year's first week
+      {day(2021, 1, 3), day(2020, 12, 28), "2020-W53"},
+      {day(2021, 1, 4), day(2021, 1, 4), "2021-W01"},
+      {day(2027, 12, 31), day(2027, 12, 27), "2027-W52"},  // a year of 52 weeks
+      {day(2000, 2, 29), day(2000, 2, 28), "2000-W09"},
+      {day(1900, 1, 1), day(1900, 1, 1), "1900-W01"},  // the calendar's first day, a Monday
+      {day(2155, 12, 31), day(2155, 12, 29), "2156-W01"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(isoDay(c.day));
+    EXPECT_EQ(weekOf(c.day).first, c.monday);
+    EXPECT_EQ(weekOf(c.day).last, c.monday + 6);
+    EXPECT_EQ(isoWeek(c.day), c.week);
+  }
+}
+
 }  // namespace

@@ -60,6 +60,10 @@ bool resolveSpans(Report& report, std::string& error) {
   int last = report.range.last;
   report.daysSpan = beginGiven ? report.range : lastDays(first, last, 30);
   report.newUsersSpan = report.daysSpan;
+  // Twelve weeks: from the Monday eleven weeks before the last day's.
+  int weekStart = std::max(weekOf(last).first - 11 * 7, 0);
+  report.weeksSpan =
+      beginGiven ? report.range : DaySpan{weekStart > first ? weekStart : first, last};
   // Twelve months: from the first day of the month eleven months back.
   int monthStart = monthOf(last).first;
   for (int i = 0; i < 11 && monthStart > 0; ++i)
@@ -73,6 +77,8 @@ DaySpan viewSpan(const Report& report, View view) {
   switch (view) {
     case View::days:
       return report.daysSpan;
+    case View::weeks:
+      return report.weeksSpan;
     case View::months:
       return report.monthsSpan;
     case View::newUsers:

@@ -17,6 +17,7 @@ struct Report {
   DaySpan range;  // --begin to --end, at most yesterday (today with --end today)
   // The spans of the views that show only recent days unless told a begin.
   DaySpan daysSpan;
+  DaySpan weeksSpan;
   DaySpan monthsSpan;
   DaySpan newUsersSpan;
   std::vector<NodeSource> nodes;  // in the order of the command line

@@ -19,6 +19,8 @@ const char reportHelpText[] =
     "\n"
     "Views (the summary when none is given):\n"
     "  -d, --days           a row a day (without --begin: the last 30 days)\n"
+    "  -w, --weeks          a row an ISO week, Monday to Sunday (without --begin:\n"
+    "                       the last 12 weeks)\n"
     "  -m, --months         a row a month (without --begin: the last 12 months)\n"
     "  -y, --years          a row a year\n"
     "  -t, --top N          the N busiest days, by --by\n"
@@ -94,6 +96,7 @@ namespace {
 // The flags that ask for a view, in the order a report shows them.
 struct ViewFlags {
   bool days = false;
+  bool weeks = false;
   bool months = false;
   bool years = false;
   bool hours = false;
@@ -207,6 +210,7 @@ ParsedCommandLine parseReportCommandLine(int argc, const char* const* argv) {
   app.add_flag("-h,--help", help);
   app.add_flag("-V,--version", version);
   app.add_flag("-d,--days", flags.days);
+  app.add_flag("-w,--weeks", flags.weeks);
   app.add_flag("-m,--months", flags.months);
   app.add_flag("-y,--years", flags.years);
   CLI::Option* top = app.add_option("-t,--top", options.topDays)->check(CLI::Range(1, 100000));
@@ -276,6 +280,7 @@ ParsedCommandLine parseReportCommandLine(int argc, const char* const* argv) {
   }
   options.nodeGiven = node->count() > 0;
   addView(options, flags.days, View::days);
+  addView(options, flags.weeks, View::weeks);
   addView(options, flags.months, View::months);
   addView(options, flags.years, View::years);
   addView(options, top->count() > 0, View::top);

@@ -9,7 +9,7 @@
 #include "report/bulletin_kinds.h"
 
 // The views, in the order a report shows them.
-enum class View { summary, days, months, years, top, hours, callers, newUsers, lastCallers };
+enum class View { summary, days, weeks, months, years, top, hours, callers, newUsers, lastCallers };
 
 enum class Format { table, json, csv, oneline };
 

@@ -19,8 +19,8 @@ ParsedCommandLine parse(const std::string& line) {
 }
 
 std::string viewsOf(const ReportOptions& options) {
-  const char* names[] = {"summary", "days",  "months",  "years",
-                         "top",     "hours", "callers", "newUsers"};
+  const char* names[] = {"summary", "days",  "weeks",   "months",   "years",
+                         "top",     "hours", "callers", "newUsers", "lastCallers"};
   std::string out;
   for (View view : options.views)
     out += std::string(out.empty() ? "" : ",") + names[static_cast<int>(view)];
@@ -38,6 +38,7 @@ TEST(ReportOptions, ViewsComeInTheReportsOrder) {
       {"--callers 5 -m -d", "days,months,callers"},
       {"-dmy", "days,months,years"},
       {"-t 3 -H --new-users", "top,hours,newUsers"},
+      {"--last-callers 3 -m -w --weeks -d", "days,weeks,months,lastCallers"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);

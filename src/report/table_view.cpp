@@ -127,6 +127,10 @@ void periodsView(Section& s, const Series& series, View view) {
   if (view == View::days) {
     rows = dayRows(series, span);
     what = "days";
+  } else if (view == View::weeks) {
+    rows = weekRows(series, span);
+    first = "Week";
+    what = "weeks";
   } else if (view == View::months) {
     rows = monthRows(series, span);
     first = "Month";
@@ -251,6 +255,7 @@ std::string tableReport(const Report& report, const TableOutput& output) {
           summaryView(s, series);
           break;
         case View::days:
+        case View::weeks:
         case View::months:
         case View::years:
         case View::top:
