@@ -54,6 +54,11 @@ echo "bench: warming the page cache"
 cat "$big_log" > /dev/null
 cat "$big_log" > /dev/null
 
+# The nightly run writes the bulletins and the web page, with the glibc
+# setting that packaging/systemd/kelbro-report.service gives it.
+service_tunables=$(sed -n 's/^Environment=GLIBC_TUNABLES=//p' "$root/packaging/systemd/kelbro-report.service")
+mkdir -p "$bench/BIG/bulletins" "$bench/BIG/web"
+
 # Deleting the history before each run makes every run do the whole job,
 # the history update included; the backfill then enters every day.  The
 # top-days screen goes too: a new history beside one that lists days is
@@ -65,7 +70,9 @@ hyperfine --warmup 2 --runs 10 \
   --command-name kelbro-backfill "cd '$bench/BIG' && '$backfill' > /dev/null" \
   --command-name "wc -l" "wc -l '$big_log' > /dev/null" \
   --command-name kelbro-report "cd '$bench/BIG' && '$report' > /dev/null" \
-  --command-name "kelbro-report --callers" "cd '$bench/BIG' && '$report' --callers 10 > /dev/null"
+  --command-name "kelbro-report --callers" "cd '$bench/BIG' && '$report' --callers 10 > /dev/null" \
+  --command-name "kelbro-report, nightly" \
+  "cd '$bench/BIG' && GLIBC_TUNABLES=$service_tunables '$report' --ansi bulletins --html web > /dev/null"
 
 # The n-th "mean" (or "min") in the export, in the order of the commands.
 figure() {
@@ -77,7 +84,10 @@ awk -v k="$(figure mean 1)" -v b="$(figure mean 2)" -v w="$(figure mean 3)" 'BEG
   printf "bench: kelbro-backfill %.3f s: %.2f times wc -l (target at most 1.5)\n", b, b / w
 }'
 awk -v r="$(figure mean 4)" -v c="$(figure mean 5)" -v w="$(figure mean 3)" 'BEGIN {
-  printf "bench: kelbro-report %.3f s, with its callers %.3f s: %.2f and %.2f times wc -l (target at most 2)\n", r, c, r / w, c / w
+  printf "bench: kelbro-report %.3f s, with its callers %.3f s: %.2f and %.2f times wc -l (target at most 1.2)\n", r, c, r / w, c / w
+}'
+awk -v n="$(figure mean 6)" -v w="$(figure mean 3)" 'BEGIN {
+  printf "bench: kelbro-report --ansi --html as the service runs it %.3f s: %.2f times wc -l (target at most 1.2; 1.5 on two cores)\n", n, n / w
 }'
 
 # Each scan alone with each search method; a method the processor lacks
