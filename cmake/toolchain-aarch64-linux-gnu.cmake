@@ -24,11 +24,10 @@ set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE BOTH)
 
-# The dynamically linked test programs take their loader and every library
-# from the cross compiler's root (the static programs need none): -L finds
-# the loader there, and the library path keeps it from taking the C
-# library of an arm64 package installed beside it (libc6:arm64, for the
-# .deb), which is of another build than that loader, and with which forked
-# children spin.
-set(CMAKE_CROSSCOMPILING_EMULATOR qemu-aarch64 -L ${KELBRO_CROSS_ROOT}
-                                  -E LD_LIBRARY_PATH=${KELBRO_CROSS_ROOT}/lib)
+# Every program of this build, the tests too, is linked statically, so that
+# qemu-aarch64 needs no root of the target's files (-L): with one, qemu looks
+# every absolute name up in that root first, and "/" itself is found there,
+# so a program that walks a path from "/" one folder at a time, as the file
+# layer does, would walk the cross compiler's root instead of the system's.
+set(CMAKE_EXE_LINKER_FLAGS_INIT -static)
+set(CMAKE_CROSSCOMPILING_EMULATOR qemu-aarch64)
