@@ -5,6 +5,7 @@
 #include "figures/figure_masks.h"
 #include "figures/read_kinds.h"
 #include "log/line_starts.h"
+#include "log/mask_bits.h"
 #include "log/scan_widths.h"
 #include "platform/dos_text_reader.h"
 
@@ -84,12 +85,6 @@ struct Walk {
   std::size_t troubleAt;  // ... at least up to this byte
 };
 
-std::uint64_t bitsBelow(unsigned k) {
-  return k >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << k) - 1;
-}
-
-unsigned lastBit(std::uint64_t bits) { return 63 - static_cast<unsigned>(__builtin_clzll(bits)); }
-
 // An ordinary line, as the walk hands it to the rules.
 struct Line {
   std::size_t length;           // of its read, the line end counted once
@@ -144,14 +139,14 @@ template <class Masks>
     ReadMasks masks = Masks::line(data + start);
     Line line;
     if (masks.lineFeeds != 0) {
-      unsigned lineFeed = static_cast<unsigned>(__builtin_ctzll(masks.lineFeeds));
+      unsigned lineFeed = lowestBit(masks.lineFeeds);
       std::uint64_t inLine = bitsBelow(lineFeed);
       // A carriage return right before the line feed is the CR LF line
       // end; any other, a byte 0 or a byte 26 makes the read differ.
       std::uint64_t endReturn = lineFeed > 0 ? std::uint64_t{1} << (lineFeed - 1) : 0;
       std::uint64_t odd = (masks.stops | (masks.returns & ~endReturn)) & inLine;
       if (odd != 0)
-        return Stop{start, After::trouble, start + static_cast<unsigned>(__builtin_ctzll(odd))};
+        return Stop{start, After::trouble, start + lowestBit(odd)};
       line.length = lineFeed + 1 - ((masks.returns & endReturn) != 0 ? 1 : 0);
       line.next = start + lineFeed + 1;
       line.enteredPlaces = masks.entered & inLine;
@@ -186,19 +181,19 @@ template <class Masks>
     if (masks.odd != 0 || masks.lineFeeds == 0)
       break;
     for (std::uint64_t dates = masks.dateLines; dates != 0; dates &= dates - 1) {
-      unsigned bit = static_cast<unsigned>(__builtin_ctzll(dates));
+      unsigned bit = lowestBit(dates);
       std::size_t connectEnd = step + bit;
       if (connectEnd == start - 1)
         continue;  // the read examined last, no CONNECT line
       std::uint64_t before = masks.lineFeeds & bitsBelow(bit);
-      std::size_t connectStart = (before != 0 ? step + lastBit(before) : lastLineFeed) + 1;
+      std::size_t connectStart = (before != 0 ? step + highestBit(before) : lastLineFeed) + 1;
       std::size_t length = rawReadLength(data, connectStart, connectEnd);
       if (readKind(data + connectStart, length) == connectRead) {
         resumeFigureReads(blocks, data + connectStart, length);
         return connectEnd + 1;
       }
     }
-    lastLineFeed = step + lastBit(masks.lineFeeds);
+    lastLineFeed = step + highestBit(masks.lineFeeds);
   }
   // The lines one by one from the one holding this step's first byte.
   std::size_t next = lastLineFeed + 1;

@@ -7,7 +7,6 @@
 #include "figures/caller_name.h"
 #include "figures/figure_sums.h"
 #include "figures/message_line.h"
-#include "log/date_text.h"
 #include "log/event_rows.h"
 #include "log/log_format.h"
 
@@ -331,7 +330,7 @@ void takeLogin(FigureBlocks& blocks, const char* text, std::size_t length) {
 void logoutShared(FigureBlocks& blocks, ClockTime logout) {
   int minutes = minutesBetween(blocks.groupLogin, logout);
   Stretch& stretch = lastStretch(blocks);
-  stretch.minutes = composeMinutes(stretch.minutes, MinuteSum{minutes, INT16_MIN, INT16_MAX});
+  stretch.minutes = composeMinutes(stretch.minutes, minutesAdded(minutes));
   if (leftOut(blocks, blocks.groupCaller))
     countIn(stretch.leftOut, onlineMinutesValue, minutes);
   if (!counted(blocks, blocks.groupCaller))
@@ -352,7 +351,7 @@ void logoutOwn(FigureBlocks& blocks, DayEntry& entry, ClockTime logout) {
     return;
   }
   int minutes = minutesBetween(entry.loginTime, logout);
-  entry.minutes = composeMinutes(entry.minutes, MinuteSum{minutes, INT16_MIN, INT16_MAX});
+  entry.minutes = composeMinutes(entry.minutes, minutesAdded(minutes));
   if (leftOut(blocks, entry.caller))
     addCount(entry.figures.leftOutValues[onlineMinutesValue], minutes);
   addOwnSession(entry.figures, entry.callerPlaces, entry.loginTime, logout,
@@ -408,23 +407,6 @@ void countEvents(FigureBlocks& blocks, const char* text, std::size_t length, Rea
 }
 
 // ---- opening and closing ----
-
-// The day whose date text begins at the event column, or -1.
-int dayOfDateLine(FigureBlocks& blocks, const char* text, std::size_t length) {
-  const char* date = text + eventColumn;
-  std::size_t rest = length - eventColumn;
-  const std::string& last = blocks.lastDateText;
-  if (!last.empty() && rest >= last.size() && std::memcmp(date, last.data(), last.size()) == 0)
-    return blocks.lastDateDay;
-  CalendarDate found;
-  if (!readDateText(date, rest, found))
-    return -1;
-  char formatted[dateTextSize];
-  formatDateText(found, formatted);
-  blocks.lastDateText = formatted;
-  blocks.lastDateDay = dayNumber(found);
-  return blocks.lastDateDay;
-}
 
 int entryIndexFor(FigureBlocks& blocks, int day) {
   std::int32_t& index = blocks.entryOfDay[static_cast<std::size_t>(day)];
@@ -663,7 +645,7 @@ void initFigureBlocks(FigureBlocks& blocks, const FigureOptions& options) {
   look.connectAt[0] = look.connectAt[1] = noRead;
   look.remoteAt[0] = look.remoteAt[1] = noRead;
   look.previous = "";
-  blocks.lastDateDay = -1;
+  forgetDateLines(blocks.dateLines);
   refreshHot(blocks);
 }
 
@@ -703,7 +685,7 @@ void examineRead(FigureBlocks& blocks, const char* text, std::size_t length, Rea
     return;
   }
   if (afterConnect && length > eventColumn && mayStartDateText(text[eventColumn])) {
-    int day = dayOfDateLine(blocks, text, length);
+    int day = dayOfDateLine(blocks.dateLines, text, length);
     if (day >= 0)
       openBlock(blocks, day);
   }

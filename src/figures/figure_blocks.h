@@ -32,6 +32,7 @@
 #include "figures/figure_sums.h"
 #include "figures/message_line.h"
 #include "figures/read_kinds.h"
+#include "log/date_line.h"
 #include "platform/dos_text_reader.h"
 
 // Callers whose sessions the report's own figures leave out (the sysop,
@@ -216,9 +217,7 @@ struct FigureBlocks {
   Stretch sums;
   std::vector<std::int32_t> sumsSlotOfCaller;
 
-  // The last date line's text and day, so that a block's date is read once.
-  std::string lastDateText;
-  int lastDateDay;
+  DateLineCache dateLines;
 };
 
 void initFigureBlocks(FigureBlocks& blocks, const FigureOptions& options);

@@ -9,17 +9,6 @@ void addCount(std::int32_t& total, std::int64_t n) {
   total = static_cast<std::int32_t>(std::clamp<std::int64_t>(total + n, INT32_MIN, INT32_MAX));
 }
 
-MinuteSum composeMinutes(MinuteSum first, MinuteSum then) {
-  auto clampTo = [&then](std::int64_t v) {
-    return std::clamp(v + then.shift, then.low, then.high);
-  };
-  return MinuteSum{first.shift + then.shift, clampTo(first.low), clampTo(first.high)};
-}
-
-std::int16_t applyMinutes(MinuteSum sum, std::int16_t total) {
-  return static_cast<std::int16_t>(std::clamp(total + sum.shift, sum.low, sum.high));
-}
-
 bool isClockTime(ClockTime time) {
   return time.hour >= 0 && time.hour < hoursPerDay && time.minute >= 0 && time.minute < 60;
 }

@@ -14,19 +14,6 @@
 // `total` plus `n`, held in 32 bits.
 void addCount(std::int32_t& total, std::int64_t n);
 
-// Saturating additions of minutes, composed: min(high, max(low, x + shift)).
-struct MinuteSum {
-  std::int64_t shift;
-  std::int64_t low;
-  std::int64_t high;
-};
-
-constexpr MinuteSum noMinutes{0, INT16_MIN, INT16_MAX};
-
-// `first`, then `then`: a clamp of a clamp is a clamp.
-MinuteSum composeMinutes(MinuteSum first, MinuteSum then);
-std::int16_t applyMinutes(MinuteSum sum, std::int16_t total);
-
 bool isClockTime(ClockTime time);
 
 // The longer session; on a tie the one before.

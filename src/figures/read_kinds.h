@@ -18,6 +18,7 @@
 
 #include "log/event_rows.h"
 #include "log/log_format.h"
+#include "log/mask_bits.h"
 
 static_assert(std::endian::native == std::endian::little,
               "the rows' words are the log's bytes as a little-endian load gives them");
@@ -152,12 +153,6 @@ constexpr bool textsFit() {
   return true;
 }
 static_assert(textsFit());
-
-[[gnu::always_inline]] inline std::uint64_t wordAt(const char* p) {
-  std::uint64_t word;
-  std::memcpy(&word, p, sizeof word);
-  return word;
-}
 
 }  // namespace readKindsDetail
 

@@ -5,6 +5,7 @@
 
 #include "log/byte_masks.h"
 #include "log/line_starts.h"
+#include "log/mask_bits.h"
 #include "log/scan_widths.h"
 #include "platform/dos_text_reader.h"
 
@@ -83,17 +84,6 @@ struct Lines {
   bool growing;             // the line not yet ended began before the last step,
   std::size_t growingFrom;  // here
 };
-
-std::uint64_t bitsBelow(unsigned k) {
-  return k >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << k) - 1;
-}
-
-unsigned lowestBit(std::uint64_t bits) { return static_cast<unsigned>(__builtin_ctzll(bits)); }
-
-// One past the highest bit of bits that are not all zero.
-unsigned pastHighestBit(std::uint64_t bits) {
-  return 64 - static_cast<unsigned>(__builtin_clzll(bits));
-}
 
 // The first line feed at or after `at`; the first pass has seen it.  The
 // usual line ends within the 64 bytes from `at`, which the masks of its

@@ -1,76 +1,18 @@
 #include "log/day_blocks.h"
 
-#include <cstdint>
-#include <cstring>
-
 #include "log/day_statistics.h"
 
 namespace {
-
-std::uint64_t wordAt(const char* p) {
-  std::uint64_t word;
-  std::memcpy(&word, p, sizeof word);
-  return word;
-}
-
-// Whether the n bytes at a and at b are the same, compared a word at a
-// time: a date text is longer than one.
-bool sameBytes(const char* a, const char* b, std::size_t n) {
-  constexpr std::size_t w = sizeof(std::uint64_t);
-  if (n < w)
-    return std::memcmp(a, b, n) == 0;
-  for (std::size_t i = 0; i + w < n; i += w) {
-    if (wordAt(a + i) != wordAt(b + i))
-      return false;
-  }
-  return wordAt(a + n - w) == wordAt(b + n - w);
-}
-
-// The day whose date text begins at column 6, or -1.  The days of a log
-// come one after another, so most date lines repeat the last one's date.
-int dayOfDateLine(DayBlocks& blocks, const char* text, std::size_t length) {
-  const char* date = text + eventColumn;
-  std::size_t rest = length - eventColumn;
-  if (blocks.lastDateLength > 0 && rest >= blocks.lastDateLength &&
-      sameBytes(date, blocks.lastDateText, blocks.lastDateLength))
-    return blocks.lastDateDay;
-  CalendarDate found;
-  if (!readDateText(date, rest, found))
-    return -1;
-  formatDateText(found, blocks.lastDateText);
-  blocks.lastDateLength = std::strlen(blocks.lastDateText);
-  blocks.lastDateDay = dayNumber(found);
-  return blocks.lastDateDay;
-}
-
-constexpr OwedMinutes nothingOwed{0, INT16_MIN, INT16_MAX};
-
-// The function of `owed` followed by a saturating addition of `minutes`.
-OwedMinutes alsoOwed(OwedMinutes owed, int minutes) {
-  std::int64_t low = owed.low + minutes;
-  std::int64_t high = owed.high + minutes;
-  return OwedMinutes{owed.shift + minutes, low < INT16_MIN ? INT16_MIN : low,
-                     high > INT16_MAX ? INT16_MAX : (high < INT16_MIN ? INT16_MIN : high)};
-}
-
-std::int16_t payOwed(OwedMinutes owed, std::int16_t total) {
-  std::int64_t value = total + owed.shift;
-  if (value < owed.low)
-    value = owed.low;
-  if (value > owed.high)
-    value = owed.high;
-  return static_cast<std::int16_t>(value);
-}
 
 // Brings the login group's records up to date.
 void settleGroup(DayBlocks& blocks) {
   for (int i = 0; i < blocks.groupCount; ++i) {
     DayRecord& record = blocks.days[blocks.open[i]];
-    record.onlineMinutes = payOwed(blocks.owed, record.onlineMinutes);
+    record.onlineMinutes = applyMinutes(blocks.owed, record.onlineMinutes);
     record.loginTime = blocks.groupLogin;
     record.haveLogin = true;
   }
-  blocks.owed = nothingOwed;
+  blocks.owed = noMinutes;
 }
 
 void openBlock(DayBlocks& blocks, int day) {
@@ -94,12 +36,11 @@ void resetDayBlocks(DayBlocks& blocks) {
   blocks.openCount = 0;
   blocks.groupCount = 0;
   blocks.groupLogin = ClockTime{};
-  blocks.owed = nothingOwed;
+  blocks.owed = noMinutes;
   blocks.lastWasConnect = false;
   blocks.lowestDay = calendarDayCount;
   blocks.highestDay = -1;
-  blocks.lastDateLength = 0;
-  blocks.lastDateDay = -1;
+  forgetDateLines(blocks.dateLines);
 }
 
 void finishDayBlocks(DayBlocks& blocks) { settleGroup(blocks); }
@@ -124,7 +65,8 @@ void takeDayLogin(DayBlocks& blocks, ClockTime time) {
 
 void takeDayLogout(DayBlocks& blocks, ClockTime time) {
   if (blocks.groupCount > 0)
-    blocks.owed = alsoOwed(blocks.owed, minutesBetween(blocks.groupLogin, time));
+    blocks.owed =
+        composeMinutes(blocks.owed, minutesAdded(minutesBetween(blocks.groupLogin, time)));
   for (int i = blocks.groupCount; i < blocks.openCount; ++i) {
     DayRecord& record = blocks.days[blocks.open[i]];
     if (record.haveLogin)
@@ -133,7 +75,7 @@ void takeDayLogout(DayBlocks& blocks, ClockTime time) {
 }
 
 void openDayOfDateLine(DayBlocks& blocks, const char* text, std::size_t length) {
-  int day = dayOfDateLine(blocks, text, length);
+  int day = dayOfDateLine(blocks.dateLines, text, length);
   if (day >= 0)
     openBlock(blocks, day);
 }

@@ -8,7 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "log/date_text.h"
+#include "log/date_line.h"
 #include "log/log_format.h"
 #include "log/session_time.h"
 
@@ -18,16 +18,6 @@ struct DayRecord {
   bool haveLogin;  // a "Login:" line has been met in one of the day's blocks
   bool inBlock;
   bool hasBlock;  // at least one block of the day was opened
-};
-
-// The minutes a group of days is still owed, as one function of a day's
-// total: min(high, max(low, total + shift)).  Saturating additions compose
-// into a function of this form, so one logout costs the same however many
-// days it counts for.
-struct OwedMinutes {
-  std::int64_t shift;
-  std::int64_t low;
-  std::int64_t high;
 };
 
 // Indexed by day number.  Large, so kept in static storage by its owner.
@@ -43,15 +33,14 @@ struct DayBlocks {
   int openCount;
   int groupCount;  // open[0 .. groupCount) is the login group
   ClockTime groupLogin;
-  // Owed by every day of the group since its records were brought up to date.
-  OwedMinutes owed;
+  // Owed by every day of the group since its records were brought up to
+  // date, as one function of a day's total, so that one logout costs the
+  // same however many days it counts for.
+  MinuteSum owed;
   bool lastWasConnect;  // the previous read has "CONNECT" at column 6
   int lowestDay;        // the range of days with a block; lowestDay > highestDay when none
   int highestDay;
-  // The last date line's text and day, so that a block's date is parsed once.
-  char lastDateText[dateTextSize];
-  std::size_t lastDateLength;
-  int lastDateDay;
+  DateLineCache dateLines;
 };
 
 // Empties `blocks` for a new scan, touching only what the last scan used.

@@ -2,6 +2,7 @@
 // node's busy percentage.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 
 struct ClockTime {
@@ -54,6 +55,36 @@ inline std::int16_t minutesBetween(ClockTime start, ClockTime end) {
     s = static_cast<std::int8_t>(end.second - start.second + s);
   }
   return static_cast<std::int16_t>(h * 60 + m + s / 60);
+}
+
+// Saturating additions of minutes to a 16-bit total, composed into one
+// function of the total before them: min(high, max(low, total + shift)).
+// A clamp of a clamp is a clamp, so the logouts that a group of days or a
+// stretch of the log owes are kept as one of these, and handed to each day
+// at once, however many there were.
+struct MinuteSum {
+  std::int64_t shift;
+  std::int64_t low;
+  std::int64_t high;
+};
+
+constexpr MinuteSum noMinutes{0, INT16_MIN, INT16_MAX};
+
+// One saturating addition of `minutes`, as addMinutes makes it.
+constexpr MinuteSum minutesAdded(std::int64_t minutes) {
+  return MinuteSum{minutes, INT16_MIN, INT16_MAX};
+}
+
+// `first`, then `then`.
+inline MinuteSum composeMinutes(MinuteSum first, MinuteSum then) {
+  auto clampTo = [&then](std::int64_t v) {
+    return std::clamp(v + then.shift, then.low, then.high);
+  };
+  return MinuteSum{first.shift + then.shift, clampTo(first.low), clampTo(first.high)};
+}
+
+inline std::int16_t applyMinutes(MinuteSum sum, std::int16_t total) {
+  return static_cast<std::int16_t>(std::clamp(total + sum.shift, sum.low, sum.high));
 }
 
 // Online minutes as a whole percentage of the open minutes, truncated toward
