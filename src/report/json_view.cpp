@@ -6,6 +6,7 @@
 
 #include "core/version.h"
 #include "log/day_fields.h"
+#include "report/month_pace.h"
 #include "report/report_text.h"
 
 namespace {
@@ -142,7 +143,16 @@ Json summaryOf(const Report& report, const Series& series) {
           ? Json{{"date", records.byCalls.label}, {"calls", records.byCalls.totals.calls}}
           : Json(nullptr);
   busiest["longestSession"] = longestOf(report, records.longest, true);
-  return Json{{"periods", periods}, {"records", busiest}};
+  MonthPace pace = monthPace(series, report.range, report.today);
+  Json estimate = nullptr;
+  if (pace.completeDays > 0)
+    estimate = Json{{"completeDays", pace.completeDays},
+                    {"monthDays", pace.monthDays},
+                    {"onlineMinutes", pace.minutes},
+                    {"calls", pace.calls},
+                    {"changeOnLastMonthPercent",
+                     pace.changePercent ? Json(*pace.changePercent) : Json(nullptr)}};
+  return Json{{"periods", periods}, {"records", busiest}, {"thisMonthEstimate", estimate}};
 }
 
 Json hoursView(const Series& series, DaySpan span) {

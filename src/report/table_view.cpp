@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "report/exclusion.h"
+#include "report/month_pace.h"
 
 namespace {
 
@@ -115,6 +116,15 @@ void summaryView(Section& s, const Series& series) {
     s.out += "Longest session:        " + isoDay(longest.day) + where + ", " +
              shownName(s.report.callers.names[longest.caller], s.output.text) + ", " +
              number(longest.minutes) + " minutes from " + clock(longest.login) + "\n";
+  }
+  MonthPace pace = monthPace(series, s.report.range, s.report.today);
+  if (pace.completeDays > 0) {
+    std::string change = "";
+    if (pace.changePercent)
+      change = std::string(" (") + (*pace.changePercent >= 0 ? "+" : "") +
+               number(*pace.changePercent) + " % on last month)";
+    s.out += "This month at its pace: " + number(pace.minutes) + " minutes, " + number(pace.calls) +
+             " calls" + change + "\n";
   }
   s.out += '\n';
 }
