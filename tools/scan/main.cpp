@@ -19,7 +19,7 @@ namespace {
 const char usage[] =
     "usage: kelbro-scan [--method M] [--all-days | --figures] [--day YYYY-MM-DD] LOG\n"
     "  --method M    how the scan searches: %s\n"
-    "                (default: the fastest this processor runs)\n"
+    "                (default: KELBRO_SCAN_METHOD, else the fastest here)\n"
     "  --all-days    the backfill's scan of every day, instead of the daily scan\n"
     "  --figures     kelbro-report's scan of every figure of every day, in one thread\n"
     "  --day D       the daily scan's yesterday (default: yesterday)\n";
