@@ -120,7 +120,7 @@ bool longLine(const char* data, std::size_t end, std::size_t start, Line& line,
       line.enteredPlaces = enteredAnywhere;
       return true;
     }
-    if (c == 0 || c == 26 || (c == '\r' && text[i + 1] != '\n')) {
+    if (c == 0 || (c == '\r' && text[i + 1] != '\n')) {
       troubleAt = start + i;
       return false;
     }
@@ -142,7 +142,7 @@ template <class Masks>
       unsigned lineFeed = lowestBit(masks.lineFeeds);
       std::uint64_t inLine = bitsBelow(lineFeed);
       // A carriage return right before the line feed is the CR LF line
-      // end; any other, a byte 0 or a byte 26 makes the read differ.
+      // end; any other or a byte 0 makes the read differ.
       std::uint64_t endReturn = lineFeed > 0 ? std::uint64_t{1} << (lineFeed - 1) : 0;
       std::uint64_t odd = (masks.stops | (masks.returns & ~endReturn)) & inLine;
       if (odd != 0)

@@ -26,9 +26,11 @@ constexpr std::size_t figureMaskReach = figureMaskBytes + eventColumn + 1;
 
 //  - lineFeeds: the line ends.
 //  - odd: bytes that would make a read differ from the raw bytes: a byte 0
-//    (it ends the text a rule sees), a byte 26 (it may end the file) or a
-//    carriage return that is not part of a CR LF line end (it is dropped,
-//    joining what stands around it).
+//    (it ends the text a rule sees) or a carriage return that is not part
+//    of a CR LF line end (it is dropped, joining what stands around it).
+//    A byte 26 is a character of its line, as for the scan of every day:
+//    the bytes 26 that end the text have no line feed after them, so no
+//    line the walk hands on holds them.
 //  - dateLines: where a line feed stands at k, the next line has a digit
 //    from 1 to 9 at the event column, as a date text begins.
 struct QuietMasks {
@@ -38,7 +40,7 @@ struct QuietMasks {
 };
 
 //  - lineFeeds and returns: the line feeds and carriage returns.
-//  - stops: the bytes 0 and 26.
+//  - stops: the bytes 0, where the text a rule sees stops.
 //  - entered: bit k where byte k is the blank of " entered" and bytes
 //    k + 1, k + 2 and k + 7 are its "e", "n" and "d": every place the text
 //    begins is marked, and a few others.
@@ -71,7 +73,7 @@ inline std::uint64_t strayReturnsIn(std::uint64_t returns, std::uint64_t lineFee
 }
 
 struct PlainFigureMasks {
-  static bool isStop(char c) { return c == 0 || c == 26; }
+  static bool isStop(char c) { return c == 0; }
 
   static bool entersAt(const char* p) {
     const char* text = enteredText.text;
@@ -127,7 +129,7 @@ struct VectorFigureMasks {
       V bytes = loadBytes<V>(at);
       lineFeeds[k] = equal(bytes, splatByte<V>('\n'));
       returns[k] = equal(bytes, splatByte<V>('\r'));
-      stops[k] = equal(bytes, V{}) | equal(bytes, splatByte<V>(26));
+      stops[k] = equal(bytes, V{});
       dates[k] = inRange(loadBytes<V>(at + eventColumn + 1), '1', '9');
     }
     QuietMasks masks{blockBits<V>(lineFeeds), blockBits<V>(stops), blockBits<V>(dates)};
@@ -144,7 +146,7 @@ struct VectorFigureMasks {
       V bytes = loadBytes<V>(at);
       lineFeeds[k] = equal(bytes, splatByte<V>('\n'));
       returns[k] = equal(bytes, splatByte<V>('\r'));
-      stops[k] = equal(bytes, V{}) | equal(bytes, splatByte<V>(26));
+      stops[k] = equal(bytes, V{});
       entered[k] = equal(bytes, splatByte<V>(text[0])) &
                    equal(loadBytes<V>(at + 1), splatByte<V>(text[1])) &
                    equal(loadBytes<V>(at + 2), splatByte<V>(text[2])) &
