@@ -40,7 +40,7 @@ struct NonzeroStepsScan {
   using Function = Words (*)(const char* p);
   template <class Width>
   [[gnu::always_inline]] static inline Words run(const char* p) {
-    std::uint64_t words[stepGroup];
+    std::uint64_t words[stepsPerNonzeroTest];
     __builtin_memcpy(words, p, sizeof words);
     return {LineMasksOf<Width>::nonzeroSteps(words)};
   }
@@ -223,8 +223,8 @@ TEST(MaskDifferential, NonzeroStepsOfEveryPattern) {
   const std::uint64_t oneBits[] = {1, std::uint64_t{1} << 63, std::uint64_t{1} << 31, 0x100};
   for (unsigned pattern = 0; pattern < 256; ++pattern) {
     for (std::uint64_t bit : oneBits) {
-      std::uint64_t words[stepGroup];
-      for (unsigned k = 0; k < stepGroup; ++k)
+      std::uint64_t words[stepsPerNonzeroTest];
+      for (unsigned k = 0; k < stepsPerNonzeroTest; ++k)
         words[k] = (pattern >> k & 1) != 0 ? bit : 0;
       const char* p = reinterpret_cast<const char*>(words);
       EXPECT_EQ(plainOf<NonzeroStepsScan>(p), Words{pattern});

@@ -78,8 +78,9 @@ bool readExactly(Scanner& scan, unsigned long long past) {
   }
 }
 
-// Where a walk over the buffer stopped: always at a line start.
-struct Walk {
+// Where a walk over the buffer stopped, and why: always at a line start,
+// from which the scan goes on by exact reads or by refilling the buffer.
+struct WalkEnd {
   std::size_t lineStart;
   bool trouble;           // the line at lineStart needs exact reads ...
   std::size_t troubleAt;  // ... at least up to this byte
@@ -92,14 +93,17 @@ struct Line {
   std::uint64_t enteredPlaces;  // where " entered" may begin in it (message_line.h)
 };
 
-enum class After { quiet, stop, trouble };
+// What the walk does after the lines taken one by one: pass over the lines
+// that cannot open a block (none is open, and the last read was no CONNECT
+// line), give the buffer back to be refilled (too few bytes are left), or
+// take exact reads (a line the buffer does not show as its read).
+enum class ThenWalk { passQuietLines, giveBufferBack, takeExactReads };
 
-// Where the lines taken one by one stopped: at a line start, to pass over
-// the quiet lines from there, to give the buffer back (too few bytes are
-// left) or to take exact reads from there up to `troubleAt`.
-struct Stop {
+// Where the lines taken one by one stopped, at a line start, and what the
+// walk does from there (exact reads up to `troubleAt`).
+struct OneByOneEnd {
   std::size_t lineStart;
-  After after;
+  ThenWalk then;
   std::size_t troubleAt;
 };
 
@@ -133,8 +137,8 @@ bool longLine(const char* data, std::size_t end, std::size_t start, Line& line,
 // Hands the lines from `start` to the rules one by one while a block is
 // open, or the last read is a CONNECT line, and then at least one.
 template <class Masks>
-[[gnu::always_inline]] inline Stop linesOneByOne(const char* data, std::size_t end,
-                                                 std::size_t start, FigureBlocks& blocks) {
+[[gnu::always_inline]] inline OneByOneEnd linesOneByOne(const char* data, std::size_t end,
+                                                        std::size_t start, FigureBlocks& blocks) {
   while (start + figureMaskReach <= end) {
     ReadMasks masks = Masks::line(data + start);
     Line line;
@@ -146,7 +150,7 @@ template <class Masks>
       std::uint64_t endReturn = lineFeed > 0 ? std::uint64_t{1} << (lineFeed - 1) : 0;
       std::uint64_t odd = (masks.stops | (masks.returns & ~endReturn)) & inLine;
       if (odd != 0)
-        return Stop{start, After::trouble, start + lowestBit(odd)};
+        return OneByOneEnd{start, ThenWalk::takeExactReads, start + lowestBit(odd)};
       line.length = lineFeed + 1 - ((masks.returns & endReturn) != 0 ? 1 : 0);
       line.next = start + lineFeed + 1;
       line.enteredPlaces = masks.entered & inLine;
@@ -154,14 +158,15 @@ template <class Masks>
       std::size_t troubleAt = 0;
       bool stop = false;
       if (!longLine(data, end, start, line, troubleAt, stop))
-        return Stop{start, stop ? After::stop : After::trouble, troubleAt};
+        return OneByOneEnd{start, stop ? ThenWalk::giveBufferBack : ThenWalk::takeExactReads,
+                           troubleAt};
     }
     examineFigureRead(blocks, data + start, line.length, line.enteredPlaces);
     start = line.next;
-    if (passingReads(blocks))
-      return Stop{start, After::quiet, 0};
+    if (mayPassOverReads(blocks))
+      return OneByOneEnd{start, ThenWalk::passQuietLines, 0};
   }
-  return Stop{start, After::stop, 0};
+  return OneByOneEnd{start, ThenWalk::giveBufferBack, 0};
 }
 
 // Passes over the lines from `start` (the line after one the rules have
@@ -208,23 +213,23 @@ template <class Masks>
 // the rules, or passes it over, until a line that is not ordinary or until
 // fewer than figureMaskReach bytes are left.
 template <class Masks>
-[[gnu::always_inline]] inline Walk walkLines(const char* data, std::size_t end,
-                                             FigureBlocks& blocks) {
+[[gnu::always_inline]] inline WalkEnd walkLines(const char* data, std::size_t end,
+                                                FigureBlocks& blocks) {
   std::size_t start = 0;
   for (;;) {
-    Stop stop = linesOneByOne<Masks>(data, end, start, blocks);
-    if (stop.after != After::quiet)
-      return Walk{stop.lineStart, stop.after == After::trouble, stop.troubleAt};
+    OneByOneEnd stop = linesOneByOne<Masks>(data, end, start, blocks);
+    if (stop.then != ThenWalk::passQuietLines)
+      return WalkEnd{stop.lineStart, stop.then == ThenWalk::takeExactReads, stop.troubleAt};
     start = passQuietLines<Masks>(data, end, stop.lineStart, blocks);
   }
 }
 
 // The walk over a view, at each width.
 struct WalkScan {
-  using Function = Walk (*)(const char* data, std::size_t end, FigureBlocks& blocks);
+  using Function = WalkEnd (*)(const char* data, std::size_t end, FigureBlocks& blocks);
   template <class Width>
-  [[gnu::always_inline]] static inline Walk run(const char* data, std::size_t end,
-                                                FigureBlocks& blocks) {
+  [[gnu::always_inline]] static inline WalkEnd run(const char* data, std::size_t end,
+                                                   FigureBlocks& blocks) {
     return walkLines<FigureMasksOf<Width>>(data, end, blocks);
   }
 };
@@ -241,7 +246,7 @@ bool scanBufferLines(Scanner& scan, ScanMethod method) {
   DosTextReader& reader = *scan.reader;
   for (;;) {
     DosView view = reader.view();
-    Walk stop = walk(view.data, view.size, *scan.blocks);
+    WalkEnd stop = walk(view.data, view.size, *scan.blocks);
     reader.skip(stop.lineStart);
     if (stop.trouble) {
       if (!readExactly(scan, view.offset + stop.troubleAt))

@@ -274,9 +274,12 @@ void countForCallersApart(FigureBlocks& blocks, std::int32_t CallerFigures::*fig
 // the next one it examines.
 inline bool anyBlockOpen(const FigureBlocks& blocks) { return !blocks.open.empty(); }
 
-// Whether the next read can change anything only by opening a block: no
-// block is open, and the last read was no CONNECT line.
-inline bool passingReads(const FigureBlocks& blocks) {
+// Whether a scanner may pass over the reads that follow without a look:
+// no block is open and the last read was no CONNECT line, so the next read
+// cannot change anything, and only a date line after a CONNECT line can.
+// The scanner then tells resumeFigureReads the read before the next one it
+// examines.
+inline bool mayPassOverReads(const FigureBlocks& blocks) {
   return blocks.hot.mode == ReadMode::passing;
 }
 void resumeFigureReads(FigureBlocks& blocks, const char* previous, std::size_t length);

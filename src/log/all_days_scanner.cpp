@@ -32,26 +32,32 @@ alignas(64) char scanBuffer[scanBufferSize];
 // The line feeds of each step the first pass went over, step k beginning k
 // steps after the walk's start; bit j for its byte j.  A look for a line
 // feed reads the masks of the step after the last and of the step before
-// the first (always none): room for both.
-constexpr std::size_t maxSteps = scanBufferSize / maskBytes + 1;
-std::uint64_t lineFeedMasks[maxSteps + 2];
+// the first (always none): room for both.  A walk goes over at most the
+// whole buffer, stepsInBuffer steps of 64 bytes, so the masks need no
+// bound of their own.
+constexpr std::size_t stepsInBuffer = scanBufferSize / maskBytes + 1;
+std::uint64_t lineFeedMasks[stepsInBuffer + 2];
 std::uint64_t* const lineFeedSteps = lineFeedMasks + 1;
 
-// The second pass looks for the marked lines of this many steps at once.
-constexpr std::size_t stepsOfLook = 64;
+// The second pass looks for the marked lines of this many steps at once:
+// one bit for each step, so that one 64-bit word tells which of them have
+// a marked line, and the steps without one cost nothing.
+constexpr std::size_t stepsPerMarkLook = 64;
 
 // The marked line feeds of each step, as lineFeedSteps.  Room for a whole
 // number of looks.
-std::uint64_t markedSteps[(maxSteps + stepsOfLook - 1) / stepsOfLook * stepsOfLook];
+std::uint64_t
+    markedSteps[(stepsInBuffer + stepsPerMarkLook - 1) / stepsPerMarkLook * stepsPerMarkLook];
 
 // The starts of the marked lines of one look, in order, as offsets from the
 // walk's start.  Room for a line after every byte, and for the two that
 // each step writes whether it has them or not.
-std::uint32_t markedStarts[stepsOfLook * maskBytes + 2];
+std::uint32_t markedStarts[stepsPerMarkLook * maskBytes + 2];
 
 // The first pass stops after this many steps for the second to take the
-// lines while they are in the nearest cache.
-constexpr std::size_t stepsAtOnce = 256;
+// lines while they are in the nearest cache: 16 KiB of log, which fits
+// there beside the masks.
+constexpr std::size_t stepsPerFirstPass = 256;
 
 // How far ahead of its step the first pass asks for the buffer's bytes to
 // be brought into the nearest cache: the processor's own look-ahead leaves
@@ -65,16 +71,17 @@ constexpr std::uintptr_t fetchAhead = 2048;
       reinterpret_cast<const char*>(reinterpret_cast<std::uintptr_t>(p) + fetchAhead));
 }
 
-// Where a walk over the buffer stopped: always at a line start.
-struct Walk {
+// Where a walk over the buffer stopped, and why: always at a line start,
+// from which the scan goes on by exact reads or by refilling the buffer.
+struct WalkEnd {
   std::size_t lineStart;
   bool trouble;           // the line at lineStart needs exact reads ...
   std::size_t troubleAt;  // ... at least up to this byte
 };
 
-// The walk's state: every line that ends before lineStart is ordinary, so
-// each is its own read.
-struct Lines {
+// The state of a walk over the buffer, kept between its two passes: every
+// line that ends before lineStart is ordinary, so each is its own read.
+struct WalkState {
   const char* data;
   std::size_t from;         // the walk's start, a line start
   bool connectBeforeFrom;   // the read before `from` is a CONNECT line
@@ -91,7 +98,7 @@ struct Lines {
 // next step's mask may be one the first pass has not written yet (left
 // from before) only when the line feed is in the step of `at`, whose bits
 // come first.
-std::size_t lineFeedFrom(const Lines& lines, std::size_t at) {
+std::size_t lineFeedFrom(const WalkState& lines, std::size_t at) {
   std::size_t step = (at - lines.from) / maskBytes;
   unsigned bit = static_cast<unsigned>((at - lines.from) % maskBytes);
   std::uint64_t ends = lineFeedSteps[step] >> bit | lineFeedSteps[step + 1] << 1 << (63 - bit);
@@ -104,7 +111,7 @@ std::size_t lineFeedFrom(const Lines& lines, std::size_t at) {
 
 // The start of the line that holds the byte at `at`, among the first
 // `steps` steps: after the last line feed before it, or `from`.
-std::size_t lineStartOf(const Lines& lines, std::size_t at, std::size_t steps) {
+std::size_t lineStartOf(const WalkState& lines, std::size_t at, std::size_t steps) {
   std::size_t step = (at - lines.from) / maskBytes;
   std::uint64_t ends = 0;
   if (step < steps)
@@ -117,7 +124,7 @@ std::size_t lineStartOf(const Lines& lines, std::size_t at, std::size_t steps) {
 }
 
 // Whether the read before the line at `start` is a CONNECT line.
-bool connectBefore(const Lines& lines, std::size_t start) {
+bool connectBefore(const WalkState& lines, std::size_t start) {
   if (start == lines.from)
     return lines.connectBeforeFrom;
   std::size_t before = lineStartOf(lines, start - 1, lines.steps);
@@ -125,7 +132,7 @@ bool connectBefore(const Lines& lines, std::size_t start) {
 }
 
 // Hands the ordinary line at `start` to the rules.
-void examineLine(const Lines& lines, DayBlocks& blocks, std::size_t start) {
+void examineLine(const WalkState& lines, DayBlocks& blocks, std::size_t start) {
   const char* text = lines.data + start;
   std::size_t length = rawReadLength(lines.data, start, lineFeedFrom(lines, start));
   // Only a date line asks about the read before it.
@@ -138,7 +145,7 @@ void examineLine(const Lines& lines, DayBlocks& blocks, std::size_t start) {
 // line feed before it, or `from`.  The usual line begins within the 64
 // bytes before its end, which the masks of its step and the one before give
 // at once.
-std::size_t startOfLineEndingAt(const Lines& lines, std::size_t lineFeed) {
+std::size_t startOfLineEndingAt(const WalkState& lines, std::size_t lineFeed) {
   std::size_t step = (lineFeed - lines.from) / maskBytes;
   unsigned bit = static_cast<unsigned>((lineFeed - lines.from) % maskBytes);
   // Bit j for the byte 64 - j before the line feed; the step before is
@@ -152,7 +159,7 @@ std::size_t startOfLineEndingAt(const Lines& lines, std::size_t lineFeed) {
 
 // Hands the ordinary line at `start`, after a line feed, to the rules.  That
 // line feed ends the line before, which a date line looks back to.
-[[gnu::always_inline]] inline void examineLineAfter(const Lines& lines, DayBlocks& blocks,
+[[gnu::always_inline]] inline void examineLineAfter(const WalkState& lines, DayBlocks& blocks,
                                                     std::size_t start) {
   std::size_t before = start - 1;  // the line feed
   std::size_t lineFeed = lineFeedFrom(lines, start);
@@ -185,11 +192,11 @@ std::size_t startOfLineEndingAt(const Lines& lines, std::size_t lineFeed) {
   return end;
 }
 
-// Bit k for each of the stepsOfLook steps from `look` with a marked line.
+// Bit k for each of the stepsPerMarkLook steps from `look` with a marked line.
 template <class Masks>
 [[gnu::always_inline]] inline std::uint64_t markedStepsOfLook(std::size_t look) {
   std::uint64_t bits = 0;
-  for (std::size_t k = 0; k < stepsOfLook; k += stepGroup)
+  for (std::size_t k = 0; k < stepsPerMarkLook; k += stepsPerNonzeroTest)
     bits |= std::uint64_t{Masks::nonzeroSteps(markedSteps + look + k)} << k;
   return bits;
 }
@@ -198,7 +205,7 @@ template <class Masks>
 // time to the rules, in order.  It takes the steps with one a look at a
 // time, and notes their lines in markedStarts before it hands them on.
 template <class Masks>
-[[gnu::always_inline]] inline void examineMarkedLines(Lines& lines, DayBlocks& blocks) {
+[[gnu::always_inline]] inline void examineMarkedLines(WalkState& lines, DayBlocks& blocks) {
   std::size_t from = lines.examinedTo;
   lines.examinedTo = lines.lineStart;
   if (from == lines.from && from < lines.lineStart && marksLine(lines.data[from + eventColumn]))
@@ -208,11 +215,12 @@ template <class Masks>
   std::size_t first = from > lines.from ? (from - 1 - lines.from) / maskBytes : 0;
   std::size_t after = from - lines.from;
   std::size_t ended = lines.lineStart - lines.from;
-  for (std::size_t look = first - first % stepsOfLook; look < lines.steps; look += stepsOfLook) {
+  for (std::size_t look = first - first % stepsPerMarkLook; look < lines.steps;
+       look += stepsPerMarkLook) {
     std::uint64_t steps = markedStepsOfLook<Masks>(look);
     if (look < first)
       steps &= ~bitsBelow(static_cast<unsigned>(first - look));
-    if (lines.steps - look < stepsOfLook)
+    if (lines.steps - look < stepsPerMarkLook)
       steps &= bitsBelow(static_cast<unsigned>(lines.steps - look));
     std::uint32_t* end = markedStarts;
     for (; steps != 0; steps &= steps - 1) {
@@ -254,8 +262,8 @@ constexpr std::size_t longestLineFollowed = 16 * dosReadLimit;
 // one read is ordinary only if nothing in it can matter.  Only the lines
 // that end before an odd byte are ordinary, and the step's masks are cut
 // down to those.
-bool ordinaryStep(Lines& lines, std::size_t i, std::size_t step, LineMasks& masks, bool& growing,
-                  std::size_t& troubleAt) {
+bool ordinaryStep(WalkState& lines, std::size_t i, std::size_t step, LineMasks& masks,
+                  bool& growing, std::size_t& troubleAt) {
   bool ordinary = true;
   if (masks.odd != 0) {
     unsigned oddAt = lowestBit(masks.odd);
@@ -292,18 +300,18 @@ bool ordinaryStep(Lines& lines, std::size_t i, std::size_t step, LineMasks& mask
   return ordinary;
 }
 
-// The first pass, on from where it stopped, for stepsAtOnce steps, until
+// The first pass, on from where it stopped, for stepsPerFirstPass steps, until
 // fewer than lineMaskReach bytes are left, or up to the step that holds a
 // line that is not ordinary; then `troubleAt` is set.  The usual step goes
 // through the inner loop, which is free of calls, so that its vector
 // constants stay in registers.
 template <class Masks>
-[[gnu::always_inline]] inline PassEnd markLines(Lines& lines, std::size_t end,
+[[gnu::always_inline]] inline PassEnd markLines(WalkState& lines, std::size_t end,
                                                 std::size_t& troubleAt) {
   const char* data = lines.data;
   std::size_t step = lines.steps;
   std::size_t i = lines.from + step * maskBytes;
-  std::size_t last = step + stepsAtOnce;
+  std::size_t last = step + stepsPerFirstPass;
   if (end < lineMaskReach)
     return PassEnd::dataOut;
   std::size_t stop = end - lineMaskReach;  // the last step that may begin there
@@ -349,9 +357,9 @@ template <class Masks>
 
 // Ends a walk at the line not yet ended, leaving the rules to know whether
 // the read before it is a CONNECT line.
-Walk stopWalk(const Lines& lines, DayBlocks& blocks, bool trouble, std::size_t troubleAt) {
+WalkEnd stopWalk(const WalkState& lines, DayBlocks& blocks, bool trouble, std::size_t troubleAt) {
   blocks.lastWasConnect = connectBefore(lines, lines.lineStart);
-  return Walk{lines.lineStart, trouble, troubleAt};
+  return WalkEnd{lines.lineStart, trouble, troubleAt};
 }
 
 // From the line start `from`, hands every ordinary line that marksLine lets
@@ -360,9 +368,9 @@ Walk stopWalk(const Lines& lines, DayBlocks& blocks, bool trouble, std::size_t t
 // bytes are left.  Lines that are not marked change nothing, so they are
 // passed over without a look.
 template <class Masks>
-[[gnu::always_inline]] inline Walk walkLines(const char* data, std::size_t from, std::size_t end,
-                                             DayBlocks& blocks) {
-  Lines lines{data, from, blocks.lastWasConnect, 0, from, from, false, from};
+[[gnu::always_inline]] inline WalkEnd walkLines(const char* data, std::size_t from, std::size_t end,
+                                                DayBlocks& blocks) {
+  WalkState lines{data, from, blocks.lastWasConnect, 0, from, from, false, from};
   if (from + lineMaskReach > end)
     return stopWalk(lines, blocks, false, 0);
   for (;;) {
@@ -376,10 +384,10 @@ template <class Masks>
 
 // The walk over the reader's view, from its start, at each width.
 struct WalkScan {
-  using Function = Walk (*)(const char* data, std::size_t end, DayBlocks& blocks);
+  using Function = WalkEnd (*)(const char* data, std::size_t end, DayBlocks& blocks);
   template <class Width>
-  [[gnu::always_inline]] static inline Walk run(const char* data, std::size_t end,
-                                                DayBlocks& blocks) {
+  [[gnu::always_inline]] static inline WalkEnd run(const char* data, std::size_t end,
+                                                   DayBlocks& blocks) {
     return walkLines<LineMasksOf<Width>>(data, 0, end, blocks);
   }
 };
@@ -410,7 +418,7 @@ ScanStatus scanAllDays(int fd, DayBlocks& blocks, const ScanProgress* progress, 
   DosTextReader reader(fd, scanBuffer, scanBufferSize);
   for (;;) {
     DosView view = reader.view();
-    Walk stop = walk(view.data, view.size, blocks);
+    WalkEnd stop = walk(view.data, view.size, blocks);
     unsigned long long troubleAt = view.offset + stop.troubleAt;
     reader.skip(stop.lineStart);
     if (stop.trouble) {

@@ -31,15 +31,18 @@ struct LineMasks {
   std::uint64_t marked;
 };
 
-// The second pass of the scan of every day looks at the marked lines of
-// this many steps at once.
-constexpr std::size_t stepGroup = maskBytes / sizeof(std::uint64_t);
+// The steps whose marked-line masks one test tells apart from zero: as
+// many 8-byte masks as one 64-byte vector holds, so the widest build tests
+// them with one compare; the second pass of the scan of every day adds
+// these tests up to a word of stepsPerMarkLook bits.
+constexpr std::size_t stepsPerNonzeroTest = maskBytes / sizeof(std::uint64_t);
 
 struct PlainLineMasks {
-  // Bit k for each of the stepGroup words at `words` that is not zero.
+  // Bit k for each of the stepsPerNonzeroTest words at `words` that is not
+  // zero.
   static unsigned nonzeroSteps(const std::uint64_t* words) {
     unsigned bits = 0;
-    for (unsigned k = 0; k < stepGroup; ++k)
+    for (unsigned k = 0; k < stepsPerNonzeroTest; ++k)
       bits |= unsigned{words[k] != 0} << k;
     return bits;
   }
