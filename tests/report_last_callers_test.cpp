@@ -61,6 +61,17 @@ TEST(LastCallers, EachLoginOfABlockWithItsSpeedAndMinutesNewestFirst) {
                 "22:50 Login: Ghost Rider\r\n" +
                 session("19th December, 2026", "23:50", "CONNECT 64000", "Bob Ray", "00:20") +
                 session("19th December, 2026", "08:00", "CONNECT", "Cy Day", nullptr));
+  // Connected before midnight, logged in after it: a call of the next day.
+  writeFile("NIGHT.LOG",
+            std::string("23:59 CONNECT 9600\r\n23:59 19th December, 2026\r\n") +
+                "00:01 Login: Fay Owl\r\n00:09 Logout: Fay Owl\r\n" + "00:09 ----------------\r\n" +
+                session("19th December, 2026", "23:40", "CONNECT 2400", "Gus Elk", "23:50"));
+  EXPECT_EQ(listed(lastCalls("NIGHT.LOG", 3, 5)),
+            "3 1 23:40 Gus Elk 2400 10\n"
+            "3 2 00:01 Fay Owl 9600 8\n");
+  EXPECT_EQ(listed(newestFirst({lastCalls("NIGHT.LOG", 3, 5)}, 5)),
+            "3 2 00:01 Fay Owl 9600 8\n"
+            "3 1 23:40 Gus Elk 2400 10\n");
   writeFile("TWO.LOG",
             session("19th December, 2026", "09:15", "CONNECT 2400", "Dee Fox", "09:14") +
                 session("20th December, 2026", "00:05", "CONNECT 115200", "Eve Ash", "00:07"));

@@ -41,8 +41,17 @@ struct TailState {
   int node;
   bool inBlock = false;
   int day = 0;
+  int openedAt = -1;            // the minute of the day the block opened at; -1: no time
   std::vector<LastCall> calls;  // in the log's order
 };
+
+// The minute of the day a time stamp gives, or -1 for one of other bytes
+// than a time's.
+int minuteOfDay(ClockTime time) {
+  if (time.hour < 0 || time.hour > 23 || time.minute < 0 || time.minute > 59)
+    return -1;
+  return time.hour * 60 + time.minute;
+}
 
 // The block rules of the daily scan, for any day: a date text after a
 // "CONNECT" line opens a block of that date, a line of dashes closes it.
@@ -57,6 +66,7 @@ void examine(TailState& state, const Window& window) {
       readDateText(line + eventColumn, length - eventColumn, date)) {
     state.inBlock = true;
     state.day = dayNumber(date);
+    state.openedAt = minuteOfDay(parseClock(line));
   }
   if (hasText(line, length, blockEndText))
     state.inBlock = false;
@@ -66,6 +76,11 @@ void examine(TailState& state, const Window& window) {
     LastCall call{
         state.node, state.day, parseClock(line), std::string(callerName(line, length)), false, 0,
         false,      0};
+    // A caller who connected before midnight and logged in after it came
+    // on the next day.
+    int loggedInAt = minuteOfDay(call.login);
+    if (loggedInAt >= 0 && loggedInAt < state.openedAt)
+      ++call.day;
     for (std::size_t back = 2; back < windowReads; ++back) {
       std::size_t size = 0;
       const char* earlier = window.read(back, size);

@@ -12,7 +12,7 @@
 
 struct LastCall {
   int node;
-  int day;  // of the block the login stands in
+  int day;  // of the login: its block's, or the next for one after midnight
   ClockTime login;
   std::string name;  // as the log writes it after "Login:"
   bool hasSpeed;     // the connect line before the login gives one
