@@ -60,7 +60,7 @@ struct ReadMasksScan {
   template <class Width>
   [[gnu::always_inline]] static inline Words run(const char* p) {
     ReadMasks m = FigureMasksOf<Width>::line(p);
-    return {m.lineFeeds, m.returns, m.stops, m.entered};
+    return {m.lineFeeds, m.odd, m.entered};
   }
 };
 
@@ -164,7 +164,7 @@ Words buildOf(ScanMethod method, const char* p) {
 const char* const lineFields[] = {"lineFeeds", "odd", "marked"};
 const char* const stepFields[] = {"nonzero steps"};
 const char* const quietFields[] = {"lineFeeds", "odd", "dateLines"};
-const char* const readFields[] = {"lineFeeds", "returns", "stops", "entered"};
+const char* const readFields[] = {"lineFeeds", "odd", "entered"};
 const char* const stopFields[] = {"stops", "quiet"};
 
 const MaskKind maskKinds[] = {

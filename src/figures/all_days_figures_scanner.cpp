@@ -124,7 +124,7 @@ bool longLine(const char* data, std::size_t end, std::size_t start, Line& line,
       line.enteredPlaces = enteredAnywhere;
       return true;
     }
-    if (c == 0 || (c == '\r' && text[i + 1] != '\n')) {
+    if (isOddByte(c, text[i + 1])) {
       troubleAt = start + i;
       return false;
     }
@@ -146,12 +146,11 @@ template <class Masks>
       unsigned lineFeed = lowestBit(masks.lineFeeds);
       std::uint64_t inLine = bitsBelow(lineFeed);
       // A carriage return right before the line feed is the CR LF line
-      // end; any other or a byte 0 makes the read differ.
-      std::uint64_t endReturn = lineFeed > 0 ? std::uint64_t{1} << (lineFeed - 1) : 0;
-      std::uint64_t odd = (masks.stops | (masks.returns & ~endReturn)) & inLine;
+      // end, no odd byte; the read counts the line end once.
+      std::uint64_t odd = masks.odd & inLine;
       if (odd != 0)
         return OneByOneEnd{start, ThenWalk::takeExactReads, start + lowestBit(odd)};
-      line.length = lineFeed + 1 - ((masks.returns & endReturn) != 0 ? 1 : 0);
+      line.length = lineFeed + 1 - (lineFeed > 0 && data[start + lineFeed - 1] == '\r' ? 1 : 0);
       line.next = start + lineFeed + 1;
       line.enteredPlaces = masks.entered & inLine;
     } else {
@@ -181,7 +180,7 @@ template <class Masks>
   // at `start` is marked too.
   std::size_t step = start - 1;
   std::size_t lastLineFeed = step;
-  for (; step + figureMaskReach <= end; step += figureMaskBytes) {
+  for (; step + figureMaskReach <= end; step += maskBytes) {
     QuietMasks masks = Masks::quiet(data + step);
     if (masks.odd != 0 || masks.lineFeeds == 0)
       break;

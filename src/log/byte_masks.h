@@ -12,19 +12,51 @@
 
 constexpr std::size_t maskBytes = 64;
 
-// --- The scan of every day: lines and the lines that may matter.
+// --- Lines: where they end, the odd bytes, and the lines a scan marks.
 
 // Reads p[0 .. lineMaskReach).
 constexpr std::size_t lineMaskReach = maskBytes + eventColumn + 1;
 
-//  - lineFeeds: the line ends.
-//  - odd: bytes that would make a read differ from the raw bytes: a byte 0
-//    (it ends the text a rule sees) or a carriage return that is not part of
-//    a CR LF line end (it is dropped, joining what stands around it).  A
-//    byte 26 is a character of its line; the bytes 26 that end the text have
-//    no line feed after them, so no line the scans pass holds them.
-//  - marked: the line feeds after which a line starts that could matter to
-//    a day's minutes: its character at the event column passes marksLine.
+// What every line mask is made of, one byte or one vector of bytes at a
+// time, so that each scan's masks say the same of the same bytes:
+//  - the line feeds: the line ends;
+//  - the odd bytes, which would make a read differ from the raw bytes: a
+//    byte 0 (it ends the text a rule sees) or a carriage return that is
+//    not part of a CR LF line end (it is dropped, joining what stands
+//    around it).  A byte 26 is a character of its line; the bytes 26 that
+//    end the text have no line feed after them, so no line a scan hands
+//    on from the raw bytes holds them.
+// `next` is the byte, or the bytes, one further on.
+inline bool isOddByte(char c, char next) { return c == 0 || (c == '\r' && next != '\n'); }
+
+template <class V>
+[[gnu::always_inline]] inline ByteMask<V> lineFeedsIn(const V& bytes) {
+  return equal(bytes, splatByte<V>('\n'));
+}
+
+template <class V>
+[[gnu::always_inline]] inline ByteMask<V> oddBytesIn(const V& bytes, const V& next) {
+  return equal(bytes, V{}) |
+         equalWhere(notEqual(next, splatByte<V>('\n')), bytes, splatByte<V>('\r'));
+}
+
+// The lines that a line mask marks, by their character at the event column:
+// the lines that may matter to a day's minutes (marksLine).  Another scan
+// gives its own kind of the same form.
+struct LinesThatMayMatter {
+  static bool marks(char atEventColumn) { return marksLine(atEventColumn); }
+
+  template <class V>
+  [[gnu::always_inline]] static inline ByteMask<V> where(const ByteMask<V>& lineFeeds,
+                                                         const V& column) {
+    return inRangeWhere(lineFeeds, column, markedLow, markedHigh) |
+           equalWhere(lineFeeds, column, splatByte<V>(markedLetter));
+  }
+};
+
+//  - lineFeeds and odd: as above.
+//  - marked: the line feeds after which a line starts that the kind of
+//    lines marks.
 struct LineMasks {
   std::uint64_t lineFeeds;
   std::uint64_t odd;
@@ -37,6 +69,7 @@ struct LineMasks {
 // these tests up to a word of stepsPerMarkLook bits.
 constexpr std::size_t stepsPerNonzeroTest = maskBytes / sizeof(std::uint64_t);
 
+template <class Marked>
 struct PlainLineMasks {
   // Bit k for each of the stepsPerNonzeroTest words at `words` that is not
   // zero.
@@ -54,17 +87,17 @@ struct PlainLineMasks {
       std::uint64_t bit = std::uint64_t{1} << k;
       if (c == '\n') {
         masks.lineFeeds |= bit;
-        if (marksLine(p[k + eventColumn + 1]))
+        if (Marked::marks(p[k + eventColumn + 1]))
           masks.marked |= bit;
       }
-      if (c == 0 || (c == '\r' && p[k + 1] != '\n'))
+      if (isOddByte(c, p[k + 1]))
         masks.odd |= bit;
     }
     return masks;
   }
 };
 
-template <class V>
+template <class V, class Marked>
 struct VectorLineMasks {
   static constexpr unsigned parts = maskBytes / sizeof(V);
 
@@ -77,21 +110,18 @@ struct VectorLineMasks {
     for (unsigned k = 0; k < parts; ++k) {
       const char* at = p + k * sizeof(V);
       V bytes = loadBytes<V>(at);
-      V column = loadBytes<V>(at + eventColumn + 1);
-      V next = loadBytes<V>(at + 1);
-      lineFeeds[k] = equal(bytes, splatByte<V>('\n'));
-      marked[k] = inRangeWhere(lineFeeds[k], column, markedLow, markedHigh) |
-                  equalWhere(lineFeeds[k], column, splatByte<V>(markedLetter));
-      odd[k] = equal(bytes, V{}) |
-               equalWhere(notEqual(next, splatByte<V>('\n')), bytes, splatByte<V>('\r'));
+      lineFeeds[k] = lineFeedsIn(bytes);
+      marked[k] = Marked::where(lineFeeds[k], loadBytes<V>(at + eventColumn + 1));
+      odd[k] = oddBytesIn(bytes, loadBytes<V>(at + 1));
     }
     return LineMasks{blockBits<V>(lineFeeds), blockBits<V>(odd), blockBits<V>(marked)};
   }
 };
 
-// The line masks of a scan's width (scan_widths.h).
-template <class Width>
-using LineMasksOf = std::conditional_t<isOneByte<Width>, PlainLineMasks, VectorLineMasks<Width>>;
+// The line masks of a scan's width (scan_widths.h), for a kind of lines.
+template <class Width, class Marked = LinesThatMayMatter>
+using LineMasksOf =
+    std::conditional_t<isOneByte<Width>, PlainLineMasks<Marked>, VectorLineMasks<Width, Marked>>;
 
 // --- The daily scan's search for the next place where it must read again.
 
