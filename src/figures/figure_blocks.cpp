@@ -258,16 +258,16 @@ void countForCallers(FigureBlocks& blocks, std::int32_t CallerFigures::*figure) 
   }
 }
 
-// The CONNECT line a login takes its speed from: the nearest of the reads
-// two to nine back.  False when there is none.
+// The CONNECT line a login takes its speed from (connect_line.h).  False
+// when there is none.
 bool connectLineFor(const LookBack& look, ConnectLine& line) {
   for (int k = 0; k < 2; ++k) {
     int i = k == 0 ? look.newest : 1 - look.newest;
     if (look.connectAt[i] == noRead)
       return false;
     std::uint64_t back = look.reads - look.connectAt[i];
-    if (back >= 2) {
-      if (back > 9)
+    if (back >= nearestConnectBack) {
+      if (back > farthestConnectBack)
         return false;
       line = readConnectLine(look.connectText[i], look.connectLength[i]);
       return true;

@@ -27,11 +27,11 @@
 #include <unordered_set>
 #include <vector>
 
-#include "figures/connect_line.h"
 #include "figures/day_figures.h"
 #include "figures/figure_sums.h"
 #include "figures/message_line.h"
 #include "figures/read_kinds.h"
+#include "log/connect_line.h"
 #include "log/date_line.h"
 #include "platform/dos_text_reader.h"
 

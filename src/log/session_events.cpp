@@ -3,9 +3,9 @@
 #include <cstdint>
 #include <cstring>
 
+#include "log/connect_line.h"
 #include "log/event_rows.h"
 #include "log/log_format.h"
-#include "platform/byte_search.h"
 
 namespace {
 
@@ -44,61 +44,19 @@ bool entersMessage(const char* line, std::size_t length) {
   return false;
 }
 
-// The index in ConnectSpeedTable of the speed whose decimal text is the
-// `n` digits at `digits`, or -1.  The table's speeds are written without
-// leading zeros, so "00" or "09600" names none of them.
-int speedIndex(const char* digits, std::size_t n) {
-  constexpr std::size_t longest = 6;  // 115200
-  if (n == 0 || n > longest || (n > 1 && digits[0] == '0'))
-    return -1;
-  std::int32_t value = 0;
-  for (std::size_t i = 0; i < n; ++i)
-    value = value * 10 + (digits[i] - '0');
-  for (int i = 0; i < connectSpeedCount; ++i)
-    if (ConnectSpeedTable[i] == value)
-      return i;
-  return -1;
-}
-
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
-
-// A speed of the table counts when the connect line holds "CONNECT", a
-// blank and the speed's digits anywhere, with no further digit after them:
-// a 12000 bps login is not also taken for 1200 bps (nor 24000 for 2400).
-// Each speed counts once however often the line names it.  So every
-// "CONNECT " of the line is read once, with the whole run of digits after
-// it, rather than the line searched once for each speed.
+// Each speed of the table that the connect line names counts once, and
+// once more among all logins.
 void countSpeeds(DayStatistics& stats, const char* line, std::size_t length) {
-  bool named[connectSpeedCount] = {};
-  const char* end = line + length;
-  for (const char* p = line; p < end;) {
-    const char* hit =
-        findBytes(p, static_cast<std::size_t>(end - p), connectText.text, connectText.length);
-    if (hit == nullptr)
-      break;
-    const char* digits = hit + connectText.length + 1;
-    p = digits - 1;
-    if (digits > end || digits[-1] != ' ')
-      continue;
-    const char* after = digits;
-    while (after < end && isDigit(*after))
-      ++after;
-    int i = speedIndex(digits, static_cast<std::size_t>(after - digits));
-    if (i >= 0)
-      named[i] = true;
-    p = after;
-  }
-  for (int i = 0; i < connectSpeedCount; ++i) {
-    if (named[i]) {
-      countOne(stats.loginsBySpeed[i]);
-      countOne(stats.logins);
-    }
+  std::uint32_t speeds = readConnectLine(line, length).tableSpeeds;
+  for (; speeds != 0; speeds &= speeds - 1) {
+    countOne(stats.loginsBySpeed[__builtin_ctz(speeds)]);
+    countOne(stats.logins);
   }
 }
 
 void countLogin(ScanState& state) {
-  // Line 1 is not looked at: the connect line stands at least two reads back.
-  for (int k = 2; k < windowLines; ++k) {
+  static_assert(farthestConnectBack < windowLines);
+  for (int k = nearestConnectBack; k <= farthestConnectBack; ++k) {
     if (lineHas(state, k, connectText)) {
       countSpeeds(*state.stats, windowLine(state.window, k), windowLength(state.window, k));
       break;

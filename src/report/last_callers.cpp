@@ -7,7 +7,7 @@
 
 #include "core/calendar.h"
 #include "figures/caller_name.h"
-#include "figures/connect_line.h"
+#include "log/connect_line.h"
 #include "log/date_text.h"
 #include "log/log_format.h"
 #include "platform/dos_text_reader.h"
@@ -15,11 +15,10 @@
 
 namespace {
 
-// A login takes its speed from the nearest "CONNECT" line two to nine reads
-// back, as the daily scan does: the window holds the reads up to there.
-constexpr std::size_t windowReads = 10;
-// readConnectLine may look a few bytes past a read.
-constexpr std::size_t slotSize = dosLineSize + 8;
+// A login takes its speed from a "CONNECT" line a few reads back, as the
+// daily scan does (connect_line.h): the window holds the reads up to there.
+constexpr std::size_t windowReads = farthestConnectBack + 1;
+constexpr std::size_t slotSize = dosLineSize;
 
 struct Window {
   char text[windowReads][slotSize];
@@ -81,7 +80,7 @@ void examine(TailState& state, const Window& window) {
     int loggedInAt = minuteOfDay(call.login);
     if (loggedInAt >= 0 && loggedInAt < state.openedAt)
       ++call.day;
-    for (std::size_t back = 2; back < windowReads; ++back) {
+    for (std::size_t back = nearestConnectBack; back < windowReads; ++back) {
       std::size_t size = 0;
       const char* earlier = window.read(back, size);
       if (earlier != nullptr && hasText(earlier, size, connectText)) {

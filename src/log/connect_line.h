@@ -1,5 +1,6 @@
 // What a CONNECT line tells about a login: the speeds of the table that it
-// names, as the daily scan counts them, and the speed as the log gives it.
+// names, which every scan counts the same way, and the speed as the log
+// gives it, which the report lists.
 #pragma once
 
 #include <cstddef>
@@ -16,5 +17,12 @@ struct ConnectLine {
 };
 
 // Reads the `length` characters at `text` (a read with "CONNECT" at the
-// event column, or any other); the seven bytes after them must be readable.
+// event column, or any other), and no byte after them.
 ConnectLine readConnectLine(const char* text, std::size_t length);
+
+// A login takes its speed from the nearest read with "CONNECT" at the event
+// column this many reads back or more, and no further back than
+// farthestConnectBack: the modem's report stands a read or two before the
+// login, never right before it.
+constexpr int nearestConnectBack = 2;
+constexpr int farthestConnectBack = 9;

@@ -1,4 +1,4 @@
-#include "figures/connect_line.h"
+#include "log/connect_line.h"
 
 #include <cstring>
 
@@ -87,13 +87,15 @@ struct SpeedReader {
     return digits + n;
   }
 
-  // Every "CONNECT " that begins in [from, to).
+  // Every "CONNECT " that begins in [from, to).  A word that ends beyond
+  // the line holds no place where a whole "CONNECT " begins, so the words
+  // read stay inside the line.
   void search(const char* from, const char* to) {
     constexpr std::uint64_t ones = 0x0101010101010101ull;
     constexpr std::uint64_t highs = 0x8080808080808080ull;
     const std::uint64_t cs = ones * static_cast<unsigned char>(connectBlank[0]);
     const char* next = from;  // no "CONNECT " begins before this
-    for (const char* at = from; at < to; at += 8) {
+    for (const char* at = from; at < to && end - at >= 8; at += 8) {
       std::uint64_t word;
       std::memcpy(&word, at, 8);
       std::uint64_t x = word ^ cs;
