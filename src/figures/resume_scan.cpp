@@ -1,0 +1,172 @@
+#include "figures/resume_scan.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <memory>
+
+#include "figures/figure_parts.h"
+#include "figures/figure_sums.h"
+#include "platform/file_system.h"
+
+namespace {
+
+constexpr std::uint32_t unnumbered = ~std::uint32_t{0};
+
+struct ScannerDeleter {
+  void operator()(FigurePartScanner* scanner) const { deleteFigurePartScanner(scanner); }
+};
+
+// A stored state as a part the join takes first: a day the join has no
+// entry for is taken as it stands, owing nothing.
+FigurePart partOf(int day, DayState& state, std::vector<std::string>& names) {
+  FigurePart part;
+  DayEntry& entry = part.days.emplace_back();
+  entry = DayEntry{};
+  entry.figures = std::move(state.figures);
+  entry.figures.day = day;
+  entry.haveLogin = state.haveLogin;
+  entry.loginTime = state.loginTime;
+  entry.caller = state.haveLogin ? state.loginCaller : -1;
+  part.callers = std::move(names);
+  return part;
+}
+
+DayState stateOf(const DayEntry& entry, bool callersInOrder) {
+  DayState state;
+  state.figures = entry.figures;
+  putInOrder(state.figures, callersInOrder);
+  state.haveLogin = entry.haveLogin;
+  state.loginTime = entry.loginTime;
+  state.loginCaller = entry.haveLogin ? entry.caller : -1;
+  return state;
+}
+
+// Numbers the callers the days name anew, in the order of their old
+// numbers, so that a list holds only the names its days need.
+DayStates withOwnCallers(std::vector<DayState> days, const std::vector<std::string>& names) {
+  std::vector<std::uint32_t> number(names.size(), unnumbered);
+  auto mark = [&](std::uint32_t caller) { number[caller] = 0; };
+  for (const DayState& state : days) {
+    const DayFigures& f = state.figures;
+    for (const CallerDay& entry : f.callers)
+      mark(entry.caller);
+    for (std::uint32_t caller : f.leftOutCallers)
+      mark(caller);
+    if (f.longestSession.minutes > 0)
+      mark(f.longestSession.caller);
+    if (state.haveLogin)
+      mark(static_cast<std::uint32_t>(state.loginCaller));
+  }
+  DayStates out;
+  for (std::size_t k = 0; k < names.size(); ++k) {
+    if (number[k] != unnumbered) {
+      number[k] = static_cast<std::uint32_t>(out.callers.size());
+      out.callers.push_back(names[k]);
+    }
+  }
+  for (DayState& state : days) {
+    DayFigures& f = state.figures;
+    for (CallerDay& entry : f.callers)
+      entry.caller = number[entry.caller];
+    for (std::uint32_t& caller : f.leftOutCallers)
+      caller = number[caller];
+    if (f.longestSession.minutes > 0)
+      f.longestSession.caller = number[f.longestSession.caller];
+    if (state.haveLogin)
+      state.loginCaller =
+          static_cast<std::int32_t>(number[static_cast<std::size_t>(state.loginCaller)]);
+  }
+  out.days = std::move(days);
+  return out;
+}
+
+// The days of `parts`, each once, in calendar order.
+std::vector<int> daysOf(const std::vector<FigurePart>& parts) {
+  std::vector<int> days;
+  for (const FigurePart& part : parts) {
+    for (const DayEntry& entry : part.days)
+      days.push_back(entry.figures.day);
+  }
+  std::sort(days.begin(), days.end());
+  days.erase(std::unique(days.begin(), days.end()), days.end());
+  return days;
+}
+
+// Joins the states `before` gives onto an empty join.
+bool joinBefore(FigureJoin& join, const std::vector<int>& days, const DayBefore& before) {
+  for (int day : days) {
+    DayState state;
+    std::vector<std::string> names;
+    if (!before(day, state, names))
+      continue;
+    if (!dayStateFits(state, names.size()))
+      return false;
+    FigurePart part = partOf(day, state, names);
+    joinFigurePart(join, part);
+  }
+  return true;
+}
+
+// The state of each of `days` in the join as it stands.
+std::vector<DayState> statesIn(const FigureJoin& join, const std::vector<int>& days) {
+  std::vector<DayState> states;
+  for (int day : days) {
+    std::int32_t index = join.entryOfDay[static_cast<std::size_t>(day)];
+    if (index >= 0) {
+      states.push_back(
+          stateOf(join.days[static_cast<std::size_t>(index)], join.options.callersInOrder));
+      continue;
+    }
+    DayState& none = states.emplace_back();
+    none.figures.day = day;
+    none.hasBlock = false;
+  }
+  return states;
+}
+
+bool endsInEndByte(int fd, unsigned long long size, bool& failed) {
+  if (size == 0)
+    return false;
+  char last = 0;
+  long n = fsReadAt(fd, &last, 1, size - 1);
+  failed = n != 1;
+  return last == 26;
+}
+
+}  // namespace
+
+ScanStatus resumeDayFigures(int fd, unsigned long long begin, const FigureOptions& options,
+                            const ScanProgress* progress, const DayBefore& before,
+                            ResumedScan& out) {
+  out = ResumedScan{};
+  FileInfo info;
+  if (fsInspectOpen(fd, info) != 0)
+    return ScanStatus::readError;
+  if (info.kind != FileKind::regular || begin > info.size) {
+    errno = EINVAL;
+    return ScanStatus::readError;
+  }
+  out.end = info.size;
+  out.resumeAt = begin;
+  std::vector<FigurePart> parts(1);
+  std::unique_ptr<FigurePartScanner, ScannerDeleter> scanner(newFigurePartScanner());
+  if (scanFigurePart(*scanner, fd, LogPart{begin, out.end}, options, progress, chosenScanMethod(),
+                     parts[0]) != ScanStatus::ok)
+    return ScanStatus::readError;
+  bool failed = false;
+  out.stopped = endsInEndByte(fd, out.end, failed);
+  if (failed)
+    return ScanStatus::readError;
+  std::vector<int> days = daysOf(parts);
+  FigureJoin join;
+  initFigureJoin(join, options);
+  if (!joinBefore(join, days, before)) {
+    errno = EINVAL;
+    return ScanStatus::readError;
+  }
+  out.atResume = withOwnCallers(statesIn(join, daysOf(parts)), join.callers);
+  for (FigurePart& part : parts)
+    joinFigurePart(join, part);
+  out.days = withOwnCallers(statesIn(join, days), join.callers);
+  return ScanStatus::ok;
+}
