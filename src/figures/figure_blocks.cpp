@@ -6,9 +6,9 @@
 #include "core/calendar.h"
 #include "figures/caller_name.h"
 #include "figures/figure_sums.h"
-#include "figures/message_line.h"
 #include "log/event_rows.h"
 #include "log/log_format.h"
+#include "log/message_line.h"
 
 namespace {
 

@@ -6,6 +6,7 @@
 #include "log/connect_line.h"
 #include "log/event_rows.h"
 #include "log/log_format.h"
+#include "log/message_line.h"
 
 namespace {
 
@@ -15,33 +16,6 @@ bool lineHas(const ScanState& state, int k, LogText text) {
   const char* line = windowLine(state.window, k);
   std::size_t length = windowLength(state.window, k);
   return length > eventColumn && line[eventColumn] == text.text[0] && hasText(line, length, text);
-}
-
-bool textFrom(const char* at, const char* end, LogText text) {
-  return static_cast<std::size_t>(end - at) >= text.length &&
-         std::memcmp(at, text.text, text.length) == 0;
-}
-
-// Both texts begin with a blank, so one walk over the line's blanks looks
-// for both at once; the byte after the blank rules most of them out.
-static_assert(messageText.text[0] == ' ' && enteredText.text[0] == ' ' &&
-              messageText.text[1] != enteredText.text[1]);
-
-bool entersMessage(const char* line, std::size_t length) {
-  const char* end = line + length;
-  bool message = false;
-  bool entered = false;
-  for (const char* p = line; p + 1 < end; ++p) {
-    if (p[0] != ' ')
-      continue;
-    if (p[1] == messageText.text[1])
-      message = message || textFrom(p, end, messageText);
-    else if (p[1] == enteredText.text[1])
-      entered = entered || textFrom(p, end, enteredText);
-    if (message && entered)
-      return true;
-  }
-  return false;
 }
 
 // Each speed of the table that the connect line names counts once, and

@@ -1,4 +1,4 @@
-#include "figures/message_line.h"
+#include "log/message_line.h"
 
 #include <cstdint>
 #include <cstring>
