@@ -6,6 +6,7 @@
 #include "core/calendar.h"
 #include "figures/caller_name.h"
 #include "figures/figure_sums.h"
+#include "log/block_rules.h"
 #include "log/event_rows.h"
 #include "log/log_format.h"
 #include "log/message_line.h"
@@ -330,7 +331,7 @@ void takeLogin(FigureBlocks& blocks, const char* text, std::size_t length) {
 void logoutShared(FigureBlocks& blocks, ClockTime logout) {
   int minutes = minutesBetween(blocks.groupLogin, logout);
   Stretch& stretch = lastStretch(blocks);
-  stretch.minutes = composeMinutes(stretch.minutes, minutesAdded(minutes));
+  stretch.minutes = owedAfterLogout(stretch.minutes, minutes);
   if (leftOut(blocks, blocks.groupCaller))
     countIn(stretch.leftOut, onlineMinutesValue, minutes);
   if (!counted(blocks, blocks.groupCaller))
@@ -351,7 +352,7 @@ void logoutOwn(FigureBlocks& blocks, DayEntry& entry, ClockTime logout) {
     return;
   }
   int minutes = minutesBetween(entry.loginTime, logout);
-  entry.minutes = composeMinutes(entry.minutes, minutesAdded(minutes));
+  entry.minutes = owedAfterLogout(entry.minutes, minutes);
   if (leftOut(blocks, entry.caller))
     addCount(entry.figures.leftOutValues[onlineMinutesValue], minutes);
   addOwnSession(entry.figures, entry.callerPlaces, entry.loginTime, logout,
@@ -366,18 +367,17 @@ void takeLogout(FigureBlocks& blocks, const char* text) {
     logoutOwn(blocks, blocks.days[static_cast<std::size_t>(index)], logout);
 }
 
-// The name follows "Login: " on the line before, without its line end.
 void takeNewUser(FigureBlocks& blocks) {
   shareCount(blocks, newUsersValue);
   const LookBack& look = blocks.look;
-  std::size_t end = look.previousLength > 0 ? look.previousLength - 1 : 0;
-  std::size_t begin = std::min<std::size_t>(nameColumn, end);
-  blocks.names.emplace_back(look.previous + begin, end - begin);
+  NameSpan name = newUserNameSpan(look.previousLength);
+  blocks.names.emplace_back(look.previous + name.begin, name.end - name.begin);
 }
 
-// One IEMSI session may log its line twice, two reads apart.
+// Whether an IEMSI line repeats one of its session (event_rows.h).
 bool remoteTwoBack(const LookBack& look) {
-  return look.remoteAt[0] + 2 == look.reads || look.remoteAt[1] + 2 == look.reads;
+  return look.remoteAt[0] + iemsiRepeatBack == look.reads ||
+         look.remoteAt[1] + iemsiRepeatBack == look.reads;
 }
 
 // A message entered: " message " and " entered" anywhere in the read.
@@ -684,8 +684,8 @@ void examineRead(FigureBlocks& blocks, const char* text, std::size_t length, Rea
       closeBlocks(blocks);
     return;
   }
-  if (afterConnect && length > eventColumn && mayStartDateText(text[eventColumn])) {
-    int day = dayOfDateLine(blocks.dateLines, text, length);
+  if (afterConnect) {
+    int day = dayOpenedBy(blocks.dateLines, text, length);
     if (day >= 0)
       openBlock(blocks, day);
   }

@@ -128,7 +128,7 @@ bool connectBefore(const WalkState& lines, std::size_t start) {
   if (start == lines.from)
     return lines.connectBeforeFrom;
   std::size_t before = lineStartOf(lines, start - 1, lines.steps);
-  return isConnectRead(lines.data + before, rawReadLength(lines.data, before, start - 1));
+  return isConnectLine(lines.data + before, rawReadLength(lines.data, before, start - 1));
 }
 
 // Hands the ordinary line at `start` to the rules.
@@ -136,8 +136,7 @@ void examineLine(const WalkState& lines, DayBlocks& blocks, std::size_t start) {
   const char* text = lines.data + start;
   std::size_t length = rawReadLength(lines.data, start, lineFeedFrom(lines, start));
   // Only a date line asks about the read before it.
-  blocks.lastWasConnect =
-      length > eventColumn && mayStartDateText(text[eventColumn]) && connectBefore(lines, start);
+  blocks.lastWasConnect = mayBeDateLine(text, length) && connectBefore(lines, start);
   examineDayRead(blocks, text, length);
 }
 
@@ -166,9 +165,9 @@ std::size_t startOfLineEndingAt(const WalkState& lines, std::size_t lineFeed) {
   const char* text = lines.data + start;
   std::size_t length = rawReadLength(lines.data, start, lineFeed);
   bool connect = false;
-  if (length > eventColumn && mayStartDateText(text[eventColumn])) {
+  if (mayBeDateLine(text, length)) {
     std::size_t previous = startOfLineEndingAt(lines, before);
-    connect = isConnectRead(lines.data + previous, rawReadLength(lines.data, previous, before));
+    connect = isConnectLine(lines.data + previous, rawReadLength(lines.data, previous, before));
   }
   blocks.lastWasConnect = connect;
   examineDayRead(blocks, text, length);

@@ -9,8 +9,7 @@ void settleGroup(DayBlocks& blocks) {
   for (int i = 0; i < blocks.groupCount; ++i) {
     DayRecord& record = blocks.days[blocks.open[i]];
     record.onlineMinutes = applyMinutes(blocks.owed, record.onlineMinutes);
-    record.loginTime = blocks.groupLogin;
-    record.haveLogin = true;
+    record.login = loginAt(blocks.groupLogin);
   }
   blocks.owed = noMinutes;
 }
@@ -65,17 +64,15 @@ void takeDayLogin(DayBlocks& blocks, ClockTime time) {
 
 void takeDayLogout(DayBlocks& blocks, ClockTime time) {
   if (blocks.groupCount > 0)
-    blocks.owed =
-        composeMinutes(blocks.owed, minutesAdded(minutesBetween(blocks.groupLogin, time)));
+    blocks.owed = owedAfterLogout(blocks.owed, minutesBetween(blocks.groupLogin, time));
   for (int i = blocks.groupCount; i < blocks.openCount; ++i) {
     DayRecord& record = blocks.days[blocks.open[i]];
-    if (record.haveLogin)
-      addMinutes(record.onlineMinutes, minutesBetween(record.loginTime, time));
+    addLogoutMinutes(record.onlineMinutes, record.login, time);
   }
 }
 
 void openDayOfDateLine(DayBlocks& blocks, const char* text, std::size_t length) {
-  int day = dayOfDateLine(blocks.dateLines, text, length);
+  int day = dayOpenedBy(blocks.dateLines, text, length);
   if (day >= 0)
     openBlock(blocks, day);
 }

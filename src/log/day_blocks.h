@@ -8,14 +8,14 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "log/block_rules.h"
 #include "log/date_line.h"
 #include "log/log_format.h"
 #include "log/session_time.h"
 
 struct DayRecord {
   std::int16_t onlineMinutes;
-  ClockTime loginTime;
-  bool haveLogin;  // a "Login:" line has been met in one of the day's blocks
+  LatestLogin login;
   bool inBlock;
   bool hasBlock;  // at least one block of the day was opened
 };
@@ -37,7 +37,7 @@ struct DayBlocks {
   // date, as one function of a day's total, so that one logout costs the
   // same however many days it counts for.
   MinuteSum owed;
-  bool lastWasConnect;  // the previous read has "CONNECT" at column 6
+  bool lastWasConnect;  // the previous read is a CONNECT line
   int lowestDay;        // the range of days with a block; lowestDay > highestDay when none
   int highestDay;
   DateLineCache dateLines;
@@ -50,16 +50,10 @@ void resetDayBlocks(DayBlocks& blocks);
 // log.  Until then a record of the login group may lag behind.
 void finishDayBlocks(DayBlocks& blocks);
 
-// Whether a read has "CONNECT" at column 6: the read a date line must follow
-// to open a block.
-inline bool isConnectRead(const char* text, std::size_t length) {
-  return hasText(text, length, connectText);
-}
-
 // What examineDayRead does to the blocks, for the lines whose text it has
 // checked: close every open block; take a login or a logout at a time
-// stamp; open the block of the day whose date a line has at column 6, if it
-// is a real one.
+// stamp; open the block of the day that a read after a CONNECT line opens,
+// if any.
 void closeDayBlocks(DayBlocks& blocks);
 void takeDayLogin(DayBlocks& blocks, ClockTime time);
 void takeDayLogout(DayBlocks& blocks, ClockTime time);
@@ -78,9 +72,9 @@ inline void examineDayRead(DayBlocks& blocks, const char* text, std::size_t leng
     char c = text[eventColumn];
     static_assert(loginText.text[0] == logoutText.text[0]);
     if (c == connectText.text[0]) {
-      connect = isConnectRead(text, length);
+      connect = isConnectLine(text, length);
     } else if (c == blockEndText.text[0]) {
-      if (blocks.openCount > 0 && hasText(text, length, blockEndText))
+      if (blocks.openCount > 0 && closesBlocks(text, length))
         closeDayBlocks(blocks);
     } else if (c == loginText.text[0]) {
       if (blocks.openCount > 0) {

@@ -11,6 +11,7 @@
 // look for them too.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "log/day_statistics.h"
@@ -33,10 +34,26 @@ inline constexpr EventRow plainEventRows[] = {
     {logText("New files checked"), &DayStatistics::newFileChecks},
 };
 
-// At the event column, counted in iemsiLogins.
+// At the event column, counted in iemsiLogins, unless the read this many
+// before it says so too: one IEMSI session may log the line twice.
 constexpr LogText iemsiText = logText("Remote is using");
+constexpr int iemsiRepeatBack = 2;
 // Anywhere in the line, in either order: counted in messagesEntered.
 constexpr LogText messageText = logText(" message ");
 constexpr LogText enteredText = logText(" entered");
 // At the event column, counted in newUsers; the line before names the user.
 constexpr LogText newUserText = logText("New user,");
+
+// Where the new user's name stands in the read before a "New user," line,
+// of `length` characters: after "Login: ", up to the read's last
+// character, its line end, which is left out.  Empty when the read is no
+// longer than that.
+struct NameSpan {
+  std::size_t begin;
+  std::size_t end;
+};
+
+constexpr NameSpan newUserNameSpan(std::size_t length) {
+  std::size_t end = length > 0 ? length - 1 : 0;
+  return NameSpan{nameColumn < end ? nameColumn : end, end};
+}

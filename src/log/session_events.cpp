@@ -31,18 +31,19 @@ void countSpeeds(DayStatistics& stats, const char* line, std::size_t length) {
 void countLogin(ScanState& state) {
   static_assert(farthestConnectBack < windowLines);
   for (int k = nearestConnectBack; k <= farthestConnectBack; ++k) {
-    if (lineHas(state, k, connectText)) {
-      countSpeeds(*state.stats, windowLine(state.window, k), windowLength(state.window, k));
+    const char* line = windowLine(state.window, k);
+    std::size_t length = windowLength(state.window, k);
+    if (isConnectLine(line, length)) {
+      countSpeeds(*state.stats, line, length);
       break;
     }
   }
-  state.loginTime = parseClock(windowLine(state.window, 0));
-  state.haveLogin = true;
+  state.login = loginAt(parseClock(windowLine(state.window, 0)));
 }
 
 // One IEMSI session may log the line twice, two reads apart.
 void countIemsi(ScanState& state) {
-  if (!lineHas(state, 2, iemsiText))
+  if (!lineHas(state, iemsiRepeatBack, iemsiText))
     countOne(state.stats->iemsiLogins);
 }
 
@@ -51,17 +52,14 @@ void storeNewUser(ScanState& state) {
   countOne(stats.newUsers);
   if (stats.newUsers > maxNewUserNames)
     return;  // counted, but there is no room for the name
-  // The name follows "Login: " on the line before, without its line end.
-  const char* previous = windowLine(state.window, 1);
-  std::size_t length = windowLength(state.window, 1);
-  std::size_t end = length > 0 ? length - 1 : 0;
-  copyRange(previous, stats.newUserNames[stats.newUsers - 1], newUserNameSize, nameColumn, end);
+  NameSpan name = newUserNameSpan(windowLength(state.window, 1));
+  copyRange(windowLine(state.window, 1), stats.newUserNames[stats.newUsers - 1], newUserNameSize,
+            name.begin, name.end);
 }
 
 void countLogout(ScanState& state) {
-  if (state.haveLogin)
-    addMinutes(state.stats->onlineMinutes,
-               minutesBetween(state.loginTime, parseClock(windowLine(state.window, 0))));
+  addLogoutMinutes(state.stats->onlineMinutes, state.login,
+                   parseClock(windowLine(state.window, 0)));
 }
 
 // Every row of the event table, in its order (see event_rows.h).
@@ -87,19 +85,19 @@ void countEvents(ScanState& state) {
 void initScanState(ScanState& state, const char* dateText, DayStatistics& stats) {
   clearWindow(state.window);
   state.inBlock = false;
-  state.haveLogin = false;
-  state.loginTime = ClockTime{};
+  state.login = noLogin;
   state.dateText = dateText;
   state.dateLength = std::strlen(dateText);
   state.stats = &stats;
 }
 
 void examineLine(ScanState& state) {
-  if (lineHas(state, 0, blockEndText))
+  const char* line = windowLine(state.window, 0);
+  std::size_t length = windowLength(state.window, 0);
+  if (closesBlocks(line, length))
     state.inBlock = false;
-  if (textAt(windowLine(state.window, 0), windowLength(state.window, 0), state.dateText,
-             state.dateLength, eventColumn) &&
-      lineHas(state, 1, connectText))
+  if (opensBlockOf(line, length, state.dateText, state.dateLength) &&
+      isConnectLine(windowLine(state.window, 1), windowLength(state.window, 1)))
     state.inBlock = true;
   if (state.inBlock)
     countEvents(state);

@@ -4,15 +4,14 @@
 
 #include <cstddef>
 
+#include "log/block_rules.h"
 #include "log/day_statistics.h"
 #include "log/line_window.h"
-#include "log/session_time.h"
 
 struct ScanState {
   LineWindow window;
   bool inBlock;
-  bool haveLogin;  // a "Login:" line has been met: loginTime means something
-  ClockTime loginTime;
+  LatestLogin login;
   const char* dateText;
   std::size_t dateLength;
   DayStatistics* stats;

@@ -5,10 +5,9 @@
 #include <cstring>
 #include <memory>
 
-#include "core/calendar.h"
 #include "figures/caller_name.h"
+#include "log/block_rules.h"
 #include "log/connect_line.h"
-#include "log/date_text.h"
 #include "log/log_format.h"
 #include "platform/dos_text_reader.h"
 #include "platform/input_file.h"
@@ -42,6 +41,7 @@ struct TailState {
   int day = 0;
   int openedAt = -1;            // the minute of the day the block opened at; -1: no time
   std::vector<LastCall> calls;  // in the log's order
+  DateLineCache dates{{}, 0, -1};
 };
 
 // The minute of the day a time stamp gives, or -1 for one of other bytes
@@ -52,22 +52,22 @@ int minuteOfDay(ClockTime time) {
   return time.hour * 60 + time.minute;
 }
 
-// The block rules of the daily scan, for any day: a date text after a
-// "CONNECT" line opens a block of that date, a line of dashes closes it.
+// The block rules of every scan (block_rules.h), for the latest block
+// opened, whatever its day.
 void examine(TailState& state, const Window& window) {
   std::size_t length = 0;
   const char* line = window.read(0, length);
   std::size_t previousLength = 0;
   const char* previous = window.read(1, previousLength);
-  CalendarDate date{};
-  if (length > eventColumn && previous != nullptr &&
-      hasText(previous, previousLength, connectText) &&
-      readDateText(line + eventColumn, length - eventColumn, date)) {
+  int day = -1;
+  if (previous != nullptr && isConnectLine(previous, previousLength))
+    day = dayOpenedBy(state.dates, line, length);
+  if (day >= 0) {
     state.inBlock = true;
-    state.day = dayNumber(date);
+    state.day = day;
     state.openedAt = minuteOfDay(parseClock(line));
   }
-  if (hasText(line, length, blockEndText))
+  if (closesBlocks(line, length))
     state.inBlock = false;
   if (!state.inBlock)
     return;
@@ -83,7 +83,7 @@ void examine(TailState& state, const Window& window) {
     for (std::size_t back = nearestConnectBack; back < windowReads; ++back) {
       std::size_t size = 0;
       const char* earlier = window.read(back, size);
-      if (earlier != nullptr && hasText(earlier, size, connectText)) {
+      if (earlier != nullptr && isConnectLine(earlier, size)) {
         ConnectLine connect = readConnectLine(earlier, size);
         call.hasSpeed = connect.hasSpeed;
         call.speed = connect.speed;
