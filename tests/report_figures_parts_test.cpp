@@ -170,23 +170,6 @@ TEST(ReportFiguresParts, FixedLogsAgree) {
   }
 }
 
-// Lines of dashes put in at random line starts of a tricky log: more places
-// to cut, some of them long lines or lines with a carriage return.
-std::string withMoreDashes(const std::string& bytes, std::uint64_t seed) {
-  std::mt19937_64 rng(seed);
-  const std::string dashes[] = {
-      end, "10:59 ----------------\n",
-      "10:59 ----------------" + std::string(240, '=') + "10:00 CONNECT\r\n",
-      "10:59 -------\r---------\r\n"};
-  std::string out;
-  for (std::size_t i = 0; i < bytes.size(); ++i) {
-    out += bytes[i];
-    if (bytes[i] == '\n' && rng() % 6 == 0)
-      out += dashes[rng() % 4];
-  }
-  return out;
-}
-
 TEST(ReportFiguresParts, RandomTrickyLogsAgree) {
   int failures = 0;
   for (std::uint64_t seed = 1; seed <= trickyLogCount && failures < 3; ++seed) {

@@ -5,6 +5,7 @@
 
 #include "figures/read_kinds.h"
 #include "log/log_format.h"
+#include "platform/byte_search.h"
 #include "platform/file_system.h"
 
 namespace {
@@ -55,4 +56,38 @@ unsigned long long dashesLineIn(int fd, unsigned long long from, unsigned long l
     at += feeds;
   }
   return to;
+}
+
+unsigned long long lastDashesLineIn(int fd, unsigned long long from, unsigned long long to,
+                                    bool& failed) {
+  std::vector<char> block(searchBytes + dashesReach);
+  // The last line feed before `to`: a line that ends by it or before it is
+  // complete.  noFeed until one is met.
+  constexpr unsigned long long noFeed = ~0ull;
+  unsigned long long lastFeed = noFeed;
+  // Line feeds at [low, high), each with the bytes of the line after it.
+  for (unsigned long long high = to; high > from;) {
+    unsigned long long low = high - from > searchBytes ? high - searchBytes : from;
+    std::size_t want = static_cast<std::size_t>(
+        (to - high < dashesReach ? to - high : dashesReach) + (high - low));
+    long n = fsReadAt(fd, block.data(), want, low);
+    if (n < 0 || static_cast<std::size_t>(n) < want) {
+      failed = n < 0;
+      return from;  // a read failed, or the file is shorter than it was
+    }
+    for (std::size_t end = static_cast<std::size_t>(high - low); end > 0;) {
+      const char* feed = findLastByte(block.data(), '\n', end);
+      if (feed == nullptr)
+        break;
+      std::size_t i = static_cast<std::size_t>(feed - block.data());
+      unsigned long long line = low + i + 1;
+      if (lastFeed == noFeed)
+        lastFeed = low + i;
+      if (line + dashesReach <= lastFeed && isDashesLine(block.data() + i + 1))
+        return line;
+      end = i;
+    }
+    high = low;
+  }
+  return from;
 }

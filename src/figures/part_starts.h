@@ -9,3 +9,11 @@
 // the read is those bytes as they stand.  Sets `failed` when a read fails.
 unsigned long long dashesLineIn(int fd, unsigned long long from, unsigned long long to,
                                 bool& failed);
+
+// The last line start in (from, to) whose line is one of dashes as
+// dashesLineIn takes it and ends with a line feed before `to`; `from` when
+// there is none.  Searched backwards from `to` in steps, so that it costs
+// the bytes after that line, not the whole stretch.  Sets `failed` when a
+// read fails.
+unsigned long long lastDashesLineIn(int fd, unsigned long long from, unsigned long long to,
+                                    bool& failed);

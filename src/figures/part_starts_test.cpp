@@ -41,4 +41,46 @@ TEST(PartStarts, FindsTheFirstLineOfDashesInTheRange) {
   }
 }
 
+TEST(PartStarts, FindsTheLastCompleteLineOfDashesBackwards) {
+  const std::string dashes = "10:59 ----------------\r\n";    // 24 bytes
+  const std::string row = "10:00 Downloaded: X\r\n";          // 21 bytes
+  const std::string log = row + dashes + row + dashes + row;  // dashes at 21 and 66
+  struct Case {
+    const char* name;
+    std::string log;
+    unsigned long long from;
+    unsigned long long to;
+    unsigned long long found;
+  };
+  const Case cases[] = {
+      {"the last one", log, 0, log.size(), 66},
+      {"one right at the end", row + dashes, 0, 45, 21},
+      {"`to` inside its line end", row + dashes, 0, 44, 0},
+      {"`to` inside its dashes", log, 0, 80, 21},
+      {"none after `from`", log, 66, log.size(), 66},
+      {"`from` itself is never taken", log, 21, 66, 21},
+      {"only after `from`", log, 22, 66, 22},
+      {"none at all", row + row, 0, 42, 0},
+      {"a carriage return before the dashes", row + "10:5\r9----------------\r\n", 0, 46, 0},
+      {"without its line end", row + dashes + "10:59 ----------------", 0, 67, 21},
+      {"far before the end", row + dashes + std::string(200000, 'x') + "\n", 0, 200046, 21},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    MemoryFile file(c.log);
+    bool failed = false;
+    EXPECT_EQ(lastDashesLineIn(file.fd(), c.from, c.to, failed), c.found);
+    EXPECT_FALSE(failed);
+  }
+  // The line of dashes and its line end across every place where one step
+  // of the search back ends and the next begins.
+  for (std::size_t tail = (64 << 10) - 30; tail < (64 << 10) + 2; ++tail) {
+    SCOPED_TRACE(tail);
+    std::string bytes = row + dashes + std::string(tail, 'x') + "\n";
+    MemoryFile file(bytes);
+    bool failed = false;
+    EXPECT_EQ(lastDashesLineIn(file.fd(), 0, bytes.size(), failed), 21u);
+  }
+}
+
 }  // namespace

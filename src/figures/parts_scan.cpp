@@ -25,7 +25,6 @@
 namespace {
 
 constexpr unsigned long long minPartBytes = 16ull << 20;
-constexpr unsigned long long wholeLog = ~0ull;
 
 // The bytes the parts have read so far, for the progress line.
 struct PartProgress {
@@ -67,22 +66,6 @@ void scanParts(PartScan& scan) {
   }
 }
 
-// The parts' ranges: a part begins at the first line of dashes in each
-// stretch of `partBytes` after the first.
-std::vector<LogPart> cutLog(int fd, unsigned long long size, unsigned long long partBytes,
-                            bool& failed) {
-  std::vector<LogPart> ranges{LogPart{0, wholeLog}};
-  for (unsigned long long at = partBytes; at < size; at += partBytes) {
-    unsigned long long to = size - at > partBytes ? at + partBytes : size;
-    unsigned long long start = dashesLineIn(fd, at, to, failed);
-    if (start < to) {
-      ranges.back().end = start;
-      ranges.push_back(LogPart{start, wholeLog});
-    }
-  }
-  return ranges;
-}
-
 #if KELBRO_HAVE_THREADS
 // Runs `threads` scanners, telling the progress from this thread meanwhile.
 void runThreads(PartScan& scan, unsigned threads, const ScanProgress* progress) {
@@ -113,6 +96,44 @@ void runThreads(PartScan& scan, unsigned, const ScanProgress*) { scanParts(scan)
 
 }  // namespace
 
+std::vector<LogPart> cutIntoParts(int fd, const LogPart& stretch, unsigned long long partBytes,
+                                  unsigned long long lastEnd, bool& failed) {
+  std::vector<LogPart> ranges{LogPart{stretch.begin, lastEnd}};
+  for (unsigned long long at = stretch.begin + partBytes; at < stretch.end; at += partBytes) {
+    unsigned long long to = stretch.end - at > partBytes ? at + partBytes : stretch.end;
+    unsigned long long start = dashesLineIn(fd, at, to, failed);
+    if (start < to) {
+      ranges.back().end = start;
+      ranges.push_back(LogPart{start, lastEnd});
+    }
+  }
+  return ranges;
+}
+
+ScanStatus scanFigureParts(int fd, const std::vector<LogPart>& ranges, const FigureOptions& options,
+                           const ScanProgress* progress, ScanMethod method, unsigned threads,
+                           std::vector<FigurePart>& parts) {
+  PartScan scan;
+  scan.fd = fd;
+  scan.options = &options;
+  scan.method = method;
+  scan.ranges = ranges;
+  scan.parts.resize(scan.ranges.size());
+  scan.errors.assign(scan.ranges.size(), 0);
+  if (!ranges.empty())
+    scan.read = ranges.front().begin;
+  runThreads(scan, threads < ranges.size() ? threads : static_cast<unsigned>(ranges.size()),
+             progress);
+  for (int error : scan.errors) {
+    if (error != 0) {
+      errno = error;
+      return ScanStatus::readError;
+    }
+  }
+  parts = std::move(scan.parts);
+  return ScanStatus::ok;
+}
+
 PartsPlan partsPlanFor(unsigned long long logSize) {
   unsigned threads = KELBRO_HAVE_THREADS ? chosenScanThreads() : 1;
   unsigned long long partBytes = logSize / threads + 1;
@@ -133,28 +154,17 @@ ScanStatus scanDayFiguresInParts(int fd, const FigureOptions& options, const Sca
   FileInfo info;
   if (fsInspectOpen(fd, info) != 0)
     return ScanStatus::readError;
-  PartScan scan;
-  scan.fd = fd;
-  scan.options = &options;
-  scan.method = method;
   bool failed = false;
-  scan.ranges = cutLog(fd, info.size, plan.partBytes, failed);
+  std::vector<LogPart> ranges =
+      cutIntoParts(fd, LogPart{0, info.size}, plan.partBytes, wholeLog, failed);
   if (failed)
     return ScanStatus::readError;
-  scan.parts.resize(scan.ranges.size());
-  scan.errors.assign(scan.ranges.size(), 0);
-  unsigned threads =
-      plan.threads < scan.ranges.size() ? plan.threads : static_cast<unsigned>(scan.ranges.size());
-  runThreads(scan, threads, progress);
-  for (int error : scan.errors) {
-    if (error != 0) {
-      errno = error;
-      return ScanStatus::readError;
-    }
-  }
+  std::vector<FigurePart> parts;
+  if (scanFigureParts(fd, ranges, options, progress, method, plan.threads, parts) != ScanStatus::ok)
+    return ScanStatus::readError;
   FigureJoin join;
   initFigureJoin(join, options);
-  for (FigurePart& part : scan.parts)
+  for (FigurePart& part : parts)
     joinFigurePart(join, part);
   figures = finishFigureJoin(join);
   if (progress != nullptr)

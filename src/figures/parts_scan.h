@@ -5,6 +5,8 @@
 // exactly what one scan of the whole log gives.
 #pragma once
 
+#include <vector>
+
 #include "figures/all_days_figures_scanner.h"
 
 // How the log is shared: a part begins at the first line of dashes at or
@@ -27,3 +29,20 @@ ScanStatus scanDayFigures(int fd, const FigureOptions& options, const ScanProgre
                           LogFigures& figures);
 ScanStatus scanDayFiguresInParts(int fd, const FigureOptions& options, const ScanProgress* progress,
                                  ScanMethod method, const PartsPlan& plan, LogFigures& figures);
+
+// The end of a last part that reads to the end the file has when it is read.
+constexpr unsigned long long wholeLog = ~0ull;
+
+// The parts of `stretch` (its begin 0 or a line of dashes, its end a line
+// start or the file's size): a part begins at the first line of dashes in
+// each further `partBytes`; the last ends at `lastEnd`.  Sets `failed` when
+// a read fails.
+std::vector<LogPart> cutIntoParts(int fd, const LogPart& stretch, unsigned long long partBytes,
+                                  unsigned long long lastEnd, bool& failed);
+
+// Scans each of `ranges` by itself, `threads` at a time, into `parts` in
+// their order, to be joined (figure_parts.h).  `progress` is told the first
+// range's begin plus the bytes read.
+ScanStatus scanFigureParts(int fd, const std::vector<LogPart>& ranges, const FigureOptions& options,
+                           const ScanProgress* progress, ScanMethod method, unsigned threads,
+                           std::vector<FigurePart>& parts);

@@ -2,19 +2,16 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <memory>
 
 #include "figures/figure_parts.h"
 #include "figures/figure_sums.h"
+#include "figures/part_starts.h"
+#include "figures/parts_scan.h"
 #include "platform/file_system.h"
 
 namespace {
 
 constexpr std::uint32_t unnumbered = ~std::uint32_t{0};
-
-struct ScannerDeleter {
-  void operator()(FigurePartScanner* scanner) const { deleteFigurePartScanner(scanner); }
-};
 
 // A stored state as a part the join takes first: a day the join has no
 // entry for is taken as it stands, owing nothing.
@@ -80,10 +77,12 @@ DayStates withOwnCallers(std::vector<DayState> days, const std::vector<std::stri
   return out;
 }
 
-// The days of `parts`, each once, in calendar order.
-std::vector<int> daysOf(const std::vector<FigurePart>& parts) {
+// The days of the parts in [first, last), each once, in calendar order.
+std::vector<int> daysOf(std::vector<FigurePart>::const_iterator first,
+                        std::vector<FigurePart>::const_iterator last) {
   std::vector<int> days;
-  for (const FigurePart& part : parts) {
+  for (; first != last; ++first) {
+    const FigurePart& part = *first;
     for (const DayEntry& entry : part.days)
       days.push_back(entry.figures.day);
   }
@@ -129,7 +128,7 @@ bool endsInEndByte(int fd, unsigned long long size, bool& failed) {
     return false;
   char last = 0;
   long n = fsReadAt(fd, &last, 1, size - 1);
-  failed = n != 1;
+  failed = failed || n < 0;
   return last == 26;
 }
 
@@ -138,6 +137,18 @@ bool endsInEndByte(int fd, unsigned long long size, bool& failed) {
 ScanStatus resumeDayFigures(int fd, unsigned long long begin, const FigureOptions& options,
                             const ScanProgress* progress, const DayBefore& before,
                             ResumedScan& out) {
+  FileInfo info;
+  if (fsInspectOpen(fd, info) != 0)
+    return ScanStatus::readError;
+  unsigned long long size = info.size > begin ? info.size - begin : 0;
+  return resumeDayFiguresInParts(fd, begin, options, progress, chosenScanMethod(),
+                                 partsPlanFor(size), before, out);
+}
+
+ScanStatus resumeDayFiguresInParts(int fd, unsigned long long begin, const FigureOptions& options,
+                                   const ScanProgress* progress, ScanMethod method,
+                                   const PartsPlan& plan, const DayBefore& before,
+                                   ResumedScan& out) {
   out = ResumedScan{};
   FileInfo info;
   if (fsInspectOpen(fd, info) != 0)
@@ -147,26 +158,41 @@ ScanStatus resumeDayFigures(int fd, unsigned long long begin, const FigureOption
     return ScanStatus::readError;
   }
   out.end = info.size;
-  out.resumeAt = begin;
-  std::vector<FigurePart> parts(1);
-  std::unique_ptr<FigurePartScanner, ScannerDeleter> scanner(newFigurePartScanner());
-  if (scanFigurePart(*scanner, fd, LogPart{begin, out.end}, options, progress, chosenScanMethod(),
-                     parts[0]) != ScanStatus::ok)
-    return ScanStatus::readError;
   bool failed = false;
+  out.resumeAt = lastDashesLineIn(fd, begin, out.end, failed);
   out.stopped = endsInEndByte(fd, out.end, failed);
+  // The bytes before resumeAt and those from it, each cut as the scan in
+  // parts cuts a log, so that a first read of a large log is shared among
+  // threads as a whole scan is.
+  std::vector<LogPart> ranges;
+  if (out.resumeAt > begin)
+    ranges = cutIntoParts(fd, LogPart{begin, out.resumeAt}, plan.partBytes, out.resumeAt, failed);
+  std::size_t firstAfter = ranges.size();
+  for (const LogPart& range :
+       cutIntoParts(fd, LogPart{out.resumeAt, out.end}, plan.partBytes, out.end, failed))
+    ranges.push_back(range);
   if (failed)
     return ScanStatus::readError;
-  std::vector<int> days = daysOf(parts);
+  std::vector<FigurePart> parts;
+  if (scanFigureParts(fd, ranges, options, progress, method, plan.threads, parts) != ScanStatus::ok)
+    return ScanStatus::readError;
+
+  std::vector<int> days = daysOf(parts.begin(), parts.end());
   FigureJoin join;
   initFigureJoin(join, options);
   if (!joinBefore(join, days, before)) {
     errno = EINVAL;
     return ScanStatus::readError;
   }
-  out.atResume = withOwnCallers(statesIn(join, daysOf(parts)), join.callers);
-  for (FigurePart& part : parts)
-    joinFigurePart(join, part);
+  for (std::size_t k = 0; k < firstAfter; ++k)
+    joinFigurePart(join, parts[k]);
+  out.atResume = withOwnCallers(
+      statesIn(join, daysOf(parts.begin() + static_cast<std::ptrdiff_t>(firstAfter), parts.end())),
+      join.callers);
+  for (std::size_t k = firstAfter; k < parts.size(); ++k)
+    joinFigurePart(join, parts[k]);
   out.days = withOwnCallers(statesIn(join, days), join.callers);
+  if (progress != nullptr)
+    progress->report(progress->context, out.end);
   return ScanStatus::ok;
 }

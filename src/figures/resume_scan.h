@@ -19,6 +19,7 @@
 
 #include "figures/all_days_figures_scanner.h"
 #include "figures/day_state.h"
+#include "figures/parts_scan.h"
 
 struct ResumedScan {
   // Every day the bytes from `begin` have a block for, joined onto its
@@ -43,10 +44,18 @@ struct ResumedScan {
 using DayBefore = std::function<bool(int day, DayState& state, std::vector<std::string>& names)>;
 
 // Scans the open log `fd` (a regular file) from `begin` to its end as
-// described above.  Returns readError when the log cannot be read to the
-// end it had, or `before` gives a state whose numbers its names do not
-// cover (errno EINVAL); `out` then must not be used.  `progress` may be
-// null.
+// described above, shared among threads as the scan in parts shares a log
+// (parts_scan.h).  Returns readError when the log cannot be read to the
+// end it had, or `begin` lies beyond it or `before` gives a state whose
+// numbers its names do not cover (errno EINVAL); `out` then must not be
+// used.  `progress` may be null, and is told file offsets.  A log cut or
+// replaced while it is read is told apart only by the caller, as after a
+// whole scan (input_change.h).  The second form takes the method and the
+// plan, for the tests.
 ScanStatus resumeDayFigures(int fd, unsigned long long begin, const FigureOptions& options,
                             const ScanProgress* progress, const DayBefore& before,
                             ResumedScan& out);
+ScanStatus resumeDayFiguresInParts(int fd, unsigned long long begin, const FigureOptions& options,
+                                   const ScanProgress* progress, ScanMethod method,
+                                   const PartsPlan& plan, const DayBefore& before,
+                                   ResumedScan& out);

@@ -1,5 +1,6 @@
 #include "support/tricky_log.h"
 
+#include <random>
 #include <string_view>
 #include <vector>
 
@@ -503,4 +504,19 @@ TrickyLog boundaryLog(std::uint64_t seed, std::size_t size) {
   }
   finishLog(b);
   return {b.out, b.dateText};
+}
+
+std::string withMoreDashes(const std::string& bytes, std::uint64_t seed) {
+  std::mt19937_64 rng(seed);
+  const std::string dashes[] = {
+      "10:59 ----------------\r\n", "10:59 ----------------\n",
+      "10:59 ----------------" + std::string(240, '=') + "10:00 CONNECT\r\n",
+      "10:59 -------\r---------\r\n"};
+  std::string out;
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    out += bytes[i];
+    if (bytes[i] == '\n' && rng() % 6 == 0)
+      out += dashes[rng() % 4];
+  }
+  return out;
 }

@@ -22,3 +22,8 @@ TrickyLog trickyLog(std::uint64_t seed, std::size_t size);
 // multiple of 256 KiB, give or take a few bytes, with the CONNECT line, the
 // date line or a later line of the block on the boundary.
 TrickyLog boundaryLog(std::uint64_t seed, std::size_t size);
+
+// `bytes` with lines of dashes put in at random line starts: more places
+// where a scan may cut it into parts or resume, some of them long lines
+// or lines with a carriage return.
+std::string withMoreDashes(const std::string& bytes, std::uint64_t seed);
