@@ -3,9 +3,9 @@
 #include <memory>
 
 #include "figures/figure_masks.h"
-#include "figures/read_kinds.h"
 #include "log/line_starts.h"
 #include "log/mask_bits.h"
+#include "log/read_kinds.h"
 #include "log/scan_widths.h"
 #include "platform/dos_text_reader.h"
 

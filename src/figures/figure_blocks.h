@@ -29,10 +29,10 @@
 
 #include "figures/day_figures.h"
 #include "figures/figure_sums.h"
-#include "figures/read_kinds.h"
 #include "log/connect_line.h"
 #include "log/date_line.h"
 #include "log/message_line.h"
+#include "log/read_kinds.h"
 #include "platform/dos_text_reader.h"
 
 // Callers whose sessions the report's own figures leave out (the sysop,

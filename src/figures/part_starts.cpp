@@ -3,8 +3,8 @@
 #include <cstring>
 #include <vector>
 
-#include "figures/read_kinds.h"
 #include "log/log_format.h"
+#include "log/read_kinds.h"
 #include "platform/byte_search.h"
 #include "platform/file_system.h"
 

@@ -7,15 +7,15 @@
 #include "log/event_rows.h"
 #include "log/log_format.h"
 #include "log/message_line.h"
+#include "log/read_kinds.h"
 
 namespace {
 
-// The byte at the event column rules a row out before any compare: on most
-// lines of a block it matches the first byte of one row at most.
-bool lineHas(const ScanState& state, int k, LogText text) {
-  const char* line = windowLine(state.window, k);
-  std::size_t length = windowLength(state.window, k);
-  return length > eventColumn && line[eventColumn] == text.text[0] && hasText(line, length, text);
+// The kind of read k of the window (read_kinds.h): its slot holds more
+// than the bytes a kind is told by.
+ReadKind kindOf(const ScanState& state, int k) {
+  static_assert(dosLineSize >= readKindReach);
+  return readKind(windowLine(state.window, k), windowLength(state.window, k));
 }
 
 // Each speed of the table that the connect line names counts once, and
@@ -43,7 +43,7 @@ void countLogin(ScanState& state) {
 
 // One IEMSI session may log the line twice, two reads apart.
 void countIemsi(ScanState& state) {
-  if (!lineHas(state, iemsiRepeatBack, iemsiText))
+  if (kindOf(state, iemsiRepeatBack) != iemsiRead)
     countOne(state.stats->iemsiLogins);
 }
 
@@ -62,21 +62,22 @@ void countLogout(ScanState& state) {
                    parseClock(windowLine(state.window, 0)));
 }
 
-// Every row of the event table, in its order (see event_rows.h).
+// Every row of the event table, in its order (see event_rows.h).  Of the
+// rows at the event column, a read matches one at the most.
 void countEvents(ScanState& state) {
   DayStatistics& stats = *state.stats;
-  if (lineHas(state, 0, loginText))
+  ReadKind kind = kindOf(state, 0);
+  if (kind == loginRead)
     countLogin(state);
-  for (const EventRow& row : plainEventRows)
-    if (lineHas(state, 0, row.text))
-      countOne(stats.*row.counter);
-  if (lineHas(state, 0, iemsiText))
+  else if (kind >= firstPlainRead && kind < loginRead)
+    countOne(stats.*plainEventRows[kind - firstPlainRead].counter);
+  else if (kind == iemsiRead)
     countIemsi(state);
   if (entersMessage(windowLine(state.window, 0), windowLength(state.window, 0)))
     countOne(stats.messagesEntered);
-  if (lineHas(state, 0, newUserText))
+  if (kind == newUserRead)
     storeNewUser(state);
-  if (lineHas(state, 0, logoutText))
+  else if (kind == logoutRead)
     countLogout(state);
 }
 
