@@ -221,6 +221,10 @@ TEST(ReportBinary, TheCsvColumnsAreTheViewsOrThoseChosen) {
   ScratchDir dir;
   writeTwoNodes();
   const char periods[] =
+      "onlineMinutes,busyPercent,calls,logins,downloads,uploads,messagesEntered,newUsers,"
+      "changePercent\r\n";
+  // The busiest days are of no period that has one before it: no change.
+  const char topPeriods[] =
       "onlineMinutes,busyPercent,calls,logins,downloads,uploads,messagesEntered,newUsers\r\n";
   struct Case {
     const char* arguments;
@@ -230,7 +234,7 @@ TEST(ReportBinary, TheCsvColumnsAreTheViewsOrThoseChosen) {
       {"-d", std::string("series,day,") + periods},
       {"-m", std::string("series,month,") + periods},
       {"-y", std::string("series,year,") + periods},
-      {"-t 3", std::string("series,day,") + periods},
+      {"-t 3", std::string("series,day,") + topPeriods},
       {"-H", "series,hour,calls,minutes\r\n"},
       {"--callers 3", "series,caller,calls,minutes,downloads,uploads,messages,doors,pages\r\n"},
       {"--new-users", "series,day,node,name\r\n"},
@@ -608,7 +612,8 @@ TEST(ReportBinary, EveryViewOnTheDemoLog) {
   Process oneline = runReportBinary(std::string("--oneline") + today);
   ASSERT_EQ(oneline.code, 0);
   EXPECT_EQ(std::count(oneline.output.begin(), oneline.output.end(), '\n'), 1);
-  EXPECT_EQ(std::count(oneline.output.begin(), oneline.output.end(), ';'), 4 + 6 * 8);
+  // Six periods of eight figures, a change each, then the estimate of the month.
+  EXPECT_EQ(std::count(oneline.output.begin(), oneline.output.end(), ';'), 4 + 6 * 8 + 6 + 3);
   EXPECT_EQ(oneline.output.substr(0, 15), "1;1;2026-12-20;");
 }
 

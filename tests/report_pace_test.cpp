@@ -77,7 +77,7 @@ TEST(ReportPace, TheMonthAtItsPaceOnItsFirstAndLastDays) {
     EXPECT_EQ(estimate["monthDays"], 31);
     EXPECT_EQ(estimate["onlineMinutes"], minutes);
     EXPECT_EQ(estimate["calls"], calls);
-    EXPECT_EQ(estimate["changeOnLastMonthPercent"], change);
+    EXPECT_EQ(estimate["changePercent"], change);
     std::string line = "This month at its pace: " + std::to_string(minutes) + " minutes, " +
                        std::to_string(calls) + " calls (" + (change >= 0 ? "+" : "") +
                        std::to_string(change) + " % on last month)\n";
@@ -86,7 +86,7 @@ TEST(ReportPace, TheMonthAtItsPaceOnItsFirstAndLastDays) {
   // A month before that the log holds only a part of is no measure.
   Process partial = runReportBinary("--json --begin 2026-12-15 N1.CFG --today 2027-01-31");
   Json estimate = Json::parse(partial.output)["series"][0]["summary"]["thisMonthEstimate"];
-  EXPECT_TRUE(estimate["changeOnLastMonthPercent"].is_null()) << estimate;
+  EXPECT_TRUE(estimate["changePercent"].is_null()) << estimate;
 }
 
 }  // namespace

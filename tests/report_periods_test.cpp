@@ -135,7 +135,7 @@ Json rowsOf(const Json& rows, const std::string& series) {
       continue;
     Json own = Json::object();
     for (const auto& [column, value] : row.items()) {
-      if (column.rfind("callsBySpeed.", 0) != 0 || value != "0")
+      if (column.rfind("callsBySpeed.", 0) != 0 || (value != "0" && value != ""))
         own[column] = value;
     }
     found.push_back(own);
@@ -234,8 +234,9 @@ TEST(ReportPeriods, EveryViewsFiguresAgreeAcrossTheForms) {
       {"-t 12", "top 12 days by minutes", "top", "days"},
       {"-d --end today", "days", "days", "days"},
   };
-  const char* const keys[] = {"onlineMinutes", "busyPercent", "calls",           "logins",
-                              "downloads",     "uploads",     "messagesEntered", "newUsers"};
+  const char* const keys[] = {"onlineMinutes",   "busyPercent", "calls",
+                              "logins",          "downloads",   "uploads",
+                              "messagesEntered", "newUsers",    "changePercent"};
   for (const View& view : views) {
     SCOPED_TRACE(view.arguments);
     std::string arguments = std::string(view.arguments) + " N1.CFG N2.CFG" + today();
@@ -268,11 +269,29 @@ TEST(ReportPeriods, EveryViewsFiguresAgreeAcrossTheForms) {
         for (std::size_t k = 0; k < std::size(keys); ++k) {
           const Json& value = records[r][keys[k]];
           std::string shown = value.is_null() ? "" : std::to_string(value.get<long long>());
-          bool busy = std::string(keys[k]) == "busyPercent";
-          EXPECT_EQ(rows[r][k + 1], busy ? (value.is_null() ? "-" : shown + "%") : shown)
-              << keys[k];
+          std::string inTable = shown;
+          if (std::string(keys[k]) == "busyPercent")
+            inTable = value.is_null() ? "-" : shown + "%";
+          bool change = std::string(keys[k]) == "changePercent";
+          if (change)
+            inTable = value.is_null() ? "-" : (value >= 0 ? "+" : "") + shown + " %";
+          // The busiest days are of no period with one before it: their
+          // table has no change column, and the bar follows the figures.
+          if (change && std::string(view.member) == "top")
+            EXPECT_TRUE(value.is_null()) << value;
+          else
+            EXPECT_EQ(rows[r][k + 1], inTable) << keys[k];
           EXPECT_EQ(csv[at][keys[k]], shown) << keys[k];
         }
+      }
+      // The summary's CSV has the month's estimate after its periods.
+      const Json& estimate = series[view.member]["thisMonthEstimate"];
+      if (std::string(view.member) == "summary" && !estimate.is_null()) {
+        ASSERT_LT(at, csv.size());
+        EXPECT_EQ(csv[at]["period"], "thisMonthEstimate");
+        EXPECT_EQ(csv[at]["onlineMinutes"], std::to_string(estimate["onlineMinutes"].get<int>()));
+        EXPECT_EQ(csv[at]["calls"], std::to_string(estimate["calls"].get<int>()));
+        ++at;
       }
     }
     EXPECT_EQ(at, csv.size());
@@ -303,8 +322,11 @@ void expectSummary(const std::string& arguments, const std::vector<Shown>& perio
   const char* const onelineOrder[] = {"yesterday", "thisMonth", "lastMonth",
                                       "thisYear",  "all",       "lastYear"};
   ASSERT_EQ(table.size(), periods.size());
-  ASSERT_EQ(csv.size(), periods.size());
-  ASSERT_EQ(oneline.size(), 5 + 8 * periods.size());
+  // The CSV's last row is the month's estimate, from its second day on.
+  bool paced = periods[1].days > 0;  // this month has a complete day
+  ASSERT_EQ(csv.size(), periods.size() + (paced ? 1 : 0));
+  // Then a change a period, and the estimate's minutes, calls and change.
+  ASSERT_EQ(oneline.size(), 5 + 9 * periods.size() + 3);
   for (std::size_t i = 0; i < periods.size(); ++i) {
     const Shown& e = periods[i];
     SCOPED_TRACE(e.key);

@@ -1,8 +1,9 @@
 // The last 30 days: a bar a day of the minutes online, the busiest day
-// marked, and what the days add up to.
+// marked, what the days add up to, and the month under way at its pace.
 #include "core/calendar.h"
 #include "report/bulletin_text.h"
 #include "report/bulletins.h"
+#include "report/month_pace.h"
 
 namespace {
 
@@ -25,6 +26,18 @@ std::string dayLabels(DaySpan span) {
     labels += text;
   }
   return labels;
+}
+
+// The figures of the pace line: at most 8 columns each, so that the line
+// keeps within the screen however large they are.  The calls are left out
+// for the same reason: the bulletin is of minutes.
+std::string paceNumber(std::int64_t value) { return shortNumber(value, 8); }
+
+void writePaceLine(ScreenFile& screen, const BulletinInput& input) {
+  MonthPace pace = monthPace(input.series, input.report.range, input.report.today);
+  if (pace.completeDays > 0)
+    screenPrintf(screen, "%s %s\n", dottedLabel(paceTitle).c_str(),
+                 paceText(pace, paceNumber, false).c_str());
 }
 
 }  // namespace
@@ -66,4 +79,5 @@ void writeDaysBulletin(ScreenFile& screen, const BulletinInput& input) {
   screenPrintf(screen, "%s %s calls, %s new users\n", dottedLabel("Calls").c_str(),
                shortNumber(all.totals.calls, 8).c_str(),
                shortNumber(totalOf(all.totals, &DayStatistics::newUsers), 6).c_str());
+  writePaceLine(screen, input);
 }

@@ -6,6 +6,8 @@
 #include "log/day_fields.h"
 #include "report/csv.h"
 #include "report/exclusion.h"
+#include "report/month_pace.h"
+#include "report/period_change.h"
 #include "report/report_text.h"
 
 namespace {
@@ -40,7 +42,7 @@ Fields periodHeader(const char* first, const std::vector<std::uint32_t>& speeds)
     for (int i = 0; i < connectSpeedCount; ++i)
       header.push_back(std::string(field.name) + "." + std::to_string(ConnectSpeedTable[i]));
   }
-  header.insert(header.end(), {"calls", "callsWithoutSpeed"});
+  header.insert(header.end(), {"calls", "callsWithoutSpeed", "changePercent"});
   for (std::uint32_t speed : speeds)
     header.push_back("callsBySpeed." + std::to_string(speed));
   for (int h = 0; h < hoursPerDay; ++h)
@@ -58,7 +60,7 @@ std::int64_t speedCalls(const Totals& totals, std::uint32_t speed) {
   return 0;
 }
 
-Fields periodFields(const Series& series, const PeriodFigures& row,
+Fields periodFields(const Report& report, const Series& series, View view, const PeriodFigures& row,
                     const std::vector<std::uint32_t>& speeds) {
   const Totals& totals = row.totals;
   bool empty = isEmpty(row.span);
@@ -82,6 +84,9 @@ Fields periodFields(const Series& series, const PeriodFigures& row,
   }
   fields.push_back(std::to_string(totals.calls));
   fields.push_back(std::to_string(totals.callsWithoutSpeed));
+  std::optional<std::int64_t> change =
+      changeOnPeriodBefore(series, report.range, periodKindOf(view, row.label), row.span.first);
+  fields.push_back(change ? std::to_string(*change) : "");
   for (std::uint32_t speed : speeds)
     fields.push_back(std::to_string(speedCalls(totals, speed)));
   for (std::int64_t calls : totals.callsByHour)
@@ -140,6 +145,34 @@ const char* firstColumn(View view) {
   return "period";
 }
 
+// The summary's month under way at its pace, from its second day on: a
+// row "thisMonthEstimate" over the whole month, its complete days as its
+// days, with the estimated minutes and calls and their change on last
+// month; the figures not estimated are empty.
+void addPaceRow(CsvTable& table, const Report& report, const Series& series) {
+  MonthPace pace = monthPace(series, report.range, report.today);
+  if (pace.completeDays == 0)
+    return;
+  DaySpan month = monthOf(report.today);
+  Fields row(table.header.size());
+  auto put = [&](const char* column, const std::string& value) {
+    for (std::size_t c = 0; c < table.header.size(); ++c) {
+      if (table.header[c] == column)
+        row[c] = value;
+    }
+  };
+  put("series", series.label);
+  put("period", "thisMonthEstimate");
+  put("begin", isoDay(month.first));
+  put("end", isoDay(month.last));
+  put("days", std::to_string(pace.completeDays));
+  put("soFar", "false");
+  put("onlineMinutes", std::to_string(pace.minutes));
+  put("calls", std::to_string(pace.calls));
+  put("changePercent", pace.changePercent ? std::to_string(*pace.changePercent) : "");
+  table.rows.push_back(row);
+}
+
 CsvTable periodsCsv(const Report& report, View view) {
   std::vector<std::vector<PeriodFigures>> rowsBySeries;
   std::vector<PeriodFigures> all;
@@ -151,12 +184,16 @@ CsvTable periodsCsv(const Report& report, View view) {
   CsvTable table{periodHeader(firstColumn(view), speeds), {}, {}};
   for (int c = 0; c < periodColumnCount; ++c)
     table.tableColumns.emplace_back(periodColumns[c].key);
+  if (view != View::top)
+    table.tableColumns.emplace_back("changePercent");
   // Today so far is marked, as the table marks it.
   if (holds(report.range, report.today))
     table.tableColumns.emplace_back("soFar");
   for (std::size_t s = 0; s < report.series.size(); ++s) {
     for (const PeriodFigures& row : rowsBySeries[s])
-      table.rows.push_back(periodFields(report.series[s], row, speeds));
+      table.rows.push_back(periodFields(report, report.series[s], view, row, speeds));
+    if (view == View::summary)
+      addPaceRow(table, report, report.series[s]);
   }
   return table;
 }

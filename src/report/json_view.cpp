@@ -7,6 +7,7 @@
 #include "core/version.h"
 #include "log/day_fields.h"
 #include "report/month_pace.h"
+#include "report/period_change.h"
 #include "report/report_text.h"
 
 namespace {
@@ -86,7 +87,16 @@ const SeriesDay* dayOf(const Series& series, int day) {
   return nullptr;
 }
 
-Json dayRecord(const Report& report, const Series& series, const PeriodFigures& day) {
+// The change of the period's minutes on the period before; null without one.
+Json changeOf(const Report& report, const Series& series, PeriodKind kind,
+              const PeriodFigures& period) {
+  std::optional<std::int64_t> change =
+      changeOnPeriodBefore(series, report.range, kind, period.span.first);
+  return change ? Json(*change) : Json(nullptr);
+}
+
+Json dayRecord(const Report& report, const Series& series, const PeriodFigures& day,
+               PeriodKind kind) {
   Json record = Json::object();
   record["date"] = isoDay(day.span.first);
   putRecordNumbers(record, series, day);
@@ -103,10 +113,12 @@ Json dayRecord(const Report& report, const Series& series, const PeriodFigures& 
   putExtras(record, report, day.totals, false);
   record["allNewUserNames"] = all;
   record["soFar"] = day.soFar;
+  record["changePercent"] = changeOf(report, series, kind, day);
   return record;
 }
 
-Json periodRecord(const Report& report, const Series& series, const PeriodFigures& period) {
+Json periodRecord(const Report& report, const Series& series, const PeriodFigures& period,
+                  PeriodKind kind) {
   Json record = Json::object();
   record["period"] = period.label;
   record["begin"] = isEmpty(period.span) ? Json(nullptr) : Json(isoDay(period.span.first));
@@ -115,14 +127,18 @@ Json periodRecord(const Report& report, const Series& series, const PeriodFigure
   putRecordNumbers(record, series, period);
   putExtras(record, report, period.totals, true);
   record["soFar"] = period.soFar;
+  record["changePercent"] = changeOf(report, series, kind, period);
   return record;
 }
 
 Json periodList(const Report& report, const Series& series, const std::vector<PeriodFigures>& rows,
-                bool days) {
+                View view) {
+  bool days = view == View::days || view == View::top;
+  PeriodKind kind = periodKindOf(view, "");
   Json list = Json::array();
   for (const PeriodFigures& row : rows)
-    list.push_back(days ? dayRecord(report, series, row) : periodRecord(report, series, row));
+    list.push_back(days ? dayRecord(report, series, row, kind)
+                        : periodRecord(report, series, row, kind));
   return list;
 }
 
@@ -130,7 +146,8 @@ Json summaryOf(const Report& report, const Series& series) {
   Summary summary = summarize(series, report.range, report.today);
   Json periods = Json::object();
   for (const PeriodFigures& period : summary.periods)
-    periods[period.label] = periodRecord(report, series, period);
+    periods[period.label] =
+        periodRecord(report, series, period, periodKindOf(View::summary, period.label));
   const Records& records = summary.records;
   Json busiest = Json::object();
   busiest["byMinutes"] = !isEmpty(records.byMinutes.span)
@@ -146,12 +163,12 @@ Json summaryOf(const Report& report, const Series& series) {
   MonthPace pace = monthPace(series, report.range, report.today);
   Json estimate = nullptr;
   if (pace.completeDays > 0)
-    estimate = Json{{"completeDays", pace.completeDays},
-                    {"monthDays", pace.monthDays},
-                    {"onlineMinutes", pace.minutes},
-                    {"calls", pace.calls},
-                    {"changeOnLastMonthPercent",
-                     pace.changePercent ? Json(*pace.changePercent) : Json(nullptr)}};
+    estimate =
+        Json{{"completeDays", pace.completeDays},
+             {"monthDays", pace.monthDays},
+             {"onlineMinutes", pace.minutes},
+             {"calls", pace.calls},
+             {"changePercent", pace.changePercent ? Json(*pace.changePercent) : Json(nullptr)}};
   return Json{{"periods", periods}, {"records", busiest}, {"thisMonthEstimate", estimate}};
 }
 
@@ -218,27 +235,29 @@ Json seriesView(const Report& report, const Series& series) {
         break;
       case View::days:
         out["days"] = Json{{"span", spanOf(span)},
-                           {"days", periodList(report, series, dayRows(series, span), true)}};
+                           {"days", periodList(report, series, dayRows(series, span), View::days)}};
         break;
       case View::weeks:
-        out["weeks"] = Json{{"span", spanOf(span)},
-                            {"weeks", periodList(report, series, weekRows(series, span), false)}};
+        out["weeks"] =
+            Json{{"span", spanOf(span)},
+                 {"weeks", periodList(report, series, weekRows(series, span), View::weeks)}};
         break;
       case View::months:
         out["months"] =
             Json{{"span", spanOf(span)},
-                 {"months", periodList(report, series, monthRows(series, span), false)}};
+                 {"months", periodList(report, series, monthRows(series, span), View::months)}};
         break;
       case View::years:
-        out["years"] = Json{{"span", spanOf(span)},
-                            {"years", periodList(report, series, yearRows(series, span), false)}};
+        out["years"] =
+            Json{{"span", spanOf(span)},
+                 {"years", periodList(report, series, yearRows(series, span), View::years)}};
         break;
       case View::top:
         out["top"] = Json{
             {"by", sortKeyName(options.by)},
             {"span", spanOf(span)},
-            {"days",
-             periodList(report, series, topDays(series, span, options.by, options.topDays), true)}};
+            {"days", periodList(report, series, topDays(series, span, options.by, options.topDays),
+                                View::top)}};
         break;
       case View::hours:
         out["hours"] = Json{{"span", spanOf(span)}, {"hours", hoursView(series, span)}};

@@ -1,18 +1,8 @@
 #include "report/month_pace.h"
 
 #include "report/aggregate.h"
+#include "report/period_change.h"
 #include "report/report_dates.h"
-
-namespace {
-
-// `value` × `numerator` / `denominator`, rounded half away from zero.
-std::int64_t scaled(std::int64_t value, std::int64_t numerator, std::int64_t denominator) {
-  std::int64_t product = value * numerator;
-  std::int64_t half = denominator / 2;
-  return product >= 0 ? (product + half) / denominator : -((-product + half) / denominator);
-}
-
-}  // namespace
 
 MonthPace monthPace(const Series& series, DaySpan range, int today) {
   DaySpan month = monthOf(today);
@@ -21,13 +11,19 @@ MonthPace monthPace(const Series& series, DaySpan range, int today) {
   if (pace.completeDays == 0)
     return pace;
   std::int64_t minutes = totalOf(soFar.totals, &DayStatistics::onlineMinutes);
-  pace.minutes = scaled(minutes, pace.monthDays, pace.completeDays);
-  pace.calls = scaled(soFar.totals.calls, pace.monthDays, pace.completeDays);
-  DaySpan lastMonth = monthOf(month.first - 1);
-  PeriodFigures before = sumPeriod(series, "", overlap(lastMonth, range));
-  std::int64_t beforeMinutes = totalOf(before.totals, &DayStatistics::onlineMinutes);
-  // A month the log holds only a part of is no measure.
-  if (before.days == dayCount(lastMonth) && beforeMinutes > 0)
-    pace.changePercent = scaled(pace.minutes - beforeMinutes, 100, beforeMinutes);
+  pace.minutes = scaledRounded(minutes, pace.monthDays, pace.completeDays);
+  pace.calls = scaledRounded(soFar.totals.calls, pace.monthDays, pace.completeDays);
+  std::optional<std::int64_t> before = wholeMinutes(series, range, monthOf(month.first - 1));
+  if (before)
+    pace.changePercent = percentChange(pace.minutes, *before);
   return pace;
+}
+
+std::string paceText(const MonthPace& pace, std::string (*number)(std::int64_t), bool withCalls) {
+  std::string text = number(pace.minutes) + " minutes";
+  if (withCalls)
+    text += ", " + number(pace.calls) + " calls";
+  if (pace.changePercent)
+    text += " (" + changeText(*pace.changePercent, number) + " on last month)";
+  return text;
 }

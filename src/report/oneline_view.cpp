@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "report/exclusion.h"
+#include "report/month_pace.h"
+#include "report/period_change.h"
 #include "report/report_text.h"
 
 namespace {
@@ -36,6 +38,18 @@ std::string onelineReport(const Report& report) {
       line += value ? std::to_string(*value) : "";  // no busy share without a complete day
     }
   }
+  // The changes and the month's estimate came later still: after them.
+  auto field = [](std::optional<std::int64_t> value) {
+    return ";" + (value ? std::to_string(*value) : std::string());
+  };
+  for (const PeriodFigures& period : periods)
+    line += field(changeOnPeriodBefore(
+        series, report.range, periodKindOf(View::summary, period.label), period.span.first));
+  MonthPace pace = monthPace(series, report.range, report.today);
+  bool paced = pace.completeDays > 0;
+  line += field(paced ? std::optional<std::int64_t>(pace.minutes) : std::nullopt);
+  line += field(paced ? std::optional<std::int64_t>(pace.calls) : std::nullopt);
+  line += field(pace.changePercent);
   // Last, when any is, the callers left out, which no figure counts.
   if (!report.leftOut.empty())
     line += ";" + leftOutList(report, [](const std::string& name) {

@@ -5,6 +5,7 @@
 
 #include "report/exclusion.h"
 #include "report/month_pace.h"
+#include "report/period_change.h"
 
 namespace {
 
@@ -41,15 +42,24 @@ std::int64_t minutesOf(const PeriodFigures& period) {
   return totalOf(period.totals, &DayStatistics::onlineMinutes);
 }
 
-// Rows of periods with a bar of the --by figure against the most of it.
+// Rows of periods with the change of their minutes on the period before
+// and a bar of the --by figure against the most of it.
 TextTable periodTable(Section& s, const Series& series, const std::vector<PeriodFigures>& rows,
-                      const char* first, bool withBars = true) {
+                      const char* first, const std::vector<PeriodKind>& kinds,
+                      bool withBars = true) {
   SortKey by = s.report.options.by;
   TextTable table;
   table.headings.push_back(first);
   table.rightAligned.push_back(false);
   for (int c = 0; c < periodColumnCount; ++c) {
     table.headings.push_back(periodColumns[c].heading);
+    table.rightAligned.push_back(true);
+  }
+  // Rows of no calendar period (the busiest days) have no change to show.
+  bool changes = std::any_of(kinds.begin(), kinds.end(),
+                             [](PeriodKind kind) { return kind != PeriodKind::none; });
+  if (changes) {
+    table.headings.push_back("Change");
     table.rightAligned.push_back(true);
   }
   if (withBars) {
@@ -59,7 +69,8 @@ TextTable periodTable(Section& s, const Series& series, const std::vector<Period
   std::int64_t most = 0;
   for (const PeriodFigures& row : rows)
     most = std::max(most, sortValue(row.totals, by));
-  for (const PeriodFigures& row : rows) {
+  for (std::size_t r = 0; r < rows.size(); ++r) {
+    const PeriodFigures& row = rows[r];
     std::vector<std::string> cells{row.soFar ? row.label + " (so far)" : row.label};
     for (int c = 0; c < periodColumnCount; ++c) {
       std::optional<std::int64_t> value = periodColumns[c].value(series, row);
@@ -69,6 +80,10 @@ TextTable periodTable(Section& s, const Series& series, const std::vector<Period
         cell += "%";
       cells.push_back(cell);
     }
+    std::optional<std::int64_t> change =
+        changeOnPeriodBefore(series, s.report.range, kinds[r], row.span.first);
+    if (changes)
+      cells.push_back(change ? changeText(*change, number) : "-");
     if (withBars)
       cells.push_back(bar(sortValue(row.totals, by), most, barWidth, s.output.bars));
     table.rows.push_back(cells);
@@ -96,13 +111,23 @@ const char* summaryLabel(const std::string& key) {
   return "";
 }
 
+// The month under way drawn out, from its second day on.
+void paceLine(Section& s, const Series& series) {
+  MonthPace pace = monthPace(series, s.report.range, s.report.today);
+  if (pace.completeDays > 0)
+    s.out += std::string(paceTitle) + ": " + paceText(pace, number) + "\n";
+}
+
 void summaryView(Section& s, const Series& series) {
   Summary summary = summarize(series, s.report.range, s.report.today);
   std::vector<PeriodFigures> rows = summary.periods;
-  for (PeriodFigures& row : rows)
+  std::vector<PeriodKind> kinds;
+  for (PeriodFigures& row : rows) {
+    kinds.push_back(periodKindOf(View::summary, row.label));
     row.label = summaryLabel(row.label);
+  }
   heading(s, series, "summary");
-  s.out += renderTable(periodTable(s, series, rows, "Period", false), s.output.style);
+  s.out += renderTable(periodTable(s, series, rows, "Period", kinds, false), s.output.style);
   const Records& records = summary.records;
   if (!isEmpty(records.byMinutes.span)) {
     s.out += "Busiest day by minutes: " + records.byMinutes.label + ", " +
@@ -117,15 +142,7 @@ void summaryView(Section& s, const Series& series) {
              shownName(s.report.callers.names[longest.caller], s.output.text) + ", " +
              number(longest.minutes) + " minutes from " + clock(longest.login) + "\n";
   }
-  MonthPace pace = monthPace(series, s.report.range, s.report.today);
-  if (pace.completeDays > 0) {
-    std::string change = "";
-    if (pace.changePercent)
-      change = std::string(" (") + (*pace.changePercent >= 0 ? "+" : "") +
-               number(*pace.changePercent) + " % on last month)";
-    s.out += "This month at its pace: " + number(pace.minutes) + " minutes, " + number(pace.calls) +
-             " calls" + change + "\n";
-  }
+  paceLine(s, series);
   s.out += '\n';
 }
 
@@ -155,7 +172,12 @@ void periodsView(Section& s, const Series& series, View view) {
         "top " + number(s.report.options.topDays) + " days by " + sortKeyName(s.report.options.by);
   }
   heading(s, series, what + ", " + spanText(span));
-  writeTable(s, periodTable(s, series, rows, first));
+  std::vector<PeriodKind> kinds(rows.size(), periodKindOf(view, ""));
+  s.out += renderTable(periodTable(s, series, rows, first, kinds), s.output.style);
+  // Under the months, as under the summary, the month under way at its pace.
+  if (view == View::months)
+    paceLine(s, series);
+  s.out += '\n';
 }
 
 void hoursView(Section& s, const Series& series) {

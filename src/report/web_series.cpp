@@ -4,7 +4,9 @@
 #include <cstdio>
 
 #include "report/html_text.h"
+#include "report/month_pace.h"
 #include "report/number_text.h"
+#include "report/period_change.h"
 #include "report/report_text.h"
 #include "report/svg_bars.h"
 #include "report/web_page.h"
@@ -85,7 +87,31 @@ std::string yesterdayFigures(const WebPageInput& input, const Series& series) {
     html += std::string("<div><dt>") + figureName(column) + "</dt><dd data-key=\"" + column.key +
             "\">" + figureText(column, column.value(series, figures)) + "</dd></div>";
   }
+  std::optional<std::int64_t> change =
+      changeOnPeriodBefore(series, input.report.range, PeriodKind::day, yesterday);
+  html += "<div><dt>On the day before</dt><dd data-key=\"changePercent\">" +
+          (change ? changeText(*change, number) : "\u2013") + "</dd></div>";
   return html + "</dl>\n";
+}
+
+// The month under way drawn out at its pace, from its second day on.
+std::string paceFigures(const WebPageInput& input, const Series& series) {
+  const Report& report = input.report;
+  MonthPace pace = monthPace(series, report.range, report.today);
+  if (pace.completeDays == 0)
+    return "";
+  auto entry = [](const char* name, const char* key, const std::string& text) {
+    return std::string("<div><dt>") + name + "</dt><dd data-key=\"" + key + "\">" + text +
+           "</dd></div>";
+  };
+  return "<h3>" + std::string(paceTitle) + ", " + monthText(report.today) + ", from " +
+         number(pace.completeDays) + " of its " + number(pace.monthDays) +
+         " days</h3>\n<dl class=\"figures\">" +
+         entry("Minutes online", "estimateOnlineMinutes", number(pace.minutes)) +
+         entry("Calls", "estimateCalls", number(pace.calls)) +
+         entry("On last month", "estimateChangePercent",
+               pace.changePercent ? changeText(*pace.changePercent, number) : "\u2013") +
+         "</dl>\n";
 }
 
 std::string figure(const std::string& caption, const BarChart& chart) {
@@ -302,7 +328,7 @@ std::string webSeriesSection(const WebPageInput& input, const Series& series,
       "<section class=\"series\" id=\"" + id + "\">\n<h2>" + webSeriesTitle(series) + "</h2>\n";
   if (series.wholeBbs)
     html += "<p class=\"lead\">Nodes " + nodeList(series.nodes) + ", summed</p>\n";
-  html += yesterdayFigures(input, series);
+  html += yesterdayFigures(input, series) + paceFigures(input, series);
   html += "<div class=\"grid\">\n" + daysChart(series, recent) + monthsChart(series, span) +
           yearsChart(series, span) + hoursChart(series, recent) + "</div>\n";
   html += topCallersTable(report, series, recent);
