@@ -52,7 +52,8 @@ void writeDaysBulletin(ScreenFile& screen, const BulletinInput& input) {
   writeBulletinTitle(screen, "Minutes online a day, the last 30 days (" + shortDate(span.first) +
                                  " to " + shortDate(span.last) + ")");
   std::vector<PeriodFigures> days = dayRows(input.series, span);
-  BlockChart chart{{}, chartLines, barWidth, barGap, -1};
+  // A line of the chart fewer for each line of the foot.
+  BlockChart chart{{}, chartLines - bulletinFootLines(input), barWidth, barGap, -1};
   int busiest = -1;
   for (std::size_t i = 0; i < days.size(); ++i) {
     std::int64_t minutes = minutesOf(days[i].totals);

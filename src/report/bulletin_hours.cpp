@@ -48,7 +48,9 @@ void writeHoursBulletin(ScreenFile& screen, const BulletinInput& input) {
   Totals days = sumPeriod(input.series, "", month).totals;
   writeHourChart(screen, "Minutes online by hour, yesterday (" + shortDate(input.yesterday) + ")",
                  day);
-  screenPrintf(screen, "\n");
+  // The blank line between the charts makes room for the foot.
+  if (bulletinFootLines(input) == 0)
+    screenPrintf(screen, "\n");
   std::string last = isEmpty(month) ? "no days yet" : spanText(month);
   writeHourChart(screen, "Minutes online by hour, the last 30 days (" + last + ")", days);
   screenPrintf(screen, "%s Busiest hour yesterday: %s; over the 30 days: %s\n", screenBoldCyan,

@@ -46,6 +46,8 @@ void writeLastCallersBulletin(ScreenFile& screen, const BulletinInput& input) {
                          rightAligned("Speed", speedWidth) + " " +
                          rightAligned("Min", minutesWidth);
   screenPrintf(screen, "%s%s%s\n", screenCyan, headings.c_str(), screenBoldCyan);
-  for (std::size_t i = 0; i < calls.size() && i < shownCalls; ++i)
+  // One caller fewer for each line of the foot.
+  std::size_t shown = shownCalls - static_cast<std::size_t>(bulletinFootLines(input));
+  for (std::size_t i = 0; i < calls.size() && i < shown; ++i)
     screenPrintf(screen, "%s\n", callLine(calls[i]).c_str());
 }

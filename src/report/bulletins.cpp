@@ -38,7 +38,22 @@ constexpr std::size_t longestSubject = 70;
 // A name left out, as long as the daily record keeps a new user's.
 std::string leftOutName(const std::string& name) { return screenName(name, 34); }
 
+// "Left out: NAME, NAME": one line, cut to the screen's width, ending in
+// cutNameMark when cut, so that the foot never wraps.
+constexpr std::size_t footWidth = 79;
+
+std::string leftOutLine(const Report& report) {
+  std::string line = "Left out: " + leftOutList(report, leftOutName);
+  if (line.size() > footWidth) {
+    line.resize(footWidth - 1);
+    line += cutNameMark;
+  }
+  return line;
+}
+
 }  // namespace
+
+int bulletinFootLines(const BulletinInput& input) { return input.report.leftOut.empty() ? 0 : 1; }
 
 BulletinInput bulletinInput(const Report& report) {
   int yesterday = report.today - 1;
@@ -119,10 +134,8 @@ ReplaceStatus writeBulletin(BulletinKind kind, const BulletinInput& input, const
   writeScreenBand(*screen, bulletinKindName(kind).title);
   screenPrintf(*screen, "%s\n\n", bulletinSubject(input.series).c_str());
   bodyOf(kind)(*screen, input);
-  if (!input.report.leftOut.empty()) {
-    std::string left = leftOutList(input.report, leftOutName);
-    screenPrintf(*screen, "\n%sLeft out: %s\n", screenCyan, left.c_str());
-  }
+  if (bulletinFootLines(input) > 0)
+    screenPrintf(*screen, "%s%s\n", screenCyan, leftOutLine(input.report).c_str());
   status = writeScreenTrailer(*screen);
   error = screen->replacement.error;
   return status;

@@ -36,8 +36,12 @@ void writeTopDaysBulletin(ScreenFile& screen, const BulletinInput& input);
 void writeRecordsBulletin(ScreenFile& screen, const BulletinInput& input);
 void writeLastCallersBulletin(ScreenFile& screen, const BulletinInput& input);
 
-// How many of the last callers the bulletin lists.
+// How many of the last callers the bulletin lists at most.
 std::size_t lastCallersShown();
+
+// The lines the foot takes above the trailer: one that names the callers
+// left out, when any is.  A body that fills the screen leaves them free.
+int bulletinFootLines(const BulletinInput& input);
 
 // The colours of the daily screens: titles in cyan, figures in bright cyan.
 inline constexpr const char* screenCyan = "\033[0;36m";

@@ -102,15 +102,20 @@ TEST(Bulletins, EachFitsOneScreenWhateverItsFigures) {
     const char* name;
     std::vector<int> nodes;
     int days;
+    int leftOut;  // callers left out, each named at length, for the line at the foot
   } cases[] = {
-      {"one node, a year of huge days", {-32768}, 400},
-      {"forty nodes", std::vector<int>(40, -32768), 40},
-      {"a new log: one day", {1, 2}, 1},
-      {"no day at all", {7}, 0},
+      {"one node, a year of huge days", {-32768}, 400, 0},
+      {"forty nodes", std::vector<int>(40, -32768), 40, 0},
+      {"a new log: one day", {1, 2}, 1, 0},
+      {"no day at all", {7}, 0, 0},
+      {"a year of huge days, one caller left out", {-32768}, 400, 1},
+      {"forty nodes, callers left out", std::vector<int>(40, -32768), 40, 5},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Report report = wideReport(c.nodes, c.days);
+    for (int i = 0; i < c.leftOut; ++i)
+      report.leftOut.push_back(std::string(60, 'S') + "\033[2J" + std::to_string(i));
     for (const BulletinKindName& kind : bulletinKinds) {
       SCOPED_TRACE(kind.key);
       expectOneScreen(written(kind.kind, report, dir));
