@@ -48,6 +48,7 @@ sed -e '1,3c\
   -e 's|^bulletins /var/lib/kelbro/bulletins|bulletins C:\\BBBS\\BULLETINS|' \
   -e 's|^web /var/lib/kelbro/web|web C:\\BBBS\\WEB|' \
   -e 's|/etc/kelbro/exclude.txt|C:\\KELBRO\\EXCLUDE.TXT|' \
+  -e '/^# The store of every day/,/^store /d' \
   "$packaging/report.conf.example" | dos >"$stage/REPORT-EXAMPLE.CONF"
 # The nightly run for Task Scheduler, and its task to import: Task
 # Scheduler's own files are UTF-16 with a byte order mark.

@@ -13,6 +13,11 @@
 #
 #   report -> figures -> log -> core -> platform
 #
+# store, the SQLite store of every day's figures, stands above figures: only
+# report may include it, and it includes figures and what figures may:
+#
+#   report -> store -> figures
+#
 # Tests beside the sources are held to the same rule, and may use the test
 # helpers of tests/support/ besides.  Prints every include that breaks
 # these rules and exits 1 when there is one.
@@ -33,6 +38,8 @@ rank() {
     # What figures itself may include: log and the layers below it.  Who may
     # include figures is checked apart, below.
     figures) echo 2 ;;
+    # What store may include: figures (checked apart) and the layers below it.
+    store) echo 2 ;;
     *) echo "" ;;
   esac
 }
@@ -55,9 +62,17 @@ for file in src/*/*.h src/*/*.cpp; do
     theirs=$(rank "$included")
     # Tests may use the test helpers of tests/support/.
     case $included:$file in support:*_test.cpp) continue ;; esac
-    if [ "$included" = figures ]; then
+    if [ "$included" = store ]; then
       case $layer in
-        figures | report) ;;
+        store | report) ;;
+        *)
+          echo "check-layers: $file ($layer) includes from store/, which only report may" >&2
+          bad=$((bad + 1))
+          ;;
+      esac
+    elif [ "$included" = figures ]; then
+      case $layer in
+        figures | report | store) ;;
         *)
           echo "check-layers: $file ($layer) includes from figures/, which only report may" >&2
           bad=$((bad + 1))

@@ -16,8 +16,11 @@ packages=$(awk -v sections="$sections" '
   NF && (sections == "  " || index(sections, " " section " ")) { print $1 }
 ' "$list")
 need=""
+# dpkg-query, not dpkg -s: a package installed for two architectures
+# (libsqlite3-dev and libsqlite3-dev:arm64) is an ambiguous name to dpkg -s.
 for pkg in $packages; do
-  dpkg -s "$pkg" >/dev/null 2>&1 || need="$need $pkg"
+  dpkg-query -W -f='${db:Status-Status}\n' "$pkg" 2>/dev/null | grep -qx installed ||
+    need="$need $pkg"
 done
 [ -n "$need" ] || exit 0
 echo "install-packages: installing the Debian packages$need"

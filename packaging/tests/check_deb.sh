@@ -217,6 +217,7 @@ grep -qx 'ExecStart=/usr/bin/kelbro-report --report-config /etc/kelbro/report.co
   fail "the packaged report service does not run /usr/bin/kelbro-report"
 mkdir -p "$scratch/bulletins" "$scratch/web"
 sed -e '/^node /d' -e "s|^bulletins .*|bulletins $scratch/bulletins|" -e "s|^web .*|web $scratch/web|" \
+  -e "s|^store .*|store $scratch/report.db|" \
   "$root/usr/share/doc/kelbro/report.conf.example" >"$scratch/report.conf"
 echo "node $node/KELBRO.CFG" >>"$scratch/report.conf"
 (cd "$node" && target "$root/usr/bin/kelbro-report" --report-config "$scratch/report.conf" --publish \

@@ -11,6 +11,7 @@
 #include "driver/warnings.h"
 #include "figures/parts_scan.h"
 #include "platform/file_system.h"
+#include "report/progress_line.h"
 
 namespace {
 
@@ -40,15 +41,6 @@ int readNodeConfiguration(const std::string& argument, Console& console, NodeSou
   return exitCode::done;
 }
 
-// The percentage of the log read so far, rewritten in place on standard
-// error, which a report on standard output leaves alone.
-struct ProgressLine {
-  Console* console;
-  const char* path;
-  unsigned long long size;
-  int shown;
-};
-
 void showPercent(ProgressLine& line, int percent) {
   char text[pathBufferSize + 64];
   std::snprintf(text, sizeof text, "\r%s: reading %s %3d%%", line.console->programName, line.path,
@@ -66,16 +58,8 @@ void reportProgress(void* context, unsigned long long offset) {
 
 ScanStatus scanWithProgress(int fd, const FigureOptions& options, unsigned long long progressFrom,
                             unsigned long long size, Console& console, NodeSource& node) {
-  if (progressFrom == noReportProgress || size < progressFrom || size == 0)
-    return scanDayFigures(fd, options, nullptr, node.figures);
-  ProgressLine line{&console, node.logPath.c_str(), size, -1};
-  ScanProgress progress{reportProgress, &line};
-  showPercent(line, 0);
-  ScanStatus status = scanDayFigures(fd, options, &progress, node.figures);
-  int error = errno;
-  consoleWriteError(console, "\r\033[K");  // the line is gone once the log is read
-  errno = error;
-  return status;
+  ProgressLine line(console, node.logPath.c_str(), size, progressFrom);
+  return scanDayFigures(fd, options, line.wanted, node.figures);
 }
 
 // Scans the log at `path`, a regular file, as the daily run reads it: only
@@ -106,13 +90,47 @@ int scanNodeLog(const char* path, const FigureOptions& options, unsigned long lo
 
 }  // namespace
 
-int loadNodeSource(const std::string& configArgument, const FigureOptions& options,
-                   unsigned long long progressFrom, Console& console, NodeSource& node) {
+ProgressLine::ProgressLine(Console& console, const char* path, unsigned long long size,
+                           unsigned long long progressFrom)
+    : console(&console),
+      path(path),
+      size(size),
+      shown(-1),
+      progress{reportProgress, this},
+      wanted(nullptr) {
+  if (progressFrom == noReportProgress || size < progressFrom || size == 0)
+    return;
+  wanted = &progress;
+  showPercent(*this, 0);
+}
+
+ProgressLine::~ProgressLine() {
+  if (wanted == nullptr)
+    return;
+  int error = errno;
+  consoleWriteError(*console, "\r\033[K");  // the line is gone once the log is read
+  errno = error;
+}
+
+int readNodeSource(const std::string& configArgument, Console& console, NodeSource& node) {
   int code = readNodeConfiguration(configArgument, console, node);
   if (code != exitCode::done)
     return code;
   NodePaths paths;
   buildNodePaths(node.config, paths);
   node.logPath = paths.log;
-  return scanNodeLog(paths.log, options, progressFrom, console, node);
+  return exitCode::done;
+}
+
+int scanNodeSource(const FigureOptions& options, unsigned long long progressFrom, Console& console,
+                   NodeSource& node) {
+  return scanNodeLog(node.logPath.c_str(), options, progressFrom, console, node);
+}
+
+int loadNodeSource(const std::string& configArgument, const FigureOptions& options,
+                   unsigned long long progressFrom, Console& console, NodeSource& node) {
+  int code = readNodeSource(configArgument, console, node);
+  if (code != exitCode::done)
+    return code;
+  return scanNodeSource(options, progressFrom, console, node);
 }

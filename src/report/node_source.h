@@ -26,3 +26,9 @@ constexpr unsigned long long noReportProgress = ~0ull;
 // the result is an exit code (exitCode::done when `node` is filled).
 int loadNodeSource(const std::string& configArgument, const FigureOptions& options,
                    unsigned long long progressFrom, Console& console, NodeSource& node);
+
+// The two steps of loadNodeSource: the configuration and the log's path,
+// then the figures from the log.
+int readNodeSource(const std::string& configArgument, Console& console, NodeSource& node);
+int scanNodeSource(const FigureOptions& options, unsigned long long progressFrom, Console& console,
+                   NodeSource& node);

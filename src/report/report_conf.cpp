@@ -4,6 +4,7 @@
 #include "driver/exit_codes.h"
 #include "platform/file_system.h"
 #include "report/report_run.h"
+#include "report/store_source.h"
 #include "report/whole_file.h"
 
 namespace {
@@ -59,14 +60,22 @@ bool excludeFile(ReportConf& conf, const std::string& value, std::string& messag
   return takeOnce(conf.excludeFile, value, message);
 }
 
+bool store(ReportConf& conf, const std::string& value, std::string& message) {
+  if (const char* missing = storeMissing()) {
+    message = missing;
+    return false;
+  }
+  return takeOnce(conf.store, value, message);
+}
+
 struct Setting {
   const char* name;
   Apply apply;
 };
 
 constexpr Setting settings[] = {
-    {"node", node}, {"bulletins", bulletins}, {"bulletin", bulletin},
-    {"web", web},   {"exclude", exclude},     {"exclude-file", excludeFile},
+    {"node", node},       {"bulletins", bulletins},      {"bulletin", bulletin}, {"web", web},
+    {"exclude", exclude}, {"exclude-file", excludeFile}, {"store", store},
 };
 
 std::string trimmed(const std::string& text) {
@@ -94,8 +103,8 @@ bool applyLine(ReportConf& conf, const std::string& line, std::string& message) 
     }
     return true;
   }
-  message =
-      "\"" + name + "\" is no setting (node, bulletins, bulletin, web, exclude, exclude-file)";
+  message = "\"" + name +
+            "\" is no setting (node, bulletins, bulletin, web, exclude, exclude-file, store)";
   return false;
 }
 
@@ -137,6 +146,8 @@ void mergeReportConf(ReportOptions& options, const ReportConf& conf) {
   options.excluded.insert(options.excluded.end(), conf.excluded.begin(), conf.excluded.end());
   if (options.excludeFile.empty())
     options.excludeFile = conf.excludeFile;
+  if (options.storePath.empty())
+    options.storePath = conf.store;
 }
 
 namespace {

@@ -9,6 +9,7 @@
 //   web /var/lib/kelbro/web           where index.html goes
 //   exclude Sysop                     a caller left out; one line each
 //   exclude-file /etc/kelbro/exclude.txt
+//   store /var/lib/kelbro/report.db   the store of every day's figures
 #pragma once
 
 #include <string>
@@ -32,6 +33,7 @@ struct ReportConf {
   std::string webDir;
   std::vector<std::string> excluded;
   std::string excludeFile;
+  std::string store;
 };
 
 // Takes the settings of `text`, the file's bytes.  False, with `message`

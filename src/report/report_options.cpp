@@ -53,6 +53,11 @@ const char reportHelpText[] =
     "      --publish        write the bulletins and the page that the report's\n"
     "                       configuration names, as the nightly service does\n"
     "\n"
+    "The store (the report configuration's `store FILE`):\n"
+    "      --rebuild        forget the nodes' stored days and read their logs anew\n"
+    "      --import FILE... read old or rotated logs of the node, plain or gzip,\n"
+    "                       into the store (with --node N when there are several)\n"
+    "\n"
     "Checks and monitoring:\n"
     "      --alert          instead of a report, check every node: a line for each\n"
     "                       alert (JSON with --json), exit code 3 when one fires\n"
@@ -243,6 +248,9 @@ ParsedCommandLine parseReportCommandLine(int argc, const char* const* argv) {
       app.add_option("--alert-hours", monitor.alert.hours)->check(CLI::Range(1, 876000)),
       app.add_option("--alert-busy", monitor.alert.busyPercent)->check(CLI::Range(0, 100000))};
   CLI::Option* metrics = app.add_option("--metrics", monitor.metricsFile);
+  app.add_flag("--rebuild", options.rebuild);
+  app.add_option("--import", options.imports);
+  app.add_option("--store-wait", options.storeWait)->check(CLI::Range(0, 86400))->group("");
   app.add_option("--today", options.today)->group("");
   app.add_option("CONFIG", options.configs);
   try {

@@ -59,6 +59,12 @@ struct ReportOptions {
   std::vector<std::string> fields;  // --fields, as typed; the view's own columns when none
   bool viewsAsked = false;          // a view or a form was asked for
   MonitorOptions monitor;           // --alert and its limits, --metrics
+  // The store of every day's figures (report_conf.h's `store`), and what a
+  // run does with it.
+  std::string storePath;
+  bool rebuild = false;              // --rebuild: the nodes' stored days read anew
+  std::vector<std::string> imports;  // --import: archives of old logs
+  int storeWait = 30;                // how many seconds a run waits for another
 };
 
 enum class ParseOutcome { run, help, version, usageError };

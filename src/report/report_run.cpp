@@ -18,6 +18,7 @@
 #include "report/report_conf.h"
 #include "report/report_model.h"
 #include "report/report_pictures.h"
+#include "report/store_source.h"
 #include "report/table_view.h"
 
 namespace {
@@ -53,6 +54,9 @@ int loadNodes(Report& report, const ReportEnvironment& environment, Console& con
   // The bulletins and the web page show top callers too.
   options.keepCallers = wants(report.options, View::callers) || !report.options.ansiDir.empty() ||
                         !report.options.htmlDir.empty();
+  if (!report.options.storePath.empty())
+    return loadStoredNodes(report.options, options, environment.progressFrom, console,
+                           report.nodes);
   for (const std::string& config : report.options.configs) {
     NodeSource node;
     int code = loadNodeSource(config, options, environment.progressFrom, console, node);
@@ -153,6 +157,9 @@ int takeReportConf(ReportOptions& options, const std::string& servicePath, Conso
   }
   if (options.configs.empty())
     options.configs.push_back(defaultNodeConfig);
+  std::string error = checkStoreOptions(options);
+  if (!error.empty())
+    return usageError(console, error).exitCode;
   return exitCode::done;
 }
 

@@ -1,0 +1,217 @@
+#include "report/store_source.h"
+
+#include <algorithm>
+#include <cerrno>
+
+#include "core/calendar.h"
+#include "driver/diagnostics.h"
+#include "driver/exit_codes.h"
+#include "driver/output_overlap.h"
+#include "driver/run_steps.h"
+#include "platform/input_change.h"
+#include "report/progress_line.h"
+#include "report/report_run.h"
+#include "store/store_feed.h"
+#include "store/store_open.h"
+#include "store/store_rows.h"
+
+const char* storeMissing() { return nullptr; }
+
+std::string checkStoreOptions(const ReportOptions& options) {
+  if (options.storePath.empty() && (options.rebuild || !options.imports.empty()))
+    return "--rebuild and --import work on the store: give a report configuration that names one";
+  return "";
+}
+
+namespace {
+
+void diagnostic(Console& console, const std::string& text) {
+  consoleWriteError(console, (std::string(console.programName) + ": " + text + "\n").c_str());
+}
+
+// The callers left out, as the store records them: sorted, one a line.
+std::string exclusionText(std::vector<std::string> names) {
+  std::sort(names.begin(), names.end());
+  names.erase(std::unique(names.begin(), names.end()), names.end());
+  std::string text;
+  for (const std::string& name : names)
+    text += name + "\n";
+  return text;
+}
+
+struct Input {
+  std::string path;
+  FileRole role;
+};
+
+// The store is an output: never one of the files the run reads.
+bool storeOverInput(const ReportOptions& options, const std::vector<NodeSource>& nodes,
+                    Console& console) {
+  FileInfo store;
+  if (fsInspect(options.storePath.c_str(), store) != 0 || !store.exists)
+    return false;
+  std::vector<Input> inputs;
+  for (const NodeSource& node : nodes) {
+    inputs.push_back({node.configPath, FileRole::configuration});
+    inputs.push_back({node.logPath, FileRole::log});
+  }
+  inputs.push_back({options.reportConfig, FileRole::reportConfiguration});
+  inputs.push_back({options.excludeFile, FileRole::excludeFile});
+  for (const std::string& archive : options.imports)
+    inputs.push_back({archive, FileRole::log});
+  for (const Input& input : inputs) {
+    FileInfo info;
+    if (!input.path.empty() && fsInspect(input.path.c_str(), info) == 0 && info.exists &&
+        sameFile(info.identity, store.identity)) {
+      diagnostic(console, options.storePath + ": " + sameFileReason(input.role));
+      return true;
+    }
+  }
+  return false;
+}
+
+// Which nodes take their days from the store: those whose stored figures
+// leave out the callers this run leaves out.
+std::vector<bool> nodesOfStore(const ReportOptions& options, const FigureOptions& figureOptions,
+                               Store& store, const std::vector<NodeSource>& nodes,
+                               Console& console) {
+  std::string excluded = exclusionText(figureOptions.leftOut);
+  std::vector<bool> stored;
+  for (const NodeSource& node : nodes) {
+    int number = node.config.nodeNumber;
+    std::string before;
+    bool known = storedExclusion(store.db.get(), number, before);
+    if (options.rebuild)
+      dropNodeDays(store.db.get(), number);
+    else if (known && before != excluded) {
+      diagnostic(console, options.storePath + ": node " + std::to_string(number) +
+                              "'s stored days leave out other callers; its log is read instead "
+                              "(--rebuild stores them anew)");
+      stored.push_back(false);
+      continue;
+    }
+    noteNode(store.db.get(), number, excluded);
+    stored.push_back(true);
+  }
+  return stored;
+}
+
+// Opens an input by the rules of every input, feeds it with `feed`, and
+// tells what failed; an exit code.
+template <class Feed>
+int feedFrom(const std::string& path, Console& console, long long* modified, Feed feed) {
+  InputStart start;
+  FileError error{};
+  int fd = openWatchedInput(path.c_str(), Links::follow, start, error);
+  if (fd < 0) {
+    reportFileError(console, path.c_str(), FileRole::log, error);
+    return exitCode::cannotOpenInput;
+  }
+  if (modified != nullptr)
+    *modified = start.info.modified;
+  FeedInput input{0, path, fd, start.info.size, start.info.identity};
+  ScanStatus status = feed(input);
+  error = FileError{"read", errno};
+  if (status == ScanStatus::ok)
+    error = checkLogAfterScan(fd, path.c_str(), start, console);
+  fsClose(fd);
+  if (error.action != nullptr) {
+    reportFileError(console, path.c_str(), FileRole::log, error);
+    return exitCode::cannotOpenInput;
+  }
+  return exitCode::done;
+}
+
+int importArchives(const ReportOptions& options, const FigureOptions& figureOptions, Store& store,
+                   const std::vector<NodeSource>& nodes, Console& console) {
+  if (options.imports.empty())
+    return exitCode::done;
+  if (nodes.size() != 1) {
+    diagnostic(console, "--import: give --node N, the node whose old logs these are");
+    return usageExitCode;
+  }
+  for (const std::string& path : options.imports) {
+    int code = feedFrom(path, console, nullptr, [&](FeedInput& input) {
+      input.node = nodes[0].config.nodeNumber;
+      bool known = false;
+      ScanStatus status = importArchive(store.db.get(), input, figureOptions, known);
+      if (known)
+        diagnostic(console, path + ": imported before; nothing changes");
+      return status;
+    });
+    if (code != exitCode::done)
+      return code;
+  }
+  return exitCode::done;
+}
+
+int feedNodes(const FigureOptions& figureOptions, unsigned long long progressFrom, Store& store,
+              std::vector<NodeSource>& nodes, const std::vector<bool>& stored, Console& console) {
+  for (std::size_t i = 0; i < nodes.size(); ++i) {
+    if (!stored[i])
+      continue;
+    NodeSource& node = nodes[i];
+    int code = feedFrom(node.logPath, console, &node.logModified, [&](FeedInput& input) {
+      input.node = node.config.nodeNumber;
+      ProgressLine line(console, node.logPath.c_str(), input.size, progressFrom);
+      return feedNodeLog(store.db.get(), input, figureOptions, line.wanted);
+    });
+    if (code != exitCode::done)
+      return code;
+  }
+  return exitCode::done;
+}
+
+int useStore(const ReportOptions& options, const FigureOptions& figureOptions,
+             unsigned long long progressFrom, Store& store, std::vector<NodeSource>& nodes,
+             Console& console) {
+  std::vector<bool> stored = nodesOfStore(options, figureOptions, store, nodes, console);
+  int code = importArchives(options, figureOptions, store, nodes, console);
+  if (code == exitCode::done)
+    code = feedNodes(figureOptions, progressFrom, store, nodes, stored, console);
+  if (code != exitCode::done)
+    return code;
+  std::string reason;
+  if (!commitStore(store, reason)) {
+    diagnostic(console, options.storePath + ": " + reason);
+    return exitCode::cannotOpenInput;
+  }
+  for (std::size_t i = 0; i < nodes.size() && code == exitCode::done; ++i) {
+    if (stored[i])
+      nodes[i].figures =
+          readNodeDays(store.db.get(), nodes[i].config.nodeNumber, 0, calendarDayCount - 1);
+    else
+      code = scanNodeSource(figureOptions, progressFrom, console, nodes[i]);
+  }
+  return code;
+}
+
+}  // namespace
+
+int loadStoredNodes(const ReportOptions& options, const FigureOptions& figureOptions,
+                    unsigned long long progressFrom, Console& console,
+                    std::vector<NodeSource>& nodes) {
+  for (const std::string& config : options.configs) {
+    NodeSource node;
+    int code = readNodeSource(config, console, node);
+    if (code != exitCode::done)
+      return code;
+    if (options.nodeGiven && node.config.nodeNumber != options.node)
+      continue;
+    nodes.push_back(std::move(node));
+  }
+  if (nodes.empty() || storeOverInput(options, nodes, console))
+    return nodes.empty() ? exitCode::done : exitCode::cannotOpenInput;
+  Store store;
+  std::string reason;
+  if (!openStore(options.storePath, options.storeWait, store, reason)) {
+    diagnostic(console, options.storePath + ": " + reason);
+    return exitCode::cannotOpenInput;
+  }
+  try {
+    return useStore(options, figureOptions, progressFrom, store, nodes, console);
+  } catch (const StoreFailure& failure) {
+    diagnostic(console, options.storePath + ": " + failure.what());
+    return exitCode::cannotOpenInput;
+  }
+}

@@ -1,0 +1,28 @@
+// kelbro-report's nodes with a store (report_conf.h's `store`): each run
+// feeds every node's days into the store from its log, reading only what
+// the log gained since, and takes the node's days from the store, so that
+// days the log no longer holds are shown as they were.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/console.h"
+#include "report/node_source.h"
+#include "report/report_options.h"
+
+// Why this build keeps no store (a build without SQLite), or null.
+const char* storeMissing();
+
+// What is wrong with the options of the store (--rebuild or --import
+// without one); "" when nothing is.
+std::string checkStoreOptions(const ReportOptions& options);
+
+// Reads every node's configuration as loadNodeSource does, and its days
+// through the store at options.storePath, with `figureOptions`' callers
+// left out: a node whose stored days leave out others is read from its log
+// (with a warning), unless --rebuild reads it anew.  Failures are told on
+// the console's standard error; the result is an exit code.
+int loadStoredNodes(const ReportOptions& options, const FigureOptions& figureOptions,
+                    unsigned long long progressFrom, Console& console,
+                    std::vector<NodeSource>& nodes);

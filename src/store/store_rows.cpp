@@ -1,0 +1,315 @@
+#include "store/store_rows.h"
+
+#include <cstdio>
+#include <map>
+#include <unordered_map>
+#include <utility>
+
+#include "core/calendar.h"
+#include "figures/day_values.h"
+#include "store/store_db.h"
+#include "store/store_schema.h"
+
+std::string storeDate(int day) {
+  char text[isoDateSize];
+  formatIsoDate(dateOfDayNumber(day), text);
+  return text;
+}
+
+int storeDayNumber(const std::string& date) {
+  int year = 0, month = 0, day = 0;
+  if (std::sscanf(date.c_str(), "%4d-%2d-%2d", &year, &month, &day) != 3)
+    return -1;
+  CalendarDate calendar = calendarDateFromYmd(year, month, day);
+  return isRealDate(calendar) ? dayNumber(calendar) : -1;
+}
+
+namespace {
+
+// Clock times as "HH:MM:SS"; a time of a garbled line, whose numbers may
+// be anything, is kept exactly all the same.
+std::string clockText(ClockTime time) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%02d:%02d:%02d", time.hour, time.minute, time.second);
+  return text;
+}
+
+ClockTime clockOf(const std::string& text) {
+  int hour = 0, minute = 0, second = 0;
+  std::sscanf(text.c_str(), "%d:%d:%d", &hour, &minute, &second);
+  return ClockTime{static_cast<std::int8_t>(second), static_cast<std::int8_t>(minute),
+                   static_cast<std::int8_t>(hour)};
+}
+
+std::string dayInsert() {
+  std::string columns = "source, date";
+  std::string marks = "?, ?";
+  for (const std::string& column : dayValueColumns()) {
+    columns += ", " + column;
+    marks += ", ?";
+  }
+  return "INSERT INTO days (" + columns +
+         ", calls, calls_without_speed, login_time, login_caller, longest_minutes, "
+         "longest_caller, longest_login) VALUES (" +
+         marks + ", ?, ?, ?, ?, ?, ?, ?)";
+}
+
+// The insert of each table of a day's lists.
+struct DayInserts {
+  StoreStatement day, speed, hour, caller, newUser, leftOut, leftOutCaller;
+  explicit DayInserts(sqlite3* db)
+      : day(db, dayInsert()),
+        speed(db, "INSERT INTO day_speeds VALUES (?, ?, ?, ?)"),
+        hour(db, "INSERT INTO day_hours VALUES (?, ?, ?, ?, ?)"),
+        caller(db, "INSERT INTO day_callers VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+        newUser(db, "INSERT INTO day_new_users VALUES (?, ?, ?, ?)"),
+        leftOut(db, "INSERT INTO day_left_out VALUES (?, ?, ?, ?)"),
+        leftOutCaller(db, "INSERT INTO day_left_out_callers VALUES (?, ?, ?)") {}
+};
+
+void insertDayRow(DayInserts& insert, std::int64_t source, const std::string& date,
+                  const StoreDay& day, const std::vector<std::string>& names) {
+  const DayFigures& figures = day.figures;
+  StoreStatement& row = insert.day;
+  row.bind(1, source).bind(2, date);
+  int at = 3;
+  for (int k = 0; k < dayValueCount; ++k)
+    row.bind(at++, figures.values[k]);
+  row.bind(at, figures.calls).bind(at + 1, figures.callsWithoutSpeed);
+  at += 2;
+  if (day.haveLogin)
+    row.bind(at++, clockText(day.loginTime));
+  else
+    row.bindNull(at++);
+  if (day.loginCaller >= 0)
+    row.bind(at++, names[day.loginCaller]);
+  else
+    row.bindNull(at++);
+  const Session& longest = figures.longestSession;
+  row.bind(at, longest.minutes);
+  if (longest.minutes > 0)
+    row.bind(at + 1, names[longest.caller]).bind(at + 2, clockText(longest.login));
+  else
+    row.bindNull(at + 1).bindNull(at + 2);
+  row.run();
+}
+
+void insertDayLists(DayInserts& insert, std::int64_t source, const std::string& date,
+                    const DayFigures& figures, const std::vector<std::string>& names) {
+  for (const SpeedCalls& speed : figures.callsBySpeed)
+    insert.speed.bind(1, source).bind(2, date).bind(3, speed.speed).bind(4, speed.calls).run();
+  for (int hour = 0; hour < hoursPerDay; ++hour) {
+    if (figures.callsByHour[hour] == 0 && figures.minutesByHour[hour] == 0)
+      continue;
+    insert.hour.bind(1, source).bind(2, date).bind(3, hour).bind(4, figures.callsByHour[hour]);
+    insert.hour.bind(5, figures.minutesByHour[hour]).run();
+  }
+  for (const CallerDay& caller : figures.callers) {
+    insert.caller.bind(1, source).bind(2, date).bind(3, names[caller.caller]);
+    int at = 4;
+    for (const CallerField& field : callerFields)
+      insert.caller.bind(at++, caller.figures.*field.member);
+    insert.caller.run();
+  }
+  for (std::size_t i = 0; i < figures.newUserNames.size(); ++i) {
+    insert.newUser.bind(1, source).bind(2, date).bind(3, static_cast<std::int64_t>(i));
+    insert.newUser.bind(4, figures.newUserNames[i]).run();
+  }
+  for (int k = 0; k < dayValueCount; ++k) {
+    if (figures.leftOutValues[k] == 0)
+      continue;
+    insert.leftOut.bind(1, source).bind(2, date).bind(3, dayValueColumns()[k]);
+    insert.leftOut.bind(4, figures.leftOutValues[k]).run();
+  }
+  for (std::uint32_t caller : figures.leftOutCallers)
+    insert.leftOutCaller.bind(1, source).bind(2, date).bind(3, names[caller]).run();
+}
+
+// The rows of a range of days, with each caller's name numbered once.
+struct RowReader {
+  RowReader(sqlite3* db, std::string where, std::int64_t key, std::string first, std::string last)
+      : db(db), where(std::move(where)), key(key), first(std::move(first)), last(std::move(last)) {}
+  sqlite3* db;
+  std::string where;  // over the rows of a table with `source` and `date`
+  std::int64_t key;   // ?1 of `where`: the source, or the node
+  std::string first;  // ?2 and ?3: the dates of the range
+  std::string last;
+  std::map<std::pair<int, int>, StoreDay> rows;  // by day, then the source's rank
+  std::unordered_map<std::int64_t, int> rankOfSource;
+  std::vector<std::string> names;
+  std::unordered_map<std::string, std::uint32_t> numbers;
+
+  std::uint32_t number(const std::string& name) {
+    auto [entry, added] = numbers.try_emplace(name, static_cast<std::uint32_t>(names.size()));
+    if (added)
+      names.push_back(name);
+    return entry->second;
+  }
+};
+
+void bindRange(const RowReader& reader, StoreStatement& statement) {
+  statement.bind(1, reader.key).bind(2, reader.first).bind(3, reader.last);
+}
+
+// Runs `select` (its columns: source, date, then its own) over the rows of
+// the range, handing each to `take` with the day it belongs to; rows of a
+// day the days table lacks are passed over.
+template <class Take>
+void eachRow(RowReader& reader, const std::string& select, Take take) {
+  StoreStatement statement(reader.db, select + " WHERE " + reader.where);
+  bindRange(reader, statement);
+  while (statement.step()) {
+    auto rank = reader.rankOfSource.find(statement.integer(0));
+    int day = storeDayNumber(statement.text(1));
+    if (rank == reader.rankOfSource.end())
+      continue;
+    auto row = reader.rows.find({day, rank->second});
+    if (row != reader.rows.end())
+      take(statement, row->second);
+  }
+}
+
+void readDayRows(RowReader& reader) {
+  std::string select = "SELECT source, date";
+  for (const std::string& column : dayValueColumns())
+    select += ", " + column;
+  select +=
+      ", calls, calls_without_speed, login_time, login_caller, longest_minutes, longest_caller, "
+      "longest_login FROM days";
+  StoreStatement statement(reader.db, select + " WHERE " + reader.where);
+  bindRange(reader, statement);
+  while (statement.step()) {
+    auto rank = reader.rankOfSource.find(statement.integer(0));
+    int day = storeDayNumber(statement.text(1));
+    if (rank == reader.rankOfSource.end() || day < 0)
+      continue;
+    StoreDay& row = reader.rows[{day, rank->second}];
+    row.figures.day = day;
+    int at = 2;
+    for (int k = 0; k < dayValueCount; ++k)
+      row.figures.values[k] = static_cast<std::int16_t>(statement.integer(at++));
+    row.figures.calls = static_cast<std::int32_t>(statement.integer(at++));
+    row.figures.callsWithoutSpeed = static_cast<std::int32_t>(statement.integer(at++));
+    row.haveLogin = !statement.isNull(at);
+    if (row.haveLogin)
+      row.loginTime = clockOf(statement.text(at));
+    ++at;
+    row.loginCaller =
+        statement.isNull(at) ? -1 : static_cast<std::int32_t>(reader.number(statement.text(at)));
+    ++at;
+    Session& longest = row.figures.longestSession;
+    longest.minutes = static_cast<std::int32_t>(statement.integer(at++));
+    if (longest.minutes > 0) {
+      longest.caller = reader.number(statement.text(at));
+      longest.login = clockOf(statement.text(at + 1));
+    }
+  }
+}
+
+void readDayLists(RowReader& reader) {
+  eachRow(
+      reader, "SELECT source, date, speed, calls FROM day_speeds",
+      [](StoreStatement& row, StoreDay& day) {
+        day.figures.callsBySpeed.push_back(SpeedCalls{static_cast<std::uint32_t>(row.integer(2)),
+                                                      static_cast<std::int32_t>(row.integer(3))});
+      });
+  eachRow(reader, "SELECT source, date, hour, calls, minutes FROM day_hours",
+          [](StoreStatement& row, StoreDay& day) {
+            std::int64_t hour = row.integer(2);
+            if (hour < 0 || hour >= hoursPerDay)
+              return;
+            day.figures.callsByHour[hour] = static_cast<std::int32_t>(row.integer(3));
+            day.figures.minutesByHour[hour] = static_cast<std::int32_t>(row.integer(4));
+          });
+  std::string callerColumns;
+  for (const CallerField& field : callerFields)
+    callerColumns += std::string(", ") + field.name;
+  eachRow(reader, "SELECT source, date, caller" + callerColumns + " FROM day_callers",
+          [&](StoreStatement& row, StoreDay& day) {
+            CallerDay caller{reader.number(row.text(2)), {}};
+            int at = 3;
+            for (const CallerField& field : callerFields)
+              caller.figures.*field.member = static_cast<std::int32_t>(row.integer(at++));
+            day.figures.callers.push_back(caller);
+          });
+  eachRow(
+      reader, "SELECT source, date, name FROM day_new_users",
+      [](StoreStatement& row, StoreDay& day) { day.figures.newUserNames.push_back(row.text(2)); });
+  std::unordered_map<std::string, int> valueOfColumn;
+  for (int k = 0; k < dayValueCount; ++k)
+    valueOfColumn[dayValueColumns()[k]] = k;
+  eachRow(reader, "SELECT source, date, value, amount FROM day_left_out",
+          [&](StoreStatement& row, StoreDay& day) {
+            auto value = valueOfColumn.find(row.text(2));
+            if (value != valueOfColumn.end())
+              day.figures.leftOutValues[value->second] = static_cast<std::int32_t>(row.integer(3));
+          });
+  eachRow(reader, "SELECT source, date, caller FROM day_left_out_callers",
+          [&](StoreStatement& row, StoreDay& day) {
+            day.figures.leftOutCallers.push_back(reader.number(row.text(2)));
+          });
+}
+
+void readRange(RowReader& reader) {
+  readDayRows(reader);
+  readDayLists(reader);
+  for (auto& [key, row] : reader.rows)
+    putInOrder(row.figures, false);
+}
+
+}  // namespace
+
+void writeSourceDays(sqlite3* db, std::int64_t source, const StoreDays& days) {
+  StoreStatement remove(db, "DELETE FROM days WHERE source = ? AND date = ?");
+  DayInserts insert(db);
+  for (const StoreDay& day : days.days) {
+    std::string date = storeDate(day.figures.day);
+    remove.bind(1, source).bind(2, date).run();
+    insertDayRow(insert, source, date, day, days.callers);
+    insertDayLists(insert, source, date, day.figures, days.callers);
+  }
+}
+
+void deleteSourceDays(sqlite3* db, std::int64_t source, int first, int last) {
+  StoreStatement(db, "DELETE FROM days WHERE source = ? AND date BETWEEN ? AND ?")
+      .bind(1, source)
+      .bind(2, storeDate(first))
+      .bind(3, storeDate(last))
+      .run();
+}
+
+StoreDays readSourceDays(sqlite3* db, std::int64_t source, int first, int last) {
+  RowReader reader{db, "source = ?1 AND date BETWEEN ?2 AND ?3", source, storeDate(first),
+                   storeDate(last)};
+  reader.rankOfSource[source] = 0;
+  readRange(reader);
+  StoreDays days;
+  for (auto& [key, row] : reader.rows)
+    days.days.push_back(std::move(row));
+  days.callers = std::move(reader.names);
+  return days;
+}
+
+LogFigures readNodeDays(sqlite3* db, int node, int first, int last) {
+  RowReader reader{db,
+                   "source IN (SELECT source FROM sources WHERE node = ?1) AND date BETWEEN ?2 "
+                   "AND ?3",
+                   node, storeDate(first), storeDate(last)};
+  // The sources in the order of their first days.
+  StoreStatement sources(db,
+                         "SELECT source FROM days WHERE source IN (SELECT source FROM sources "
+                         "WHERE node = ?) GROUP BY source ORDER BY min(date), source");
+  sources.bind(1, node);
+  while (sources.step())
+    reader.rankOfSource.emplace(sources.integer(0), static_cast<int>(reader.rankOfSource.size()));
+  readRange(reader);
+  LogFigures figures;
+  figures.callers = std::move(reader.names);
+  for (auto& [key, row] : reader.rows) {
+    if (!figures.days.empty() && figures.days.back().day == key.first)
+      joinStoreDay(figures.days.back(), figures.callers, row.figures, figures.callers);
+    else
+      figures.days.push_back(std::move(row.figures));
+  }
+  return figures;
+}

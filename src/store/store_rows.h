@@ -1,0 +1,30 @@
+// A source's days as rows of the store's tables (store_schema.cpp), and
+// back: written whole, day by day, and read for a range of days.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "figures/figure_blocks.h"
+#include "store/store_day.h"
+
+struct sqlite3;
+
+// Puts `days` in place of the rows the source has for those days.
+void writeSourceDays(sqlite3* db, std::int64_t source, const StoreDays& days);
+
+// Removes the source's rows for the days from `first` to `last`.
+void deleteSourceDays(sqlite3* db, std::int64_t source, int first, int last);
+
+// The source's days from `first` to `last`, in calendar order.
+StoreDays readSourceDays(sqlite3* db, std::int64_t source, int first, int last);
+
+// A node's days from `first` to `last`, in calendar order, each the join of
+// its sources' rows, in the order of the sources' first days.
+LogFigures readNodeDays(sqlite3* db, int node, int first, int last);
+
+// A day number as the store writes it ("2026-12-19"), and back (-1 for
+// text that is no date).
+std::string storeDate(int day);
+int storeDayNumber(const std::string& date);

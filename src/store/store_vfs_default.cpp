@@ -1,0 +1,3 @@
+#include "store/store_vfs.h"
+
+const char* storeVfsName() { return nullptr; }

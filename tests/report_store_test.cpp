@@ -1,0 +1,309 @@
+// The store of every day's figures as a sysop meets it: the real
+// kelbro-report fed a node's log night by night, across rotations of every
+// kind and archives imported, shows exactly the days that one report of
+// the whole log shows; and a store that is something else, or newer, or
+// busy, is refused with its name, and left as it was.
+#include <gtest/gtest.h>
+
+#include <sqlite3.h>
+
+#include <nlohmann/json.hpp>
+
+#include <cstdio>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "core/calendar.h"
+#include "loggen/log_generator.h"
+#include "support/node_config.h"
+#include "support/run_binary.h"
+#include "support/scratch_dir.h"
+
+namespace {
+
+const char today[] = " --today 2026-12-20";
+// Every day the logs below hold, and every caller, in one document.
+const char allDays[] = " --json -d --callers 1000 --new-users --begin 2026-01-01";
+
+std::string generated(std::uint64_t seed, int days) {
+  LogGeneratorOptions options;
+  options.seed = seed;
+  options.dayCount = days;
+  options.lastDay = calendarDateFromYmd(2026, 12, 19);
+  return generateLog(options);
+}
+
+// A node whose log is NODE.LOG, and a report configuration that names it
+// and the store STORE.DB.
+void writeNode(const std::string& more = "") {
+  writeFile("N1.CFG", nodeConfigOf(1, 18, "NODE.LOG"));
+  writeFile("report.conf", "node N1.CFG\nstore STORE.DB\n" + more);
+}
+
+// The days, callers and new users of a report (not the files it read).
+std::string shownDays(const Process& run) {
+  EXPECT_EQ(run.code, 0) << run.errors;
+  if (run.code != 0)
+    return "";
+  return nlohmann::json::parse(run.output)["series"].dump(1);
+}
+
+Process storeRun(const std::string& arguments = "") {
+  return runReportBinary("--report-config report.conf" + std::string(today) + " " + arguments);
+}
+
+// What one report of `log`, read whole without a store, shows.
+std::string wholeLogReport(const std::string& log) {
+  writeFile("WHOLE.LOG", log);
+  writeFile("WHOLE.CFG", nodeConfigOf(1, 18, "WHOLE.LOG"));
+  return shownDays(runReportBinary("WHOLE.CFG" + std::string(today) + allDays));
+}
+
+// The start of the line of dashes at or after `from`: where a log is
+// rotated, between two sessions.
+std::size_t dashesAfter(const std::string& log, std::size_t from) {
+  std::size_t dashes = log.find(" -----", from);
+  if (dashes == std::string::npos)
+    return log.size();
+  return log.rfind('\n', dashes) + 1;
+}
+
+// Writes `bytes` over the file at `path` in place, as copy-and-truncate
+// leaves the log: the same file, cut and begun anew.
+void rewriteInPlace(const std::string& path, const std::string& bytes) {
+  std::FILE* file = std::fopen(path.c_str(), "r+b");
+  ASSERT_NE(file, nullptr);
+  ASSERT_EQ(std::fwrite(bytes.data(), 1, bytes.size(), file), bytes.size());
+  std::fclose(file);
+  ASSERT_EQ(truncate(path.c_str(), static_cast<off_t>(bytes.size())), 0);
+}
+
+// Nights that each add the next piece of `log` from `from` to `to`, cut at
+// random offsets: inside a line, inside a block, across midnight.
+void growNightly(const std::string& log, std::size_t from, std::size_t to, std::mt19937& random,
+                 int nights) {
+  std::vector<std::size_t> cuts{from, to};
+  for (int i = 1; i < nights; ++i)
+    cuts.push_back(from + random() % (to - from + 1));
+  std::sort(cuts.begin(), cuts.end());
+  std::string bytes = readFile("NODE.LOG");
+  for (std::size_t i = 1; i < cuts.size(); ++i) {
+    bytes += log.substr(cuts[i - 1], cuts[i] - cuts[i - 1]);
+    std::FILE* file = std::fopen("NODE.LOG", "ab");
+    std::fwrite(log.data() + cuts[i - 1], 1, cuts[i] - cuts[i - 1], file);
+    std::fclose(file);
+    Process night = storeRun();
+    ASSERT_EQ(night.code, 0) << night.errors;
+  }
+}
+
+TEST(ReportStore, NightByNightTheStoreShowsWhatTheWholeLogShows) {
+  ScratchDir dir;
+  std::string log = generated(11, 45);
+  std::string expected = wholeLogReport(log);
+  writeNode();
+  writeFile("NODE.LOG", "");
+  std::mt19937 random(5);
+  growNightly(log, 0, log.size(), random, 12);
+  EXPECT_EQ(shownDays(storeRun(allDays)), expected);
+  // A run with nothing new changes nothing.
+  EXPECT_EQ(shownDays(storeRun(allDays)), expected);
+}
+
+// How a sysop turns the log over, from its first part to its second.
+enum class Rotation { copyAndTruncate, renameAndNew, trimmedHead, renamedAndImported };
+
+struct RotationCase {
+  const char* name;
+  Rotation rotation;
+};
+
+void rotate(Rotation rotation, const std::string& log, std::size_t cut) {
+  std::string kept = log.substr(0, cut);
+  switch (rotation) {
+    case Rotation::copyAndTruncate:
+      writeFile("NODE.LOG.1", kept);
+      rewriteInPlace("NODE.LOG", "");
+      break;
+    case Rotation::renameAndNew:
+    case Rotation::renamedAndImported:
+      ASSERT_EQ(std::rename("NODE.LOG", "NODE.LOG.1"), 0);
+      writeFile("NODE.LOG", "");
+      break;
+    case Rotation::trimmedHead: {
+      // The oldest third goes; the log keeps the rest, and grows on.
+      std::size_t from = dashesAfter(log, cut / 3);
+      rewriteInPlace("NODE.LOG", log.substr(from, cut - from));
+      break;
+    }
+  }
+}
+
+TEST(ReportStore, RotationsFollowedByMoreNightsKeepEveryDayAndCountNoneTwice) {
+  const RotationCase cases[] = {
+      {"copy and truncate", Rotation::copyAndTruncate},
+      {"rename and a new log", Rotation::renameAndNew},
+      {"the head trimmed", Rotation::trimmedHead},
+      {"renamed, then imported", Rotation::renamedAndImported},
+  };
+  std::string log = generated(23, 50);
+  for (const RotationCase& test : cases) {
+    SCOPED_TRACE(test.name);
+    ScratchDir dir;
+    std::string expected = wholeLogReport(log);
+    writeNode();
+    writeFile("NODE.LOG", "");
+    std::mt19937 random(7);
+    std::size_t cut = dashesAfter(log, log.size() / 2);
+    growNightly(log, 0, cut, random, 5);
+    rotate(test.rotation, log, cut);
+    growNightly(log, cut, log.size(), random, 5);
+    if (test.rotation == Rotation::renamedAndImported) {
+      Process imported = storeRun("--import NODE.LOG.1");
+      ASSERT_EQ(imported.code, 0) << imported.errors;
+    }
+    EXPECT_EQ(shownDays(storeRun(allDays)), expected);
+  }
+}
+
+TEST(ReportStore, AnArchiveImportedTwiceChangesNothing) {
+  ScratchDir dir;
+  std::string log = generated(31, 40);
+  std::string expected = wholeLogReport(log);
+  std::size_t cut = dashesAfter(log, log.size() / 3);
+  writeNode();
+  writeFile("OLD.LOG", log.substr(0, cut));
+  writeFile("NODE.LOG", log.substr(cut));
+  ASSERT_EQ(storeRun().code, 0);
+  for (int time = 0; time < 2; ++time) {
+    SCOPED_TRACE(time);
+    Process imported = storeRun("--import OLD.LOG");
+    ASSERT_EQ(imported.code, 0) << imported.errors;
+    EXPECT_EQ(imported.errors.find("imported before") != std::string::npos, time == 1)
+        << imported.errors;
+    EXPECT_EQ(shownDays(storeRun(allDays)), expected);
+  }
+}
+
+TEST(ReportStore, RebuildReadsTheLogAnewAndAnOtherExclusionReadsTheLog) {
+  ScratchDir dir;
+  std::string log = generated(41, 20);
+  writeNode();
+  writeFile("NODE.LOG", log);
+  std::string whole = shownDays(storeRun(allDays));
+  // A caller left out on the command line: the stored days leave out no
+  // one, so this run reads the log, and says why.
+  Process other = storeRun(std::string(allDays) + " --exclude Sysop");
+  ASSERT_EQ(other.code, 0) << other.errors;
+  EXPECT_NE(other.errors.find("STORE.DB: node 1's stored days leave out other callers"),
+            std::string::npos)
+      << other.errors;
+  // A rebuild takes the days of what the log holds now.
+  writeFile("NODE.LOG", log.substr(0, dashesAfter(log, log.size() / 2)));
+  std::string rebuilt = shownDays(storeRun(std::string(allDays) + " --rebuild"));
+  EXPECT_EQ(rebuilt, wholeLogReport(readFile("NODE.LOG")));
+  EXPECT_NE(rebuilt, whole);
+}
+
+// Runs SQL on the file at `path` as another program would.
+void runSql(const std::string& path, const std::string& sql) {
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+  char* error = nullptr;
+  EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &error), SQLITE_OK)
+      << (error ? error : "");
+  sqlite3_free(error);
+  sqlite3_close(db);
+}
+
+long long sqlInteger(const std::string& path, const std::string& sql) {
+  sqlite3* db = nullptr;
+  EXPECT_EQ(sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+  sqlite3_stmt* statement = nullptr;
+  long long value = -1;
+  if (sqlite3_prepare_v2(db, sql.c_str(), -1, &statement, nullptr) == SQLITE_OK &&
+      sqlite3_step(statement) == SQLITE_ROW)
+    value = sqlite3_column_int64(statement, 0);
+  sqlite3_finalize(statement);
+  sqlite3_close(db);
+  return value;
+}
+
+TEST(ReportStore, AStoreThatIsSomethingElseOrNewerIsRefusedAndLeftAsItWas) {
+  struct Case {
+    const char* name;
+    void (*make)();
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"a text file", [] { writeFile("STORE.DB", "my notes\n"); }, "is not a KELBRO store"},
+      {"another program's database",
+       [] { runSql("STORE.DB", "CREATE TABLE mine (x); INSERT INTO mine VALUES (1)"); },
+       "is not a KELBRO store"},
+      {"a newer store",
+       [] {
+         runSql("STORE.DB",
+                "PRAGMA application_id = 1263288914; PRAGMA user_version = 99; "
+                "CREATE TABLE later (x)");
+       },
+       "is a store of version 99, newer than this kelbro-report reads"},
+      {"a directory", [] { mkdir("STORE.DB", 0755); }, "STORE.DB: cannot be opened"},
+  };
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.name);
+    ScratchDir dir;
+    writeNode();
+    writeFile("NODE.LOG", generated(3, 3));
+    test.make();
+    bool isFile = !fileExists("STORE.DB/.");
+    std::string before = isFile ? readFile("STORE.DB") : "";
+    Process run = storeRun();
+    EXPECT_EQ(run.code, 1);
+    EXPECT_NE(run.errors.find("kelbro-report: STORE.DB"), std::string::npos) << run.errors;
+    EXPECT_NE(run.errors.find(test.reason), std::string::npos) << run.errors;
+    if (isFile)
+      EXPECT_EQ(readFile("STORE.DB"), before);
+    EXPECT_FALSE(fileExists("STORE.DB-wal"));
+  }
+}
+
+TEST(ReportStore, TheStoreIsNeverAnInputNorReachedThroughALink) {
+  ScratchDir dir;
+  std::string log = generated(4, 3);
+  writeFile("N1.CFG", nodeConfigOf(1, 18, "NODE.LOG"));
+  writeFile("NODE.LOG", log);
+  writeFile("report.conf", "node N1.CFG\nstore NODE.LOG\n");
+  Process overLog = runReportBinary("--report-config report.conf" + std::string(today));
+  EXPECT_EQ(overLog.code, 1);
+  EXPECT_NE(overLog.errors.find("NODE.LOG: it is the same file as the log"), std::string::npos)
+      << overLog.errors;
+  EXPECT_EQ(readFile("NODE.LOG"), log);
+  // Its -wal file a link: SQLite would write wherever it leads.
+  writeNode();
+  ASSERT_EQ(symlink("ELSEWHERE", "STORE.DB-wal"), 0);
+  Process linked = storeRun();
+  EXPECT_EQ(linked.code, 1);
+  EXPECT_NE(linked.errors.find("STORE.DB: its -wal file is no regular file"), std::string::npos)
+      << linked.errors;
+  EXPECT_FALSE(fileExists("ELSEWHERE"));
+}
+
+TEST(ReportStore, AnOlderStoreIsUpgradedWithItsDaysKept) {
+  ScratchDir dir;
+  std::string log = generated(5, 12);
+  writeNode();
+  writeFile("NODE.LOG", log);
+  std::string shown = shownDays(storeRun(allDays));
+  // The store as the first version made it: no archives.
+  runSql("STORE.DB",
+         "DROP INDEX archives_of_node; ALTER TABLE sources DROP COLUMN whole_sum; "
+         "PRAGMA user_version = 1");
+  ASSERT_EQ(sqlInteger("STORE.DB", "PRAGMA user_version"), 1);
+  EXPECT_EQ(shownDays(storeRun(allDays)), shown);
+  EXPECT_EQ(sqlInteger("STORE.DB", "PRAGMA user_version"), 2);
+  EXPECT_EQ(sqlInteger("STORE.DB", "SELECT count(whole_sum) FROM sources"), 0);
+  EXPECT_EQ(sqlInteger("STORE.DB", "SELECT count(*) FROM days"), 12);
+}
+
+}  // namespace
