@@ -17,7 +17,7 @@ std::uint32_t numberOf(std::vector<std::string>& names, const std::string& name)
 
 }  // namespace
 
-void joinStoreDay(DayFigures& into, std::vector<std::string>& names, const DayFigures& more,
+void joinDayState(DayFigures& into, std::vector<std::string>& names, const DayFigures& more,
                   const std::vector<std::string>& moreNames) {
   for (int k = 0; k < dayValueCount; ++k) {
     into.values[k] = static_cast<std::int16_t>(

@@ -77,8 +77,8 @@ void noteRead(sqlite3* db, std::int64_t source, const FeedInput& input,
       .run();
 }
 
-StoreDays storeDaysOf(LogFigures& figures) {
-  StoreDays days;
+DayStates storeDaysOf(LogFigures& figures) {
+  DayStates days;
   days.days.reserve(figures.days.size());
   for (DayFigures& day : figures.days) {
     days.days.emplace_back();
@@ -92,7 +92,7 @@ StoreDays storeDaysOf(LogFigures& figures) {
 // to `last`), by the rules above: rows of the others removed, and the days
 // of `days` that are the others' left out of them.  A first day left out is
 // recorded, so that the source never takes it later.
-void settleOverlaps(sqlite3* db, int node, std::int64_t source, StoreDays& days) {
+void settleOverlaps(sqlite3* db, int node, std::int64_t source, DayStates& days) {
   if (days.days.empty())
     return;
   int first = days.days.front().figures.day;
@@ -136,7 +136,7 @@ void settleOverlaps(sqlite3* db, int node, std::int64_t source, StoreDays& days)
 }
 
 // Leaves out the days before the source's first day of its own.
-void keepOwnDays(sqlite3* db, std::int64_t source, StoreDays& days) {
+void keepOwnDays(sqlite3* db, std::int64_t source, DayStates& days) {
   StoreStatement select(db,
                         "SELECT from_date FROM sources WHERE source = ? AND from_date NOT NULL");
   select.bind(1, source);
@@ -144,11 +144,11 @@ void keepOwnDays(sqlite3* db, std::int64_t source, StoreDays& days) {
     return;
   int from = storeDayNumber(select.text(0));
   select.run();
-  std::erase_if(days.days, [&](const StoreDay& day) { return day.figures.day < from; });
+  std::erase_if(days.days, [&](const DayState& day) { return day.figures.day < from; });
 }
 
 ScanStatus scanWhole(const FeedInput& input, const FigureOptions& options,
-                     const ScanProgress* progress, StoreDays& days) {
+                     const ScanProgress* progress, DayStates& days) {
   LogFigures figures;
   FigureOptions all = options;
   all.keepCallers = true;
@@ -163,7 +163,7 @@ ScanStatus scanWhole(const FeedInput& input, const FigureOptions& options,
 ScanStatus readIntoSource(sqlite3* db, int node, std::int64_t source, bool isNew,
                           const FeedInput& input, const FigureOptions& options,
                           const ScanProgress* progress) {
-  StoreDays days;
+  DayStates days;
   ScanStatus status = scanWhole(input, options, progress, days);
   if (status != ScanStatus::ok)
     return status;

@@ -68,7 +68,7 @@ struct DayInserts {
 };
 
 void insertDayRow(DayInserts& insert, std::int64_t source, const std::string& date,
-                  const StoreDay& day, const std::vector<std::string>& names) {
+                  const DayState& day, const std::vector<std::string>& names) {
   const DayFigures& figures = day.figures;
   StoreStatement& row = insert.day;
   row.bind(1, source).bind(2, date);
@@ -134,7 +134,7 @@ struct RowReader {
   std::int64_t key;   // ?1 of `where`: the source, or the node
   std::string first;  // ?2 and ?3: the dates of the range
   std::string last;
-  std::map<std::pair<int, int>, StoreDay> rows;  // by day, then the source's rank
+  std::map<std::pair<int, int>, DayState> rows;  // by day, then the source's rank
   std::unordered_map<std::int64_t, int> rankOfSource;
   std::vector<std::string> names;
   std::unordered_map<std::string, std::uint32_t> numbers;
@@ -183,7 +183,7 @@ void readDayRows(RowReader& reader) {
     int day = storeDayNumber(statement.text(1));
     if (rank == reader.rankOfSource.end() || day < 0)
       continue;
-    StoreDay& row = reader.rows[{day, rank->second}];
+    DayState& row = reader.rows[{day, rank->second}];
     row.figures.day = day;
     int at = 2;
     for (int k = 0; k < dayValueCount; ++k)
@@ -209,12 +209,12 @@ void readDayRows(RowReader& reader) {
 void readDayLists(RowReader& reader) {
   eachRow(
       reader, "SELECT source, date, speed, calls FROM day_speeds",
-      [](StoreStatement& row, StoreDay& day) {
+      [](StoreStatement& row, DayState& day) {
         day.figures.callsBySpeed.push_back(SpeedCalls{static_cast<std::uint32_t>(row.integer(2)),
                                                       static_cast<std::int32_t>(row.integer(3))});
       });
   eachRow(reader, "SELECT source, date, hour, calls, minutes FROM day_hours",
-          [](StoreStatement& row, StoreDay& day) {
+          [](StoreStatement& row, DayState& day) {
             std::int64_t hour = row.integer(2);
             if (hour < 0 || hour >= hoursPerDay)
               return;
@@ -225,7 +225,7 @@ void readDayLists(RowReader& reader) {
   for (const CallerField& field : callerFields)
     callerColumns += std::string(", ") + field.name;
   eachRow(reader, "SELECT source, date, caller" + callerColumns + " FROM day_callers",
-          [&](StoreStatement& row, StoreDay& day) {
+          [&](StoreStatement& row, DayState& day) {
             CallerDay caller{reader.number(row.text(2)), {}};
             int at = 3;
             for (const CallerField& field : callerFields)
@@ -234,18 +234,18 @@ void readDayLists(RowReader& reader) {
           });
   eachRow(
       reader, "SELECT source, date, name FROM day_new_users",
-      [](StoreStatement& row, StoreDay& day) { day.figures.newUserNames.push_back(row.text(2)); });
+      [](StoreStatement& row, DayState& day) { day.figures.newUserNames.push_back(row.text(2)); });
   std::unordered_map<std::string, int> valueOfColumn;
   for (int k = 0; k < dayValueCount; ++k)
     valueOfColumn[dayValueColumns()[k]] = k;
   eachRow(reader, "SELECT source, date, value, amount FROM day_left_out",
-          [&](StoreStatement& row, StoreDay& day) {
+          [&](StoreStatement& row, DayState& day) {
             auto value = valueOfColumn.find(row.text(2));
             if (value != valueOfColumn.end())
               day.figures.leftOutValues[value->second] = static_cast<std::int32_t>(row.integer(3));
           });
   eachRow(reader, "SELECT source, date, caller FROM day_left_out_callers",
-          [&](StoreStatement& row, StoreDay& day) {
+          [&](StoreStatement& row, DayState& day) {
             day.figures.leftOutCallers.push_back(reader.number(row.text(2)));
           });
 }
@@ -259,10 +259,10 @@ void readRange(RowReader& reader) {
 
 }  // namespace
 
-void writeSourceDays(sqlite3* db, std::int64_t source, const StoreDays& days) {
+void writeSourceDays(sqlite3* db, std::int64_t source, const DayStates& days) {
   StoreStatement remove(db, "DELETE FROM days WHERE source = ? AND date = ?");
   DayInserts insert(db);
-  for (const StoreDay& day : days.days) {
+  for (const DayState& day : days.days) {
     std::string date = storeDate(day.figures.day);
     remove.bind(1, source).bind(2, date).run();
     insertDayRow(insert, source, date, day, days.callers);
@@ -278,12 +278,12 @@ void deleteSourceDays(sqlite3* db, std::int64_t source, int first, int last) {
       .run();
 }
 
-StoreDays readSourceDays(sqlite3* db, std::int64_t source, int first, int last) {
+DayStates readSourceDays(sqlite3* db, std::int64_t source, int first, int last) {
   RowReader reader{db, "source = ?1 AND date BETWEEN ?2 AND ?3", source, storeDate(first),
                    storeDate(last)};
   reader.rankOfSource[source] = 0;
   readRange(reader);
-  StoreDays days;
+  DayStates days;
   for (auto& [key, row] : reader.rows)
     days.days.push_back(std::move(row));
   days.callers = std::move(reader.names);
@@ -307,7 +307,7 @@ LogFigures readNodeDays(sqlite3* db, int node, int first, int last) {
   figures.callers = std::move(reader.names);
   for (auto& [key, row] : reader.rows) {
     if (!figures.days.empty() && figures.days.back().day == key.first)
-      joinStoreDay(figures.days.back(), figures.callers, row.figures, figures.callers);
+      joinDayState(figures.days.back(), figures.callers, row.figures, figures.callers);
     else
       figures.days.push_back(std::move(row.figures));
   }

@@ -12,13 +12,13 @@
 struct sqlite3;
 
 // Puts `days` in place of the rows the source has for those days.
-void writeSourceDays(sqlite3* db, std::int64_t source, const StoreDays& days);
+void writeSourceDays(sqlite3* db, std::int64_t source, const DayStates& days);
 
 // Removes the source's rows for the days from `first` to `last`.
 void deleteSourceDays(sqlite3* db, std::int64_t source, int first, int last);
 
 // The source's days from `first` to `last`, in calendar order.
-StoreDays readSourceDays(sqlite3* db, std::int64_t source, int first, int last);
+DayStates readSourceDays(sqlite3* db, std::int64_t source, int first, int last);
 
 // A node's days from `first` to `last`, in calendar order, each the join of
 // its sources' rows, in the order of the sources' first days.
