@@ -3,12 +3,13 @@
 #include <cstdint>
 #include <cstring>
 
+#include "log/byte_vectors.h"
 #include "log/event_rows.h"
 
 // The test runs on every line of a block, and most hold neither text.  So
-// a line is looked over 16 places at a time (the compiler's vector types:
-// SSE2 on x86-64, NEON on ARM) for the blank, the two letters and the last
-// byte where a text would have them, and only those places are compared.
+// a line is looked over 16 places at a time (the scans' 16-byte vectors,
+// byte_vectors.h) for the blank, the two letters and the last byte where a
+// text would have them, and only those places are compared.
 
 namespace {
 
@@ -17,23 +18,15 @@ constexpr Probe entered = enteredText;
 constexpr Probe message = messageText;
 static_assert(entered.length >= 3 && message.length >= 3, "each probe takes three bytes");
 
-using Bytes16 = signed char __attribute__((vector_size(16)));
 constexpr std::size_t width = sizeof(Bytes16);
 
-[[gnu::always_inline]] inline Bytes16 load(const char* p) {
-  Bytes16 v;
-  __builtin_memcpy(&v, p, sizeof v);
-  return v;
-}
-
-[[gnu::always_inline]] inline Bytes16 splat(char c) {
-  return Bytes16{} + static_cast<signed char>(c);
-}
-
-[[gnu::always_inline]] inline bool any(Bytes16 v) {
-  std::uint64_t words[2];
-  __builtin_memcpy(words, &v, sizeof v);
-  return (words[0] | words[1]) != 0;
+// The places among the 16 from p where the probe may begin.
+[[gnu::always_inline]] inline Bytes16 maybeAt(const char* p, const Probe& probe) {
+  std::size_t last = probe.length - 1;
+  return equal(loadBytes<Bytes16>(p), splatByte<Bytes16>(probe.text[0])) &
+         equal(loadBytes<Bytes16>(p + 1), splatByte<Bytes16>(probe.text[1])) &
+         equal(loadBytes<Bytes16>(p + 2), splatByte<Bytes16>(probe.text[2])) &
+         equal(loadBytes<Bytes16>(p + last), splatByte<Bytes16>(probe.text[last]));
 }
 
 // The probe at p, its first eight bytes compared as one word and the rest
@@ -62,21 +55,9 @@ bool holds(const char* line, std::size_t length, const Probe& probe) {
   std::size_t i = 0;
   // Each step reads line[i .. i + 16 + last), all inside the line.
   for (; i + width + last <= length; i += width) {
-    Bytes16 hit = (load(line + i) == splat(probe.text[0])) &
-                  (load(line + i + 1) == splat(probe.text[1])) &
-                  (load(line + i + 2) == splat(probe.text[2])) &
-                  (load(line + i + last) == splat(probe.text[last]));
-    if (!any(hit))
-      continue;
-    std::uint64_t words[2];
-    __builtin_memcpy(words, &hit, sizeof hit);
-    // Each byte of a hit is all ones: one bit of each tells its place.
-    for (int half = 0; half < 2; ++half) {
-      for (std::uint64_t bits = words[half] & 0x0101010101010101ull; bits != 0; bits &= bits - 1) {
-        std::size_t k = static_cast<std::size_t>(half * 8 + __builtin_ctzll(bits) / 8);
-        if (at(line + i + k, probe))
-          return true;
-      }
+    for (std::uint64_t bits = byteBits(maybeAt(line + i, probe)); bits != 0; bits &= bits - 1) {
+      if (at(line + i + static_cast<std::size_t>(__builtin_ctzll(bits)), probe))
+        return true;
     }
   }
   for (; i < places; ++i) {
