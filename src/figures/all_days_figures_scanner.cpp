@@ -78,14 +78,6 @@ bool readExactly(Scanner& scan, unsigned long long past) {
   }
 }
 
-// Where a walk over the buffer stopped, and why: always at a line start,
-// from which the scan goes on by exact reads or by refilling the buffer.
-struct WalkEnd {
-  std::size_t lineStart;
-  bool trouble;           // the line at lineStart needs exact reads ...
-  std::size_t troubleAt;  // ... at least up to this byte
-};
-
 // An ordinary line, as the walk hands it to the rules.
 struct Line {
   std::size_t length;           // of its read, the line end counted once

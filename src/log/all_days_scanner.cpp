@@ -71,14 +71,6 @@ constexpr std::uintptr_t fetchAhead = 2048;
       reinterpret_cast<const char*>(reinterpret_cast<std::uintptr_t>(p) + fetchAhead));
 }
 
-// Where a walk over the buffer stopped, and why: always at a line start,
-// from which the scan goes on by exact reads or by refilling the buffer.
-struct WalkEnd {
-  std::size_t lineStart;
-  bool trouble;           // the line at lineStart needs exact reads ...
-  std::size_t troubleAt;  // ... at least up to this byte
-};
-
 // The state of a walk over the buffer, kept between its two passes: every
 // line that ends before lineStart is ordinary, so each is its own read.
 struct WalkState {

@@ -18,3 +18,12 @@ std::size_t linesBack(const char* data, std::size_t index, std::size_t floor, in
 // its last character is the line end, the line feed or, of a CR LF line
 // end, the carriage return, which a read drops.
 std::size_t rawReadLength(const char* data, std::size_t start, std::size_t lineFeed);
+
+// Where a scan's walk over the raw bytes of its buffer stopped, and why:
+// always at a line start, from which the scan goes on by exact reads or by
+// refilling the buffer.
+struct WalkEnd {
+  std::size_t lineStart;
+  bool trouble;           // the line at lineStart needs exact reads ...
+  std::size_t troubleAt;  // ... at least up to this byte
+};
