@@ -216,7 +216,10 @@ TEST(ReportChange, TheSummaryInEveryFormOnTheFirstAndLastDaysOfAMonth) {
     std::filesystem::remove_all("web");
     run(arguments + " --html web");
     Json figures = readPageWithPython("web/index.html")["sections"]["node-1"]["figures"];
-    EXPECT_EQ(figures["changePercent"], e.yesterday ? cellOf(e.yesterday) : "\u2013");
+    if (e.yesterday)
+      EXPECT_EQ(figures["changePercent"], cellOf(e.yesterday) + " on the day before");
+    else
+      EXPECT_FALSE(figures.contains("changePercent")) << figures;
     if (!e.estimate) {
       EXPECT_EQ(table.find("at its pace"), std::string::npos) << table;
       EXPECT_TRUE(json["thisMonthEstimate"].is_null()) << json["thisMonthEstimate"];
@@ -256,7 +259,10 @@ TEST(ReportChange, TheSummaryInEveryFormOnTheFirstAndLastDaysOfAMonth) {
         << bulletin;
     EXPECT_EQ(figures["estimateOnlineMinutes"], grouped);
     EXPECT_EQ(figures["estimateCalls"], std::to_string(pace.calls));
-    EXPECT_EQ(figures["estimateChangePercent"], pace.change ? cellOf(pace.change) : "\u2013");
+    if (pace.change)
+      EXPECT_EQ(figures["estimateChangePercent"], cellOf(pace.change) + " on last month");
+    else
+      EXPECT_FALSE(figures.contains("estimateChangePercent")) << figures;
   }
 }
 

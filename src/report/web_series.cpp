@@ -77,20 +77,30 @@ DaySpan lastDays(DaySpan span, int count) {
   return DaySpan{std::max(span.first, span.last - count + 1), span.last};
 }
 
+// "+17 % on the day before", small under the minutes it is of; nothing
+// without a change.
+std::string changeUnder(const char* key, std::optional<std::int64_t> change, const char* before) {
+  if (!change)
+    return "";
+  return std::string("<dd class=\"change\" data-key=\"") + key + "\">" +
+         changeText(*change, number) + " on " + before + "</dd>";
+}
+
 std::string yesterdayFigures(const WebPageInput& input, const Series& series) {
   int yesterday = input.report.today - 1;
   DaySpan day = overlap(DaySpan{yesterday, yesterday}, input.report.range);
   PeriodFigures figures = sumPeriod(series, "yesterday", day);
+  std::optional<std::int64_t> change =
+      changeOnPeriodBefore(series, input.report.range, PeriodKind::day, yesterday);
   std::string html = "<h3>Yesterday, " + isoDay(yesterday) + "</h3>\n<dl class=\"figures\">";
   for (int c = 0; c < periodColumnCount; ++c) {
     const PeriodColumn& column = periodColumns[c];
     html += std::string("<div><dt>") + figureName(column) + "</dt><dd data-key=\"" + column.key +
-            "\">" + figureText(column, column.value(series, figures)) + "</dd></div>";
+            "\">" + figureText(column, column.value(series, figures)) + "</dd>";
+    if (std::string(column.key) == "onlineMinutes")
+      html += changeUnder("changePercent", change, "the day before");
+    html += "</div>";
   }
-  std::optional<std::int64_t> change =
-      changeOnPeriodBefore(series, input.report.range, PeriodKind::day, yesterday);
-  html += "<div><dt>On the day before</dt><dd data-key=\"changePercent\">" +
-          (change ? changeText(*change, number) : "\u2013") + "</dd></div>";
   return html + "</dl>\n";
 }
 
@@ -100,18 +110,14 @@ std::string paceFigures(const WebPageInput& input, const Series& series) {
   MonthPace pace = monthPace(series, report.range, report.today);
   if (pace.completeDays == 0)
     return "";
-  auto entry = [](const char* name, const char* key, const std::string& text) {
-    return std::string("<div><dt>") + name + "</dt><dd data-key=\"" + key + "\">" + text +
-           "</dd></div>";
-  };
   return "<h3>" + std::string(paceTitle) + ", " + monthText(report.today) + ", from " +
          number(pace.completeDays) + " of its " + number(pace.monthDays) +
-         " days</h3>\n<dl class=\"figures\">" +
-         entry("Minutes online", "estimateOnlineMinutes", number(pace.minutes)) +
-         entry("Calls", "estimateCalls", number(pace.calls)) +
-         entry("On last month", "estimateChangePercent",
-               pace.changePercent ? changeText(*pace.changePercent, number) : "\u2013") +
-         "</dl>\n";
+         " days</h3>\n<dl class=\"figures\"><div><dt>Minutes online</dt>"
+         "<dd data-key=\"estimateOnlineMinutes\">" +
+         number(pace.minutes) + "</dd>" +
+         changeUnder("estimateChangePercent", pace.changePercent, "last month") +
+         "</div><div><dt>Calls</dt><dd data-key=\"estimateCalls\">" + number(pace.calls) +
+         "</dd></div></dl>\n";
 }
 
 std::string figure(const std::string& caption, const BarChart& chart) {

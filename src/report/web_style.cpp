@@ -27,6 +27,7 @@ const char pageCss[] =
     ".figures div{border:1px solid var(--line);border-radius:6px;padding:.3rem .6rem}\n"
     ".figures dt{color:var(--muted);font-size:.85rem}\n"
     ".figures dd{margin:0;font-size:1.4rem;font-variant-numeric:tabular-nums}\n"
+    ".figures dd.change{color:var(--muted);font-size:.85rem}\n"
     ".grid{margin-top:1rem;display:grid;grid-template-columns:repeat(auto-fit,minmax(min(21rem,100%"
     "),1fr));"
     "gap:0 1.5rem}\n"
