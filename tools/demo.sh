@@ -13,7 +13,8 @@
 # make screenshots runs it in a folder of its own (DEMO_DIR), on a log of
 # DEMO_DAYS whole days (long enough for the page's chart of the years)
 # instead of 4 MiB, with the caller DEMO_EXCLUDE left out of the report,
-# as sysops leave themselves out.
+# as sysops leave themselves out, and the report's today DEMO_REPORT_TODAY
+# when given (--today).
 set -u
 
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -90,12 +91,11 @@ echo
 echo "demo: kelbro exited with code $code"
 [ $code -eq 0 ] || exit $code
 
-# The report's own options from here on: the caller left out, if any.
-if [ -n "${DEMO_EXCLUDE:-}" ]; then
-  set -- --exclude "$DEMO_EXCLUDE"
-else
-  set --
-fi
+# The report's own options from here on: the caller left out, if any, and
+# its today, if given.
+set --
+[ -n "${DEMO_EXCLUDE:-}" ] && set -- "$@" --exclude "$DEMO_EXCLUDE"
+[ -n "${DEMO_REPORT_TODAY:-}" ] && set -- "$@" --today "$DEMO_REPORT_TODAY"
 
 echo
 echo "demo: running kelbro-report${*:+ $*} in $demo"

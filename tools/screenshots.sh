@@ -7,7 +7,10 @@
 # the report writes (whatever .ANS files it wrote, so a new kind shows up
 # by itself) go to PNG with ansilove (the code page 437 font of an 80x25
 # text screen); the web page, whole, with headless chromium, light at a
-# desktop's width and dark at a phone's.
+# desktop's width and dark at a phone's.  On the first of a month, which
+# has no complete day to draw out at its pace, the report is made as on the
+# day before, so that the pictures show the month's estimate as on every
+# other day.
 # Usage: sh tools/screenshots.sh [BUILD_DIR] [OUTPUT_DIR]   (build and docs)
 set -eu
 
@@ -22,7 +25,10 @@ sysop="Dave Mueller"
 sh "$root/tools/install-packages.sh" "$root/.ci/packages" screenshots
 rm -rf "$run"
 mkdir -p "$run"
-DEMO_DIR=$run DEMO_DAYS=800 DEMO_EXCLUDE=$sysop sh "$root/tools/demo.sh" "$build" >"$run/demo.txt" 2>&1 ||
+report_today=""
+[ "$(date +%d)" = 01 ] && report_today=$(date -d yesterday +%F)
+DEMO_DIR=$run DEMO_DAYS=800 DEMO_EXCLUDE=$sysop DEMO_REPORT_TODAY=$report_today \
+  sh "$root/tools/demo.sh" "$build" >"$run/demo.txt" 2>&1 ||
   {
     cat "$run/demo.txt" >&2
     echo "screenshots: the demo run failed" >&2
@@ -34,6 +40,14 @@ if grep -q 'to leave out$' "$run/demo.txt"; then
 fi
 grep -q "Left out: $sysop" "$run/web/index.html" ||
   { echo "screenshots: the page does not name $sysop as left out" >&2; exit 1; }
+# The month at its pace and the change on the period before, in the
+# bulletin of the last 30 days and on the page.
+grep -q "This month at its pace" "$run/bulletins/LAST30.ANS" ||
+  { echo "screenshots: LAST30.ANS has no line of the month at its pace" >&2; exit 1; }
+for text in "This month at its pace" "on the day before"; do
+  grep -q "$text" "$run/web/index.html" ||
+    { echo "screenshots: the page does not show \"$text\"" >&2; exit 1; }
+done
 
 mkdir -p "$out"
 render() {
