@@ -2,10 +2,13 @@
 // parser of Prometheus's text format (HELP and TYPE before each family's
 // samples, names and types as the format and its conventions have them,
 // label values unescaped), its figures held against the logs, and the
-// file's place among the run's files.  promtool checks it too where
-// Debian's prometheus package is installed.
+// file's place among the run's files.  Prometheus's own Python parser reads
+// it too, and promtool checks it, where Debian's packages of them are
+// installed.
 #include <gtest/gtest.h>
 #include <utime.h>
+
+#include <nlohmann/json.hpp>
 
 #include <cstdlib>
 #include <ctime>
@@ -303,6 +306,64 @@ TEST(ReportMetrics, PromtoolFindsNothingWrong) {
   writeNodes();
   ASSERT_EQ(report("--metrics kelbro.prom N1.CFG N2.CFG").code, 0);
   EXPECT_EQ(std::system("promtool check metrics < kelbro.prom"), 0);
+}
+
+// What Prometheus's own client library for Python (Debian's package
+// python3-prometheus-client) reads from `path`: each family's name, type
+// and samples, as JSON; null when no python3 at hand has the library.
+std::string prometheusParserOutput(const std::string& path) {
+  static const char script[] =
+      "import json, sys\n"
+      "from prometheus_client.parser import text_string_to_metric_families\n"
+      "families = text_string_to_metric_families(open(sys.argv[1]).read())\n"
+      "print(json.dumps({f.name: {'type': f.type, 'samples': [[s.name, s.labels, s.value]\n"
+      "  for s in f.samples]} for f in families}, sort_keys=True))\n";
+  writeFile("read_metrics.py", script);
+  // Debian's own python3 has Debian's package even where another python3
+  // comes first on the path.
+  for (const char* python : {"python3", "/usr/bin/python3"}) {
+    std::string probe = std::string(python) + " -c 'import prometheus_client' >/dev/null 2>&1";
+    if (std::system(probe.c_str()) != 0)
+      continue;
+    std::string command = std::string(python) + " read_metrics.py " + path + " > parsed.json";
+    EXPECT_EQ(std::system(command.c_str()), 0);
+    return readFile("parsed.json");
+  }
+  return "";
+}
+
+// The file as Prometheus's own parser of the format reads it: the same
+// families, types, labels and values as this test's parser finds.
+TEST(ReportMetrics, PrometheusOwnParserReadsTheSameFigures) {
+#if defined(_WIN32)
+  GTEST_SKIP() << "Prometheus's Python parser is the build machine's; the Linux builds read the "
+                  "same bytes with it";
+#else
+  ScratchDir dir;
+  writeNodes();
+  ASSERT_EQ(report("--metrics kelbro.prom N1.CFG N2.CFG").code, 0);
+  std::string parsed = prometheusParserOutput("kelbro.prom");
+  if (parsed.empty())
+    GTEST_SKIP() << "Debian's python3-prometheus-client is not installed";
+  nlohmann::json theirs = nlohmann::json::parse(parsed);
+  std::map<std::string, Family> ours = parseMetrics(readFile("kelbro.prom"));
+  ASSERT_EQ(theirs.size(), ours.size()) << theirs.dump(1);
+  for (const auto& [name, family] : ours) {
+    SCOPED_TRACE(name);
+    // The library names a counter's family without its "_total".
+    std::string key = family.type == "counter" ? name.substr(0, name.size() - 6) : name;
+    ASSERT_TRUE(theirs.contains(key)) << theirs.dump(1);
+    const nlohmann::json& their = theirs[key];
+    EXPECT_EQ(their["type"], family.type);
+    ASSERT_EQ(their["samples"].size(), family.samples.size());
+    for (std::size_t i = 0; i < family.samples.size(); ++i) {
+      const nlohmann::json& sample = their["samples"][i];
+      EXPECT_EQ(sample[0], name);
+      EXPECT_EQ(sample[1], nlohmann::json(family.samples[i].labels));
+      EXPECT_EQ(sample[2].get<double>(), family.samples[i].value);
+    }
+  }
+#endif
 }
 
 // As a timer runs it for node_exporter: the real program writes the file.
