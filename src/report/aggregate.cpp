@@ -203,25 +203,44 @@ int callerSortField(SortKey key) {
   return callerFieldIndex("minutes");
 }
 
+// The callers met so far, each with its sums, and each caller's place
+// among them by number (-1: none yet).
+struct CallerSums {
+  std::vector<std::int64_t> slot;
+  std::vector<CallerTotal> callers;
+};
+
+CallerTotal& sumsOf(CallerSums& sums, std::uint32_t caller) {
+  std::int64_t& at = sums.slot[caller];
+  if (at < 0) {
+    at = static_cast<std::int64_t>(sums.callers.size());
+    sums.callers.push_back(CallerTotal{caller, {}});
+  }
+  return sums.callers[static_cast<std::size_t>(at)];
+}
+
+void addDayCallers(CallerSums& sums, const SeriesDay& day) {
+  for (const CallerTotal& entry : day.callers) {
+    CallerTotal& total = sumsOf(sums, entry.caller);
+    for (std::size_t i = 0; i < entry.figures.size(); ++i)
+      total.figures[i] += entry.figures[i];
+  }
+  for (const CallerDay& entry : day.nodeCallers) {
+    CallerTotal& total = sumsOf(sums, entry.caller);
+    for (int i = 0; i < callerFieldCount; ++i)
+      total.figures[static_cast<std::size_t>(i)] += entry.figures.*callerFields[i].member;
+  }
+}
+
 }  // namespace
 
 std::vector<CallerTotal> topCallers(const Series& series, const CallerBook& book, DaySpan span,
                                     SortKey key, int count) {
-  std::vector<std::int64_t> slot(book.names.size(), -1);
-  std::vector<CallerTotal> callers;
+  CallerSums sums{std::vector<std::int64_t>(book.names.size(), -1), {}};
   auto [first, last] = daysIn(series, span);
-  for (auto day = first; day != last; ++day) {
-    for (const CallerTotal& entry : day->callers) {
-      std::int64_t& at = slot[entry.caller];
-      if (at < 0) {
-        at = static_cast<std::int64_t>(callers.size());
-        callers.push_back(CallerTotal{entry.caller, {}});
-      }
-      CallerTotal& total = callers[static_cast<std::size_t>(at)];
-      for (std::size_t i = 0; i < entry.figures.size(); ++i)
-        total.figures[i] += entry.figures[i];
-    }
-  }
+  for (auto day = first; day != last; ++day)
+    addDayCallers(sums, *day);
+  std::vector<CallerTotal>& callers = sums.callers;
   std::size_t field = static_cast<std::size_t>(callerSortField(key));
   // Only the first `count` of a range's callers, who may be millions, are
   // put in order.

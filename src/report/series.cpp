@@ -59,8 +59,8 @@ Totals totalsOf(const DayFigures& figures, const std::vector<std::uint32_t>& cal
   return totals;
 }
 
-CallerTotal callerTotalOf(const CallerDay& entry, const std::vector<std::uint32_t>& callerIds) {
-  CallerTotal total{callerIds[entry.caller], {}};
+CallerTotal callerTotalOf(const CallerDay& entry) {
+  CallerTotal total{entry.caller, {}};
   for (int i = 0; i < callerFieldCount; ++i)
     total.figures[static_cast<std::size_t>(i)] = entry.figures.*callerFields[i].member;
   return total;
@@ -98,7 +98,7 @@ bool isLeftOut(const std::unordered_set<std::string>& leftOut, const std::string
 // Takes the day's lists over from `figures`: a long log's days are many.
 SeriesDay seriesDayOf(DayFigures& figures, const std::vector<std::uint32_t>& callerIds, int node,
                       const std::unordered_set<std::string>& leftOut) {
-  SeriesDay day{figures.day, totalsOf(figures, callerIds, node), {}, {}, {}, {}};
+  SeriesDay day{figures.day, totalsOf(figures, callerIds, node), {}, {}, {}, {}, {}};
   DayStatistics stats;
   fillDayStatistics(figures, stats);
   std::size_t held = std::min(figures.newUserNames.size(), std::size_t{maxNewUserNames});
@@ -112,11 +112,9 @@ SeriesDay seriesDayOf(DayFigures& figures, const std::vector<std::uint32_t>& cal
     if (!isLeftOut(leftOut, name))
       day.newUsers.push_back(NewUser{node, name});
   }
-  day.callers.reserve(figures.callers.size());
-  for (const CallerDay& entry : figures.callers)
-    day.callers.push_back(callerTotalOf(entry, callerIds));
-  // The scan's copy goes at once: a long log's days are many.
-  std::vector<CallerDay>().swap(figures.callers);
+  day.nodeCallers = std::move(figures.callers);
+  for (CallerDay& entry : day.nodeCallers)
+    entry.caller = callerIds[entry.caller];
   return day;
 }
 
@@ -184,10 +182,16 @@ Series wholeBbsSeries(const std::vector<Series>& nodes) {
     bbs.today = node.today;
     days.insert(days.end(), node.days.begin(), node.days.end());
   }
-  // Only the merge needs a day's callers in order, and only here.
-  for (SeriesDay& day : days)
+  // The sums take the nodes' lists over; only the merge needs a day's
+  // callers in order, and only here.
+  for (SeriesDay& day : days) {
+    day.callers.reserve(day.callers.size() + day.nodeCallers.size());
+    for (const CallerDay& entry : day.nodeCallers)
+      day.callers.push_back(callerTotalOf(entry));
+    std::vector<CallerDay>().swap(day.nodeCallers);
     std::sort(day.callers.begin(), day.callers.end(),
               [](const CallerTotal& a, const CallerTotal& b) { return a.caller < b.caller; });
+  }
   std::stable_sort(days.begin(), days.end(),
                    [](const SeriesDay& a, const SeriesDay& b) { return a.day < b.day; });
   for (SeriesDay& day : days) {

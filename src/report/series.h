@@ -68,7 +68,14 @@ struct SeriesDay {
   std::vector<std::string> newUserNames;      // as the nodes' daily records hold them
   std::vector<NewUser> newUsers;              // every one, uncut, but for the callers left out
   std::vector<std::uint32_t> leftOutCallers;  // the callers left out who logged in
-  std::vector<CallerTotal> callers;           // in no order: each caller once
+  // The callers of a day summed over several nodes (the whole BBS), in no
+  // order, each once.
+  std::vector<CallerTotal> callers;
+  // A node's own day keeps the scan's list of its callers, numbered anew in
+  // the report's CallerBook, in no order, each once: half the size of the
+  // sums and never copied, for a list that a long log holds for every day.
+  // Sums over nodes may outgrow its 32 bits, so they go to `callers`.
+  std::vector<CallerDay> nodeCallers;
 };
 
 // A node of a series, as its busy share counts it: open `openHours` a day
@@ -94,7 +101,8 @@ struct Series {
   int today = noDay;
 };
 
-// The days of one node, taking its days' lists of callers over.  The
+// The days of one node, taking its days' lists of callers over (as
+// SeriesDay::nodeCallers).  The
 // figures leave out what the sessions of the callers the scan left out
 // added, and the new users named in `leftOut` (as callerNameKey matches
 // names) are left out of its lists of new users.
