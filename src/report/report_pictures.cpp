@@ -11,6 +11,7 @@
 #include "driver/exit_codes.h"
 #include "driver/node_paths.h"
 #include "driver/output_overlap.h"
+#include "platform/task_threads.h"
 #include "report/ansi_screen.h"
 #include "report/bulletins.h"
 #include "report/metrics.h"
@@ -185,16 +186,24 @@ int writePictures(const Report& report, const std::string& generatedAt, long lon
       written = false;
     }
   }
+  // Each file is put on disk before it takes its name, and its name after:
+  // the files are written at once, so that those waits overlap, and told
+  // of in their order.
+  std::vector<ReplaceStatus> statuses(outputs.size(), ReplaceStatus::ok);
+  std::vector<FileError> errors(outputs.size(), FileError{});
+  runTasksTogether(outputs.size(), [&](std::size_t i) {
+    if (claimed[i])
+      statuses[i] = outputs[i].write(outputs[i].path.c_str(), errors[i]);
+  });
   for (std::size_t i = 0; i < outputs.size(); ++i) {
     if (!claimed[i])
       continue;
-    FileError error{};
     const Output& output = outputs[i];
-    if (output.write(output.path.c_str(), error) != ReplaceStatus::ok) {
-      reportFileError(console, output.path.c_str(), output.role, error);
+    if (statuses[i] != ReplaceStatus::ok) {
+      reportFileError(console, output.path.c_str(), output.role, errors[i]);
       written = false;
     } else {
-      reportFileNote(console, output.path.c_str(), output.role, error);
+      reportFileNote(console, output.path.c_str(), output.role, errors[i]);
     }
   }
   return written ? exitCode::done : exitCode::screenFile;

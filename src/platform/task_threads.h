@@ -1,0 +1,13 @@
+// Independent tasks run at once, each on a thread of its own: for work that
+// mostly waits, such as files put on disk one after another, whose waits
+// then overlap.  Where the C++ library has no threads (MinGW's win32 thread
+// model), or the system will not start one, the tasks run one after
+// another on the calling thread.
+#pragma once
+
+#include <cstddef>
+#include <functional>
+
+// Calls task(0) ... task(count - 1), each once, and returns when every one
+// has returned.  The tasks must not throw.
+void runTasksTogether(std::size_t count, const std::function<void(std::size_t)>& task);
