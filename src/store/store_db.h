@@ -49,6 +49,7 @@ class StoreStatement {
 
   std::int64_t integer(int column) const;
   std::string text(int column) const;
+  std::string blob(int column) const;
   bool isNull(int column) const;
 
  private:

@@ -2,7 +2,7 @@
 
 #include <cerrno>
 
-#include "figures/parts_scan.h"
+#include "figures/resume_scan.h"
 #include "platform/file_error.h"
 #include "store/store_db.h"
 #include "store/store_rows.h"
@@ -18,12 +18,13 @@ struct SourceRow {
   unsigned long long resumeAt = 0;
   std::int64_t headSum = 0;
   std::int64_t tailSum = 0;
+  DayStates snapshot;  // the days the bytes from resumeAt touch, as they were before it
 };
 
 bool findLiveLog(sqlite3* db, int node, SourceRow& row) {
   StoreStatement select(db,
-                        "SELECT source, device, inode, size_read, resume_at, head_sum, tail_sum "
-                        "FROM sources WHERE node = ? AND kind = 'log' AND live = 1");
+                        "SELECT source, device, inode, size_read, resume_at, head_sum, tail_sum, "
+                        "snapshot FROM sources WHERE node = ? AND kind = 'log' AND live = 1");
   select.bind(1, node);
   if (!select.step())
     return false;
@@ -34,6 +35,12 @@ bool findLiveLog(sqlite3* db, int node, SourceRow& row) {
   row.resumeAt = static_cast<unsigned long long>(select.integer(4));
   row.headSum = select.integer(5);
   row.tailSum = select.integer(6);
+  // A snapshot that does not decode (a store written by hand) is no place
+  // to resume from: the log is then read from its start.
+  if (!decodeDayStates(select.blob(7), row.snapshot)) {
+    row.resumeAt = 0;
+    row.snapshot = DayStates{};
+  }
   select.run();
   return true;
 }
@@ -56,36 +63,25 @@ std::int64_t newSource(sqlite3* db, int node, const char* kind, const std::strin
   return storeInteger(db, "SELECT last_insert_rowid()");
 }
 
-// What the source read, for the next run to tell whether the file is
-// still the same.
-void noteRead(sqlite3* db, std::int64_t source, const FeedInput& input,
-              unsigned long long resumeAt) {
+// What the source read, for the next run to go on from and to tell
+// whether the file is still the same.
+void noteRead(sqlite3* db, std::int64_t source, const FeedInput& input, const ResumedScan& scan) {
   std::int64_t head = 0, tail = 0;
-  if (!sumOfHead(input.fd, input.size, head) || !sumBefore(input.fd, resumeAt, tail))
+  if (!sumOfHead(input.fd, scan.end, head) || !sumBefore(input.fd, scan.resumeAt, tail))
     throw StoreFailure(input.path + ": cannot be read again: " + fileErrorText(errno));
   StoreStatement(db,
                  "UPDATE sources SET path = ?, device = ?, inode = ?, size_read = ?, resume_at = "
-                 "?, head_sum = ?, tail_sum = ? WHERE source = ?")
+                 "?, head_sum = ?, tail_sum = ?, snapshot = ? WHERE source = ?")
       .bind(1, input.path)
       .bind(2, static_cast<std::int64_t>(input.identity.device))
       .bind(3, static_cast<std::int64_t>(input.identity.inode))
-      .bind(4, static_cast<std::int64_t>(input.size))
-      .bind(5, static_cast<std::int64_t>(resumeAt))
+      .bind(4, static_cast<std::int64_t>(scan.end))
+      .bind(5, static_cast<std::int64_t>(scan.resumeAt))
       .bind(6, head)
       .bind(7, tail)
-      .bind(8, source)
+      .bindBlob(8, encodeDayStates(scan.atResume))
+      .bind(9, source)
       .run();
-}
-
-DayStates storeDaysOf(LogFigures& figures) {
-  DayStates days;
-  days.days.reserve(figures.days.size());
-  for (DayFigures& day : figures.days) {
-    days.days.emplace_back();
-    days.days.back().figures = std::move(day);
-  }
-  days.callers = std::move(figures.callers);
-  return days;
 }
 
 // The days of other sources against those of a new `source` (from `first`
@@ -147,31 +143,50 @@ void keepOwnDays(sqlite3* db, std::int64_t source, DayStates& days) {
   std::erase_if(days.days, [&](const DayState& day) { return day.figures.day < from; });
 }
 
-ScanStatus scanWhole(const FeedInput& input, const FigureOptions& options,
-                     const ScanProgress* progress, DayStates& days) {
-  LogFigures figures;
+// Scans `input` from `begin` on, onto what the source held of each day
+// before it: the snapshot's state for the days it has, else the source's
+// row.
+ScanStatus scanFrom(sqlite3* db, std::int64_t source, const FeedInput& input,
+                    unsigned long long begin, const DayStates& snapshot,
+                    const FigureOptions& options, const ScanProgress* progress, ResumedScan& scan) {
   FigureOptions all = options;
   all.keepCallers = true;
   all.callersInOrder = false;
-  ScanStatus status = scanDayFigures(input.fd, all, progress, figures);
-  if (status == ScanStatus::ok)
-    days = storeDaysOf(figures);
-  return status;
+  DayBefore before = [&](int day, DayState& state, std::vector<std::string>& names) {
+    for (const DayState& kept : snapshot.days) {
+      if (kept.figures.day != day)
+        continue;
+      state = kept;
+      names = snapshot.callers;
+      return kept.hasBlock;
+    }
+    if (begin == 0)
+      return false;
+    DayStates row = readSourceDays(db, source, day, day);
+    if (row.days.empty())
+      return false;
+    state = std::move(row.days.front());
+    names = std::move(row.callers);
+    return true;
+  };
+  return resumeDayFigures(input.fd, begin, all, progress, before, scan);
 }
 
-// Scans the input whole into `source`, by the rules of overlaps.
+// Reads the input from `begin` on into `source`, a new one by the rules
+// of overlaps.
 ScanStatus readIntoSource(sqlite3* db, int node, std::int64_t source, bool isNew,
-                          const FeedInput& input, const FigureOptions& options,
+                          const FeedInput& input, unsigned long long begin,
+                          const DayStates& snapshot, const FigureOptions& options,
                           const ScanProgress* progress) {
-  DayStates days;
-  ScanStatus status = scanWhole(input, options, progress, days);
+  ResumedScan scan;
+  ScanStatus status = scanFrom(db, source, input, begin, snapshot, options, progress, scan);
   if (status != ScanStatus::ok)
     return status;
   if (isNew)
-    settleOverlaps(db, node, source, days);
-  keepOwnDays(db, source, days);
-  writeSourceDays(db, source, days);
-  noteRead(db, source, input, input.size);
+    settleOverlaps(db, node, source, scan.days);
+  keepOwnDays(db, source, scan.days);
+  writeSourceDays(db, source, scan.days);
+  noteRead(db, source, input, scan);
   return ScanStatus::ok;
 }
 
@@ -210,7 +225,10 @@ ScanStatus feedNodeLog(sqlite3* db, const FeedInput& log, const FigureOptions& o
       StoreStatement(db, "UPDATE sources SET live = 0 WHERE source = ?").bind(1, source).run();
     source = newSource(db, log.node, "log", log.path);
   }
-  return readIntoSource(db, log.node, source, !same, log, options, progress);
+  if (!same)
+    return readIntoSource(db, log.node, source, true, log, 0, DayStates{}, options, progress);
+  return readIntoSource(db, log.node, source, false, log, row.resumeAt, row.snapshot, options,
+                        progress);
 }
 
 ScanStatus importArchive(sqlite3* db, const FeedInput& archive, const FigureOptions& options,
@@ -236,7 +254,7 @@ ScanStatus importArchive(sqlite3* db, const FeedInput& archive, const FigureOpti
       .bind(1, whole)
       .bind(2, source)
       .run();
-  return readIntoSource(db, archive.node, source, isNew, archive, options, nullptr);
+  return readIntoSource(db, archive.node, source, isNew, archive, 0, DayStates{}, options, nullptr);
 }
 
 void dropNodeDays(sqlite3* db, int node) {
