@@ -18,6 +18,7 @@
 #include "loggen/log_generator.h"
 #include "support/node_config.h"
 #include "support/run_binary.h"
+#include "support/scoped_environment.h"
 #include "support/scratch_dir.h"
 
 namespace {
@@ -304,6 +305,86 @@ TEST(ReportStore, AnOlderStoreIsUpgradedWithItsDaysKept) {
   EXPECT_EQ(sqlInteger("STORE.DB", "PRAGMA user_version"), 2);
   EXPECT_EQ(sqlInteger("STORE.DB", "SELECT count(whole_sum) FROM sources"), 0);
   EXPECT_EQ(sqlInteger("STORE.DB", "SELECT count(*) FROM days"), 12);
+}
+
+// What the store holds, as another program reads it: every source and
+// every day's row.
+std::string storeContents(const std::string& path) {
+  sqlite3* db = nullptr;
+  EXPECT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+  std::string contents;
+  auto add = [](void* out, int columns, char** values, char**) {
+    for (int i = 0; i < columns; ++i)
+      *static_cast<std::string*>(out) += std::string(values[i] ? values[i] : "-") + "|";
+    *static_cast<std::string*>(out) += "\n";
+    return 0;
+  };
+  sqlite3_exec(db,
+               "SELECT * FROM sources ORDER BY source; SELECT * FROM days ORDER BY source, date; "
+               "SELECT count(*), total(minutes) FROM day_callers",
+               add, &contents, nullptr);
+  sqlite3_close(db);
+  return contents;
+}
+
+void copyFile(const std::string& from, const std::string& to) {
+  if (fileExists(from))
+    writeFile(to, readFile(from));
+  else
+    std::remove(to.c_str());
+}
+
+Process killRun(long at) {
+  ScopedEnvironment kill("KELBRO_STORE_KILL_AT", std::to_string(at).c_str());
+  return runBuiltProgram(KELBRO_REPORT_KILL_BINARY,
+                         "--report-config report.conf" + std::string(today));
+}
+
+// A run stopped dead at each call it makes to the store's files, one run
+// for each: the store is the one before the run or, once the run's one
+// transaction is on disk, the one after; never anything between.  And the
+// next run does the work again, to the days one report of the whole log
+// shows.
+TEST(ReportStore, AKillAtAnyCallLeavesTheStoreBeforeOrAfterTheRun) {
+  struct Case {
+    const char* name;
+    double firstNight;  // the part of the log that the store held before
+  };
+  const Case cases[] = {{"the store made", 0}, {"a night added", 0.6}};
+  std::string log = generated(13, 3);
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.name);
+    ScratchDir dir;
+    std::string expected = wholeLogReport(log);
+    writeNode();
+    std::size_t cut = dashesAfter(log, static_cast<std::size_t>(log.size() * test.firstNight));
+    writeFile("NODE.LOG", log.substr(0, cut));
+    if (cut > 0)
+      ASSERT_EQ(storeRun().code, 0);
+    writeFile("NODE.LOG", log);
+    for (const char* suffix : {"", "-wal", "-shm"})
+      copyFile(std::string("STORE.DB") + suffix, std::string("BEFORE.DB") + suffix);
+    std::string before = fileExists("STORE.DB") ? storeContents("STORE.DB") : "";
+    Process counted = killRun(0);
+    ASSERT_EQ(counted.code, 0) << counted.errors;
+    long calls = 0;
+    ASSERT_EQ(std::sscanf(counted.errors.c_str(), "store calls: %ld", &calls), 1) << counted.errors;
+    std::string after = storeContents("STORE.DB");
+    for (long at = 1; at <= calls; ++at) {
+      SCOPED_TRACE("killed at call " + std::to_string(at) + " of " + std::to_string(calls));
+      for (const char* suffix : {"", "-wal", "-shm"})
+        copyFile(std::string("BEFORE.DB") + suffix, std::string("STORE.DB") + suffix);
+      ASSERT_EQ(killRun(at).code, 137);
+      if (fileExists("STORE.DB")) {
+        std::string now = storeContents("STORE.DB");
+        EXPECT_TRUE(now == before || now == after || (before.empty() && now.find("|") == now.npos))
+            << now;
+      }
+      ASSERT_EQ(shownDays(storeRun(allDays)), expected);
+      if (HasFailure())
+        break;
+    }
+  }
 }
 
 }  // namespace

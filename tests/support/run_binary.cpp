@@ -105,6 +105,10 @@ Process runReportBinary(const std::string& arguments) {
   return runProgram(KELBRO_REPORT_BINARY, arguments);
 }
 
+Process runBuiltProgram(const char* program, const std::string& arguments) {
+  return runProgram(program, arguments);
+}
+
 Process runReportBinaryWithin(int seconds, const std::string& arguments) {
   return runProgram(KELBRO_REPORT_BINARY, arguments,
                     "timeout -k 5 " + std::to_string(seconds) + " ");

@@ -16,6 +16,8 @@ struct Process {
 Process runBinary(const std::string& arguments);          // kelbro
 Process runBackfillBinary(const std::string& arguments);  // kelbro-backfill
 Process runReportBinary(const std::string& arguments);    // kelbro-report
+// Another program of the build, such as a test build of one.
+Process runBuiltProgram(const char* program, const std::string& arguments);
 
 // kelbro-report, stopped when it has not ended after `seconds` (exit code
 // 124 then), for a run on what it could read or wait on for ever.  POSIX
