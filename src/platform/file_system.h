@@ -79,9 +79,9 @@ void fsCloseFolder(int folder);
 // Creates a new file for writing; fails if anything, a link included, is at
 // `name`.  `mode` is filtered by the umask as usual.
 int fsCreateNewIn(int folder, const char* name, unsigned mode);
-// Creates a file without a name in `folder`, for writing, that no one can
-// open by name until fsNameUnnamedIn gives it one: a run killed before then
-// leaves nothing behind.  Fails with EOPNOTSUPP where the file system has
+// Creates a file without a name in `folder`, for writing and reading, that
+// no one can open by name until fsNameUnnamedIn gives it one: a run killed
+// before then leaves nothing behind.  Fails with EOPNOTSUPP where the file system has
 // no such files.
 int fsCreateUnnamedIn(int folder, unsigned mode);
 // Gives the file of fsCreateUnnamedIn the name `name`; fails with EEXIST if
@@ -99,6 +99,8 @@ int fsSyncFolder(int folder);
 
 // Cuts an open file to zero length.
 int fsTruncate(int fd);
+// Moves the position that fsRead reads from back to the file's start.
+int fsRewind(int fd);
 // Writes all `size` bytes or fails.
 int fsWriteAll(int fd, const void* data, std::size_t size);
 int fsSync(int fd);

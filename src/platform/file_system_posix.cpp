@@ -272,7 +272,7 @@ int fsCreateNewIn(int folder, const char* name, unsigned mode) {
 }
 
 int fsCreateUnnamedIn(int folder, unsigned mode) {
-  int fd = openRetrying(".", O_WRONLY | O_TMPFILE, static_cast<mode_t>(mode), folder);
+  int fd = openRetrying(".", O_RDWR | O_TMPFILE, static_cast<mode_t>(mode), folder);
   // Kernels older than the flag take it for a directory opened for writing.
   if (fd < 0 && (errno == EISDIR || errno == EINVAL))
     errno = EOPNOTSUPP;
@@ -319,6 +319,8 @@ int fsSyncFolder(int folder) {
   errno = error;
   return result;
 }
+
+int fsRewind(int fd) { return lseek(fd, 0, SEEK_SET) == 0 ? 0 : -1; }
 
 int fsTruncate(int fd) {
   int result;

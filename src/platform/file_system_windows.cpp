@@ -575,6 +575,12 @@ int fsRemoveIn(int folder, const char* name) {
 // it; Windows has no directory entry to flush apart from that.
 int fsSyncFolder(int) { return 0; }
 
+int fsRewind(int fd) {
+  LARGE_INTEGER start{};
+  return SetFilePointerEx(handleOf(fd), start, nullptr, FILE_BEGIN) != 0 ? 0
+                                                                         : failWithSystemError();
+}
+
 int fsTruncate(int fd) {
   HANDLE handle = handleOf(fd);
   LARGE_INTEGER start{};

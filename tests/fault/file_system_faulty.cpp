@@ -336,6 +336,8 @@ int fsTruncate(int fd) {
   return after(Operation::truncate, path, realFsTruncate(fd));
 }
 
+int fsRewind(int fd) { return realFsRewind(fd); }
+
 int fsWriteAll(int fd, const void* data, std::size_t size) {
   std::string path = pathOf(fd);
   if (mustFail(Operation::writeAll, path)) {

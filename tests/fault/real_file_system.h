@@ -22,6 +22,7 @@ int realFsRenameIn(int folder, const char* from, const char* to);
 int realFsRemoveIn(int folder, const char* name);
 int realFsSyncFolder(int folder);
 int realFsTruncate(int fd);
+int realFsRewind(int fd);
 int realFsWriteAll(int fd, const void* data, std::size_t size);
 int realFsSync(int fd);
 int realFsSetMode(int fd, unsigned mode);
