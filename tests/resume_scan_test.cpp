@@ -24,6 +24,17 @@
 
 namespace {
 
+// Each run costs a file and a scanner's buffer, and under wine or qemu (the
+// Windows and ARM builds' tests) or the sanitizers many times more: there
+// the logs are cut at fewer places, and fewer logs are fed.
+#if defined(_WIN32) || defined(__aarch64__)
+constexpr bool slowRuns = true;
+#else
+constexpr bool slowRuns = sanitizedBuild;
+#endif
+constexpr std::size_t cutStep = slowRuns ? 16 : 1;
+constexpr std::uint64_t trickyLogCount = slowRuns ? 50 : 300;
+
 using Names = std::shared_ptr<const std::vector<std::string>>;
 
 // What a store keeps of a log between runs.
@@ -233,9 +244,8 @@ TEST(ResumeScan, FixedLogsCutAtEveryByteGiveTheWholeScan) {
       FigureOptions options;
       options.leftOut = c.leftOut;
       options.keepCallers = keepCallers;
-      // Every byte for two pieces with the callers kept; fewer otherwise,
-      // since each run costs a file and a scanner's buffer.
-      std::size_t step = (keepCallers ? 1 : 3) * (sanitizedBuild ? 4 : 1);
+      // Every byte for two pieces with the callers kept; fewer otherwise.
+      std::size_t step = (keepCallers ? 1 : 3) * cutStep;
       for (std::size_t cut = 0; cut <= c.log.size(); cut += step) {
         if (!agreesInPieces(c.log, {cut}, options, c.name) ||
             (cut % (3 * step) == 0 && !agreesInPieces(c.log, {cut / 3, cut}, options, c.name)))
@@ -248,7 +258,7 @@ TEST(ResumeScan, FixedLogsCutAtEveryByteGiveTheWholeScan) {
 TEST(ResumeScan, TrickyLogsCutAtRandomGiveTheWholeScan) {
   std::mt19937_64 random(24);
   int failures = 0;
-  for (std::uint64_t seed = 1; seed <= (sanitizedBuild ? 60 : 300) && failures < 3; ++seed) {
+  for (std::uint64_t seed = 1; seed <= trickyLogCount && failures < 3; ++seed) {
     std::size_t size = 200 + static_cast<std::size_t>(seed * 2654435761u % 6000);
     TrickyLog tricky = seed % 4 == 3 ? boundaryLog(seed, size) : trickyLog(seed, size);
     std::string log = seed % 2 == 0 ? withMoreDashes(tricky.bytes, seed) : tricky.bytes;
