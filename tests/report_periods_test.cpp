@@ -285,7 +285,10 @@ TEST(ReportPeriods, EveryViewsFiguresAgreeAcrossTheForms) {
         }
       }
       // The summary's CSV has the month's estimate after its periods.
-      const Json& estimate = series[view.member]["thisMonthEstimate"];
+      // A summary without an estimate (the 1st of a month) has no such
+      // member, and a const lookup of a missing member is undefined.
+      const Json& summary = series[view.member];
+      Json estimate = summary.is_object() ? summary.value("thisMonthEstimate", Json()) : Json();
       if (std::string(view.member) == "summary" && !estimate.is_null()) {
         ASSERT_LT(at, csv.size());
         EXPECT_EQ(csv[at]["period"], "thisMonthEstimate");
