@@ -10,9 +10,15 @@
 #include <nlohmann/json.hpp>
 
 #include <cstdio>
+#include <cstdlib>
 #include <random>
 #include <string>
 #include <vector>
+
+#if !defined(_WIN32)
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
 
 #include "core/calendar.h"
 #include "loggen/log_generator.h"
@@ -386,5 +392,106 @@ TEST(ReportStore, AKillAtAnyCallLeavesTheStoreBeforeOrAfterTheRun) {
     }
   }
 }
+
+// Runs each `sqlite3` query of the README's store section on `store`,
+// with the sqlite3 program where it is installed, else with Python's
+// sqlite3 module: each must give rows.
+TEST(ReportStore, TheReadmesQueriesRun) {
+  ScratchDir dir;
+  writeNode();
+  writeFile("NODE.LOG", generated(17, 8));
+  ASSERT_EQ(storeRun().code, 0);
+  std::string readme = readFile(std::string(KELBRO_SOURCE_DIR) + "/README.md");
+  const std::string command = "$ sqlite3 /var/lib/kelbro/report.db \"";
+  std::vector<std::string> queries;
+  for (std::size_t at = readme.find(command); at != std::string::npos;
+       at = readme.find(command, at + 1)) {
+    std::size_t from = at + command.size();
+    queries.push_back(readme.substr(from, readme.find("\"\n", from) - from));
+  }
+  ASSERT_GE(queries.size(), 3u);
+  bool program = std::system("sqlite3 -version >/dev/null 2>&1") == 0;
+  bool python = std::system("python3 -c 'import sqlite3' >/dev/null 2>&1") == 0;
+  if (!program && !python)
+    GTEST_SKIP() << "neither the sqlite3 program nor Python's sqlite3 module is installed";
+  for (const std::string& query : queries) {
+    SCOPED_TRACE(query);
+    writeFile("query.sql", query);
+    std::string run = program ? "sqlite3 STORE.DB < query.sql > rows.txt"
+                              : "python3 -c 'import sqlite3; db = sqlite3.connect(\"STORE.DB\"); "
+                                "[print(*row, sep=\"|\") for row in "
+                                "db.execute(open(\"query.sql\").read())]' > rows.txt";
+    ASSERT_EQ(std::system(run.c_str()), 0);
+    std::string rows = readFile("rows.txt");
+    EXPECT_NE(rows.find('|'), std::string::npos) << rows;
+  }
+}
+
+// Holds the store's write lock, as a run does, until it goes away.
+struct StoreHeld {
+  sqlite3* db = nullptr;
+  explicit StoreHeld(const std::string& path) {
+    EXPECT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+  }
+  ~StoreHeld() {
+    sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+  }
+};
+
+TEST(ReportStore, ARunWaitsForAnotherAndGivesUpAfterItsTime) {
+  ScratchDir dir;
+  std::string log = generated(19, 6);
+  writeNode();
+  writeFile("NODE.LOG", log);
+  ASSERT_EQ(storeRun().code, 0);
+  {
+    StoreHeld held("STORE.DB");
+    Process waited = storeRun("--store-wait 1");
+    EXPECT_EQ(waited.code, 1);
+    EXPECT_NE(waited.errors.find("kelbro-report: STORE.DB: another run has held it for 1 "
+                                 "seconds; try again when it is done"),
+              std::string::npos)
+        << waited.errors;
+  }
+  EXPECT_EQ(shownDays(storeRun(allDays)), wholeLogReport(log));
+}
+
+#if !defined(_WIN32)
+TEST(ReportStore, TwoRunsAtOnceTakeTurns) {
+  ScratchDir dir;
+  std::string log = generated(29, 12);
+  std::string expected = wholeLogReport(log);
+  writeNode();
+  std::size_t cut = dashesAfter(log, log.size() / 2);
+  writeFile("NODE.LOG", log.substr(0, cut));
+  // The first pair makes the store at once; the second adds the rest.
+  for (int pair = 0; pair < 2; ++pair) {
+    SCOPED_TRACE(pair);
+    if (pair == 1)
+      writeFile("NODE.LOG", log);
+    std::vector<pid_t> runs;
+    for (int run = 0; run < 2; ++run) {
+      pid_t child = fork();
+      ASSERT_GE(child, 0);
+      if (child == 0) {
+        const char* arguments[] = {"kelbro-report", "--report-config", "report.conf",
+                                   "--today",       "2026-12-20",      nullptr};
+        std::freopen("/dev/null", "w", stdout);
+        execProgram(KELBRO_REPORT_BINARY, const_cast<char* const*>(arguments));
+        _exit(127);
+      }
+      runs.push_back(child);
+    }
+    for (pid_t child : runs) {
+      int status = 0;
+      ASSERT_EQ(waitpid(child, &status, 0), child);
+      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    }
+  }
+  EXPECT_EQ(shownDays(storeRun(allDays)), expected);
+}
+#endif
 
 }  // namespace
