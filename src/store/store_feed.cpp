@@ -2,6 +2,7 @@
 
 #include <cerrno>
 
+#include "core/calendar.h"
 #include "figures/resume_scan.h"
 #include "platform/file_error.h"
 #include "store/store_db.h"
@@ -248,7 +249,7 @@ ScanStatus importArchive(sqlite3* db, const FeedInput& archive, const FigureOpti
   if (isNew)
     source = newSource(db, archive.node, "archive", archive.path);
   else
-    StoreStatement(db, "DELETE FROM days WHERE source = ?").bind(1, source).run();
+    deleteSourceDays(db, source, 0, calendarDayCount - 1);
   StoreStatement(db,
                  "UPDATE sources SET kind = 'archive', live = 0, whole_sum = ? WHERE source = ?")
       .bind(1, whole)
@@ -258,6 +259,13 @@ ScanStatus importArchive(sqlite3* db, const FeedInput& archive, const FigureOpti
 }
 
 void dropNodeDays(sqlite3* db, int node) {
+  StoreStatement sources(db, "SELECT source FROM sources WHERE node = ?");
+  sources.bind(1, node);
+  std::vector<std::int64_t> all;
+  while (sources.step())
+    all.push_back(sources.integer(0));
+  for (std::int64_t source : all)
+    deleteSourceDays(db, source, 0, calendarDayCount - 1);
   StoreStatement(db, "DELETE FROM sources WHERE node = ?").bind(1, node).run();
 }
 

@@ -87,12 +87,25 @@ bool sameFileAsChecked(Store& store, const FileInfo& before, std::string& reason
   return true;
 }
 
+// One connection in one thread: SQLite's locks between threads, and its
+// count of the memory it holds, only cost time here.  Set before SQLite
+// starts; a second call finds it started and changes nothing.
+void configureSqlite() {
+  static const bool configured = [] {
+    sqlite3_config(SQLITE_CONFIG_SINGLETHREAD);
+    sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+    return true;
+  }();
+  (void)configured;
+}
+
 bool openDatabase(Store& store, int waitSeconds, std::string& reason) {
+  configureSqlite();
   sqlite3* db = nullptr;
-  int result = sqlite3_open_v2(
-      store.path.c_str(), &db,
-      SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOFOLLOW | SQLITE_OPEN_EXRESCODE,
-      storeVfsName());
+  int result = sqlite3_open_v2(store.path.c_str(), &db,
+                               SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOFOLLOW |
+                                   SQLITE_OPEN_EXRESCODE | SQLITE_OPEN_NOMUTEX,
+                               storeVfsName());
   store.db.reset(db);
   if (result != SQLITE_OK) {
     reason = std::string("cannot be opened: ") +
@@ -131,8 +144,12 @@ bool openStore(const std::string& path, int waitSeconds, Store& store, std::stri
   try {
     if (!sameFileAsChecked(store, target.info, reason) || !checkKind(store, reason))
       return false;
-    // Readers never wait for the nightly run, nor it for them.
-    storeExec(store.db.get(), "PRAGMA journal_mode = WAL; PRAGMA foreign_keys = ON");
+    // Readers never wait for the nightly run, nor it for them.  In WAL
+    // mode a commit synced at checkpoints only is still whole after a
+    // crash.  A first import writes a million rows in one transaction:
+    // room for them in memory spares spilling pages half-way.
+    storeExec(store.db.get(),
+              "PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL; PRAGMA cache_size = -65536");
     beginRun(store, waitSeconds);
     // Another run may have made or upgraded the store since the look above.
     if (!checkKind(store, reason))

@@ -16,9 +16,26 @@ std::string storeDate(int day) {
   return text;
 }
 
+namespace {
+
+// The number that the digits from `at` on write, or -1 for any other byte.
+int digitsAt(const std::string& text, std::size_t at, std::size_t count) {
+  int number = 0;
+  for (std::size_t i = at; i < at + count; ++i) {
+    if (i >= text.size() || text[i] < '0' || text[i] > '9')
+      return -1;
+    number = number * 10 + (text[i] - '0');
+  }
+  return number;
+}
+
+}  // namespace
+
 int storeDayNumber(const std::string& date) {
-  int year = 0, month = 0, day = 0;
-  if (std::sscanf(date.c_str(), "%4d-%2d-%2d", &year, &month, &day) != 3)
+  // Read for every row of every day shown: digits at their places, no
+  // scanf.
+  int year = digitsAt(date, 0, 4), month = digitsAt(date, 5, 2), day = digitsAt(date, 8, 2);
+  if (date.size() != 10 || date[4] != '-' || date[7] != '-' || year < 0 || month < 0 || day < 0)
     return -1;
   CalendarDate calendar = calendarDateFromYmd(year, month, day);
   return isRealDate(calendar) ? dayNumber(calendar) : -1;
@@ -35,8 +52,9 @@ std::string clockText(ClockTime time) {
 }
 
 ClockTime clockOf(const std::string& text) {
-  int hour = 0, minute = 0, second = 0;
-  std::sscanf(text.c_str(), "%d:%d:%d", &hour, &minute, &second);
+  int hour = digitsAt(text, 0, 2), minute = digitsAt(text, 3, 2), second = digitsAt(text, 6, 2);
+  if (text.size() != 8 || hour < 0 || minute < 0 || second < 0)
+    std::sscanf(text.c_str(), "%d:%d:%d", &hour, &minute, &second);
   return ClockTime{static_cast<std::int8_t>(second), static_cast<std::int8_t>(minute),
                    static_cast<std::int8_t>(hour)};
 }
@@ -260,22 +278,31 @@ void readRange(RowReader& reader) {
 }  // namespace
 
 void writeSourceDays(sqlite3* db, std::int64_t source, const DayStates& days) {
-  StoreStatement remove(db, "DELETE FROM days WHERE source = ? AND date = ?");
+  // A source with no rows yet (a log read for the first time) has nothing
+  // to replace.
+  StoreStatement any(db, "SELECT 1 FROM days WHERE source = ? LIMIT 1");
+  bool replace = any.bind(1, source).step();
+  if (replace)
+    any.run();
   DayInserts insert(db);
   for (const DayState& day : days.days) {
     std::string date = storeDate(day.figures.day);
-    remove.bind(1, source).bind(2, date).run();
+    if (replace)
+      deleteSourceDays(db, source, day.figures.day, day.figures.day);
     insertDayRow(insert, source, date, day, days.callers);
     insertDayLists(insert, source, date, day.figures, days.callers);
   }
 }
 
 void deleteSourceDays(sqlite3* db, std::int64_t source, int first, int last) {
-  StoreStatement(db, "DELETE FROM days WHERE source = ? AND date BETWEEN ? AND ?")
-      .bind(1, source)
-      .bind(2, storeDate(first))
-      .bind(3, storeDate(last))
-      .run();
+  std::string from = storeDate(first), to = storeDate(last);
+  for (const char* table : dayTables)
+    StoreStatement(
+        db, std::string("DELETE FROM ") + table + " WHERE source = ? AND date BETWEEN ? AND ?")
+        .bind(1, source)
+        .bind(2, from)
+        .bind(3, to)
+        .run();
 }
 
 DayStates readSourceDays(sqlite3* db, std::int64_t source, int first, int last) {
