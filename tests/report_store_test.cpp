@@ -119,7 +119,13 @@ TEST(ReportStore, NightByNightTheStoreShowsWhatTheWholeLogShows) {
 }
 
 // How a sysop turns the log over, from its first part to its second.
-enum class Rotation { copyAndTruncate, renameAndNew, trimmedHead, renamedAndImported };
+enum class Rotation {
+  copyAndTruncate,
+  renameAndNew,
+  trimmedHead,
+  renamedAndImported,
+  gzippedAndImported
+};
 
 struct RotationCase {
   const char* name;
@@ -135,6 +141,7 @@ void rotate(Rotation rotation, const std::string& log, std::size_t cut) {
       break;
     case Rotation::renameAndNew:
     case Rotation::renamedAndImported:
+    case Rotation::gzippedAndImported:
       ASSERT_EQ(std::rename("NODE.LOG", "NODE.LOG.1"), 0);
       writeFile("NODE.LOG", "");
       break;
@@ -153,6 +160,7 @@ TEST(ReportStore, RotationsFollowedByMoreNightsKeepEveryDayAndCountNoneTwice) {
       {"rename and a new log", Rotation::renameAndNew},
       {"the head trimmed", Rotation::trimmedHead},
       {"renamed, then imported", Rotation::renamedAndImported},
+      {"renamed and gzipped, then imported", Rotation::gzippedAndImported},
   };
   std::string log = generated(23, 50);
   for (const RotationCase& test : cases) {
@@ -166,8 +174,13 @@ TEST(ReportStore, RotationsFollowedByMoreNightsKeepEveryDayAndCountNoneTwice) {
     growNightly(log, 0, cut, random, 5);
     rotate(test.rotation, log, cut);
     growNightly(log, cut, log.size(), random, 5);
-    if (test.rotation == Rotation::renamedAndImported) {
-      Process imported = storeRun("--import NODE.LOG.1");
+    if (test.rotation == Rotation::gzippedAndImported)
+      ASSERT_EQ(std::system("gzip NODE.LOG.1"), 0);
+    if (test.rotation == Rotation::renamedAndImported ||
+        test.rotation == Rotation::gzippedAndImported) {
+      const char* archive =
+          test.rotation == Rotation::renamedAndImported ? "NODE.LOG.1" : "NODE.LOG.1.gz";
+      Process imported = storeRun(std::string("--import ") + archive);
       ASSERT_EQ(imported.code, 0) << imported.errors;
     }
     EXPECT_EQ(shownDays(storeRun(allDays)), expected);

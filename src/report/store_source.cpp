@@ -8,7 +8,9 @@
 #include "driver/exit_codes.h"
 #include "driver/output_overlap.h"
 #include "driver/run_steps.h"
+#include "figures/log_input.h"
 #include "platform/input_change.h"
+#include "platform/paths.h"
 #include "report/progress_line.h"
 #include "report/report_run.h"
 #include "store/store_feed.h"
@@ -96,8 +98,8 @@ std::vector<bool> nodesOfStore(const ReportOptions& options, const FigureOptions
   return stored;
 }
 
-// Opens an input by the rules of every input, feeds it with `feed`, and
-// tells what failed; an exit code.
+// Opens a node's log by the rules of every input, feeds it with `feed`,
+// and tells what failed; an exit code.
 template <class Feed>
 int feedFrom(const std::string& path, Console& console, long long* modified, Feed feed) {
   InputStart start;
@@ -122,6 +124,41 @@ int feedFrom(const std::string& path, Console& console, long long* modified, Fee
   return exitCode::done;
 }
 
+// An archive, plain or gzip-compressed, read whole by the rules of every
+// input; a compressed one is inflated into a file without a name beside
+// the store, which has room for what the logs hold.
+int importArchive(const std::string& path, int node, const FigureOptions& figureOptions,
+                  Store& store, Console& console) {
+  char folder[pathBufferSize];
+  directoryOfPath(store.path.c_str(), folder);
+  LogInput input;
+  FileError error{};
+  if (openLogInput(path.c_str(), Links::follow, folder, input, error) != 0) {
+    reportFileError(console, path.c_str(), FileRole::log, error);
+    return exitCode::cannotOpenInput;
+  }
+  FileInfo info;
+  ScanStatus status = ScanStatus::readError;
+  bool known = false;
+  if (fsInspectOpen(input.fd, info) == 0) {
+    FeedInput archive{node, path, input.fd, info.size, input.start.info.identity};
+    status = importArchive(store.db.get(), archive, figureOptions, known);
+  }
+  // A compressed archive was checked whole as it was inflated.
+  error = FileError{"read", errno};
+  if (status == ScanStatus::ok)
+    error = input.compressed ? FileError{nullptr, 0}
+                             : checkLogAfterScan(input.fd, path.c_str(), input.start, console);
+  closeLogInput(input);
+  if (error.action != nullptr) {
+    reportFileError(console, path.c_str(), FileRole::log, error);
+    return exitCode::cannotOpenInput;
+  }
+  if (known)
+    diagnostic(console, path + ": imported before; nothing changes");
+  return exitCode::done;
+}
+
 int importArchives(const ReportOptions& options, const FigureOptions& figureOptions, Store& store,
                    const std::vector<NodeSource>& nodes, Console& console) {
   if (options.imports.empty())
@@ -131,14 +168,7 @@ int importArchives(const ReportOptions& options, const FigureOptions& figureOpti
     return usageExitCode;
   }
   for (const std::string& path : options.imports) {
-    int code = feedFrom(path, console, nullptr, [&](FeedInput& input) {
-      input.node = nodes[0].config.nodeNumber;
-      bool known = false;
-      ScanStatus status = importArchive(store.db.get(), input, figureOptions, known);
-      if (known)
-        diagnostic(console, path + ": imported before; nothing changes");
-      return status;
-    });
+    int code = importArchive(path, nodes[0].config.nodeNumber, figureOptions, store, console);
     if (code != exitCode::done)
       return code;
   }

@@ -1,17 +1,27 @@
 #include "store/store_sums.h"
 
+#include <cstring>
 #include <vector>
 
 #include "platform/file_system.h"
 
 namespace {
 
-// 64-bit FNV-1a: quick, and plenty to tell one log from another.
+// 64-bit FNV-1a taken eight bytes at a time, so that an archive of a
+// gigabyte is summed in a fraction of its scan: plenty to tell one log
+// from another.
 constexpr std::uint64_t sumStart = 14695981039346656037ull;
+constexpr std::uint64_t sumPrime = 1099511628211ull;
 
 std::uint64_t addBytes(std::uint64_t sum, const unsigned char* bytes, long size) {
-  for (long i = 0; i < size; ++i)
-    sum = (sum ^ bytes[i]) * 1099511628211ull;
+  long i = 0;
+  for (; i + 8 <= size; i += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, bytes + i, 8);
+    sum = (sum ^ word) * sumPrime;
+  }
+  for (; i < size; ++i)
+    sum = (sum ^ bytes[i]) * sumPrime;
   return sum;
 }
 
@@ -47,13 +57,14 @@ bool sumBefore(int fd, unsigned long long resumeAt, std::int64_t& sum) {
 bool sumOfWhole(int fd, std::int64_t& sum) {
   std::vector<unsigned char> buffer(1u << 20);
   std::uint64_t total = sumStart;
-  for (;;) {
-    long got = fsRead(fd, buffer.data(), buffer.size());
+  for (unsigned long long offset = 0;;) {
+    long got = fsReadAt(fd, buffer.data(), buffer.size(), offset);
     if (got < 0)
       return false;
     if (got == 0)
       break;
     total = addBytes(total, buffer.data(), got);
+    offset += static_cast<unsigned long long>(got);
   }
   sum = static_cast<std::int64_t>(total);
   return true;

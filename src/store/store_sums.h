@@ -17,5 +17,5 @@ bool sumOfStretch(int fd, unsigned long long offset, unsigned long long end, std
 bool sumOfHead(int fd, unsigned long long size, std::int64_t& sum);
 bool sumBefore(int fd, unsigned long long resumeAt, std::int64_t& sum);
 
-// The checksum of every byte read from `fd` to its end.
+// The checksum of every byte of the regular file `fd`.
 bool sumOfWhole(int fd, std::int64_t& sum);
