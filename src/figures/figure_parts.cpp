@@ -80,7 +80,7 @@ void addCounts(DayFigures& total, const DayFigures& part) {
 
 // A day the parts before have no block for is the part's as it stands,
 // its callers numbered anew: with no login before, it owes nothing.
-void takeNewDay(FigureJoin& join, DayEntry& part, const std::vector<std::uint32_t>& numbers) {
+void renumberNewDay(DayEntry& part, const std::vector<std::uint32_t>& numbers) {
   for (CallerDay& entry : part.figures.callers)
     entry.caller = numbers[entry.caller];
   forgetPlaces(part.callerPlaces);
@@ -92,7 +92,22 @@ void takeNewDay(FigureJoin& join, DayEntry& part, const std::vector<std::uint32_
   if (part.haveLogin)
     part.caller = static_cast<std::int32_t>(numbers[static_cast<std::size_t>(part.caller)]);
   std::vector<ClockTime>().swap(part.earlyLogouts);
+}
+
+void takeNewDay(FigureJoin& join, DayEntry& part, const std::vector<std::uint32_t>& numbers) {
+  renumberNewDay(part, numbers);
   join.days.push_back(std::move(part));
+}
+
+// The first part's days are all new, and the join takes them over where
+// they stand rather than moving each (a long log's days are many).
+void takeFirstPart(FigureJoin& join, FigurePart& part, const std::vector<std::uint32_t>& numbers) {
+  join.days.swap(part.days);
+  for (std::size_t k = 0; k < join.days.size(); ++k) {
+    DayEntry& entry = join.days[k];
+    join.entryOfDay[static_cast<std::size_t>(entry.figures.day)] = static_cast<std::int32_t>(k);
+    renumberNewDay(entry, numbers);
+  }
 }
 
 void addDay(FigureJoin& join, DayEntry& part, const std::vector<std::uint32_t>& numbers) {
@@ -142,8 +157,16 @@ void initFigureJoin(FigureJoin& join, const FigureOptions& options) {
 
 void joinFigurePart(FigureJoin& join, FigurePart& part) {
   std::vector<std::uint32_t> numbers = numberCallers(join, part.callers);
-  for (DayEntry& entry : part.days)
-    addDay(join, entry, numbers);
+  if (join.days.empty()) {
+    takeFirstPart(join, part, numbers);
+  } else {
+    // Room for every day of the part at once, and as much again.
+    std::size_t most = join.days.size() + part.days.size();
+    if (join.days.capacity() < most)
+      join.days.reserve(std::max(most, 2 * join.days.capacity()));
+    for (DayEntry& entry : part.days)
+      addDay(join, entry, numbers);
+  }
   part = FigurePart{};
 }
 
@@ -154,8 +177,10 @@ LogFigures finishFigureJoin(FigureJoin& join) {
     putInOrder(entry.figures, join.options.callersInOrder);
     result.days.push_back(std::move(entry.figures));
   }
-  std::sort(result.days.begin(), result.days.end(),
-            [](const DayFigures& a, const DayFigures& b) { return a.day < b.day; });
+  // The days of a log mostly come in the calendar's order already.
+  auto earlier = [](const DayFigures& a, const DayFigures& b) { return a.day < b.day; };
+  if (!std::is_sorted(result.days.begin(), result.days.end(), earlier))
+    std::sort(result.days.begin(), result.days.end(), earlier);
   result.callers = std::move(join.callers);
   std::vector<DayEntry>().swap(join.days);
   return result;
