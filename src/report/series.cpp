@@ -6,6 +6,7 @@
 #include <unordered_set>
 
 #include "figures/caller_name.h"
+#include "log/log_format.h"
 #include "log/session_time.h"
 
 std::uint32_t callerNumber(CallerBook& book, const std::string& name) {
@@ -95,16 +96,22 @@ bool isLeftOut(const std::unordered_set<std::string>& leftOut, const std::string
          leftOut.count(callerNameKey(std::string_view(name).substr(0, end + 1))) != 0;
 }
 
+// A new user's name as the day's record holds it, cut as fillDayStatistics
+// cuts it, without a whole record for each day.
+std::string recordedName(const std::string& name) {
+  char cut[newUserNameSize];
+  copyRange(name.data(), cut, newUserNameSize, 0, name.size());
+  return cut;
+}
+
 // Takes the day's lists over from `figures`: a long log's days are many.
 SeriesDay seriesDayOf(DayFigures& figures, const std::vector<std::uint32_t>& callerIds, int node,
                       const std::unordered_set<std::string>& leftOut) {
   SeriesDay day{figures.day, totalsOf(figures, callerIds, node), {}, {}, {}, {}, {}};
-  DayStatistics stats;
-  fillDayStatistics(figures, stats);
   std::size_t held = std::min(figures.newUserNames.size(), std::size_t{maxNewUserNames});
   for (std::size_t i = 0; i < held; ++i) {
     if (!isLeftOut(leftOut, figures.newUserNames[i]))
-      day.newUserNames.emplace_back(stats.newUserNames[i]);
+      day.newUserNames.push_back(recordedName(figures.newUserNames[i]));
   }
   for (std::uint32_t caller : figures.leftOutCallers)
     day.leftOutCallers.push_back(callerIds[caller]);
