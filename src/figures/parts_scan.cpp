@@ -9,18 +9,7 @@
 #include "figures/part_starts.h"
 #include "figures/scan_threads.h"
 #include "platform/file_system.h"
-
-// A C++ library built without threads (MinGW's win32 thread model; the
-// Windows build takes the POSIX one) has no std::thread: there the log is
-// scanned as one part.
-#if defined(__GLIBCXX__) && !defined(_GLIBCXX_HAS_GTHREADS)
-#define KELBRO_HAVE_THREADS 0
-#else
-#define KELBRO_HAVE_THREADS 1
-#include <condition_variable>
-#include <mutex>
-#include <thread>
-#endif
+#include "platform/task_threads.h"
 
 namespace {
 
@@ -66,33 +55,19 @@ void scanParts(PartScan& scan) {
   }
 }
 
-#if KELBRO_HAVE_THREADS
-// Runs `threads` scanners, telling the progress from this thread meanwhile.
+// Runs `threads` scanners.  With a progress line to tell, this thread
+// tells it meanwhile; without, it scans as one of them, so that its heap
+// holds the parts' memory, which the join then reuses.
 void runThreads(PartScan& scan, unsigned threads, const ScanProgress* progress) {
-  std::mutex mutex;
-  std::condition_variable finished;
-  unsigned running = threads;
-  std::vector<std::thread> workers;
-  workers.reserve(threads);
-  for (unsigned t = 0; t < threads; ++t) {
-    workers.emplace_back([&] {
-      scanParts(scan);
-      std::lock_guard<std::mutex> lock(mutex);
-      --running;
-      finished.notify_one();
-    });
+  auto scanner = [&scan](std::size_t) { scanParts(scan); };
+  if (progress == nullptr) {
+    runTasksTogether(threads, scanner);
+    return;
   }
-  if (progress != nullptr) {
-    std::unique_lock<std::mutex> lock(mutex);
-    while (!finished.wait_for(lock, std::chrono::milliseconds(100), [&] { return running == 0; }))
-      progress->report(progress->context, scan.read.load(std::memory_order_relaxed));
-  }
-  for (std::thread& worker : workers)
-    worker.join();
+  runTasksTogether(
+      threads, scanner,
+      [&] { progress->report(progress->context, scan.read.load(std::memory_order_relaxed)); }, 100);
 }
-#else
-void runThreads(PartScan& scan, unsigned, const ScanProgress*) { scanParts(scan); }
-#endif
 
 }  // namespace
 
@@ -135,7 +110,7 @@ ScanStatus scanFigureParts(int fd, const std::vector<LogPart>& ranges, const Fig
 }
 
 PartsPlan partsPlanFor(unsigned long long logSize) {
-  unsigned threads = KELBRO_HAVE_THREADS ? chosenScanThreads() : 1;
+  unsigned threads = chosenScanThreads();
   unsigned long long partBytes = logSize / threads + 1;
   return PartsPlan{threads, partBytes < minPartBytes ? minPartBytes : partBytes};
 }
