@@ -72,6 +72,13 @@ std::string StoreStatement::text(int column) const {
   return bytes == nullptr ? std::string() : std::string(reinterpret_cast<const char*>(bytes), size);
 }
 
+std::string_view StoreStatement::textView(int column) const {
+  const unsigned char* bytes = sqlite3_column_text(statement_, column);
+  int size = sqlite3_column_bytes(statement_, column);
+  return bytes == nullptr ? std::string_view()
+                          : std::string_view(reinterpret_cast<const char*>(bytes), size);
+}
+
 std::string StoreStatement::blob(int column) const {
   const void* bytes = sqlite3_column_blob(statement_, column);
   int size = sqlite3_column_bytes(statement_, column);

@@ -49,6 +49,8 @@ class StoreStatement {
 
   std::int64_t integer(int column) const;
   std::string text(int column) const;
+  // The text of the column, valid until the next step.
+  std::string_view textView(int column) const;
   std::string blob(int column) const;
   bool isNull(int column) const;
 

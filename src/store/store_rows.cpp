@@ -1,8 +1,10 @@
 #include "store/store_rows.h"
 
 #include <cstdio>
+#include <functional>
 #include <map>
 #include <unordered_map>
+#include <string_view>
 #include <utility>
 
 #include "core/calendar.h"
@@ -155,13 +157,23 @@ struct RowReader {
   std::map<std::pair<int, int>, DayState> rows;  // by day, then the source's rank
   std::unordered_map<std::int64_t, int> rankOfSource;
   std::vector<std::string> names;
-  std::unordered_map<std::string, std::uint32_t> numbers;
+  // Looked up by the text of each row as SQLite holds it, without a copy.
+  struct NameHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view name) const {
+      return std::hash<std::string_view>{}(name);
+    }
+  };
+  std::unordered_map<std::string, std::uint32_t, NameHash, std::equal_to<>> numbers;
 
-  std::uint32_t number(const std::string& name) {
-    auto [entry, added] = numbers.try_emplace(name, static_cast<std::uint32_t>(names.size()));
-    if (added)
-      names.push_back(name);
-    return entry->second;
+  std::uint32_t number(std::string_view name) {
+    auto found = numbers.find(name);
+    if (found != numbers.end())
+      return found->second;
+    auto number = static_cast<std::uint32_t>(names.size());
+    names.emplace_back(name);
+    numbers.emplace(names.back(), number);
+    return number;
   }
 };
 
@@ -176,14 +188,24 @@ template <class Take>
 void eachRow(RowReader& reader, const std::string& select, Take take) {
   StoreStatement statement(reader.db, select + " WHERE " + reader.where);
   bindRange(reader, statement);
+  // The rows come by source and date, so each day's are found once.
+  std::int64_t lastSource = -1;
+  std::string lastDate;
+  DayState* day = nullptr;
   while (statement.step()) {
-    auto rank = reader.rankOfSource.find(statement.integer(0));
-    int day = storeDayNumber(statement.text(1));
-    if (rank == reader.rankOfSource.end())
-      continue;
-    auto row = reader.rows.find({day, rank->second});
-    if (row != reader.rows.end())
-      take(statement, row->second);
+    std::int64_t source = statement.integer(0);
+    std::string_view date = statement.textView(1);
+    if (source != lastSource || date != lastDate) {
+      lastSource = source;
+      lastDate.assign(date);
+      auto rank = reader.rankOfSource.find(source);
+      auto row = rank == reader.rankOfSource.end()
+                     ? reader.rows.end()
+                     : reader.rows.find({storeDayNumber(lastDate), rank->second});
+      day = row == reader.rows.end() ? nullptr : &row->second;
+    }
+    if (day != nullptr)
+      take(statement, *day);
   }
 }
 
@@ -244,7 +266,7 @@ void readDayLists(RowReader& reader) {
     callerColumns += std::string(", ") + field.name;
   eachRow(reader, "SELECT source, date, caller" + callerColumns + " FROM day_callers",
           [&](StoreStatement& row, DayState& day) {
-            CallerDay caller{reader.number(row.text(2)), {}};
+            CallerDay caller{reader.number(row.textView(2)), {}};
             int at = 3;
             for (const CallerField& field : callerFields)
               caller.figures.*field.member = static_cast<std::int32_t>(row.integer(at++));
@@ -264,7 +286,7 @@ void readDayLists(RowReader& reader) {
           });
   eachRow(reader, "SELECT source, date, caller FROM day_left_out_callers",
           [&](StoreStatement& row, DayState& day) {
-            day.figures.leftOutCallers.push_back(reader.number(row.text(2)));
+            day.figures.leftOutCallers.push_back(reader.number(row.textView(2)));
           });
 }
 
