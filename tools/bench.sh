@@ -90,6 +90,10 @@ awk -v n="$(figure mean 6)" -v w="$(figure mean 3)" 'BEGIN {
   printf "bench: kelbro-report --ansi --html as the service runs it %.3f s: %.2f times wc -l (target at most 1.2; 1.5 on two cores)\n", n, n / w
 }'
 
+# The store: a first import, and a night's run from it.
+echo
+sh "$root/tools/bench-store.sh" "$report" "$big_log" "$bench/STORE"
+
 # Each scan alone with each search method; a method the processor lacks
 # gives way to the fastest it has, as kelbro-scan tells on standard error.
 echo

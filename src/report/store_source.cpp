@@ -206,6 +206,7 @@ int useStore(const ReportOptions& options, const FigureOptions& figureOptions,
     diagnostic(console, options.storePath + ": " + reason);
     return exitCode::cannotOpenInput;
   }
+  releaseStoreCache(store);
   for (std::size_t i = 0; i < nodes.size() && code == exitCode::done; ++i) {
     if (stored[i])
       nodes[i].figures =

@@ -163,6 +163,11 @@ bool openStore(const std::string& path, int waitSeconds, Store& store, std::stri
   return true;
 }
 
+void releaseStoreCache(Store& store) {
+  sqlite3_exec(store.db.get(), "PRAGMA cache_size = -2000", nullptr, nullptr, nullptr);
+  sqlite3_db_release_memory(store.db.get());
+}
+
 bool commitStore(Store& store, std::string& reason) {
   try {
     storeExec(store.db.get(), "COMMIT");

@@ -25,6 +25,10 @@ constexpr int storeWaitSeconds = 30;
 // path, when it may not be used.
 bool openStore(const std::string& path, int waitSeconds, Store& store, std::string& reason);
 
+// Gives back the room for pages that writing took: reading the days once,
+// in order, needs a few pages at a time.
+void releaseStoreCache(Store& store);
+
 // The run's changes, all at once; false with `reason` when they could not
 // be made (the store is then as it was before the run).
 bool commitStore(Store& store, std::string& reason);

@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <functional>
 #include <map>
-#include <unordered_map>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 
 #include "core/calendar.h"
