@@ -156,11 +156,14 @@ int writePictures(const Report& report, const std::string& generatedAt, long lon
   std::vector<Output> outputs;
   if (!report.options.ansiDir.empty())
     outputs = bulletinOutputs(report, input);
-  std::string html;
+  // The daily screens are read here, where what cannot be read is told;
+  // the page is made with the bulletins, at once.
+  std::unique_ptr<WebPageInput> page;
   if (!report.options.htmlDir.empty()) {
-    html = webPage(WebPageInput{report, generatedAt, dailyScreens(report, console)});
+    page.reset(new WebPageInput{report, generatedAt, dailyScreens(report, console)});
     outputs.push_back(Output{pathIn(report.options.htmlDir, webPageName), FileRole::webPage,
-                             [&html](const char* path, FileError& error) {
+                             [&page](const char* path, FileError& error) {
+                               std::string html = webPage(*page);
                                return replaceFile(path, html.data(), html.size(), error);
                              }});
   }
