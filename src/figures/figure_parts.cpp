@@ -80,9 +80,14 @@ void addCounts(DayFigures& total, const DayFigures& part) {
 
 // A day the parts before have no block for is the part's as it stands,
 // its callers numbered anew: with no login before, it owes nothing.
-void renumberNewDay(DayEntry& part, const std::vector<std::uint32_t>& numbers) {
-  for (CallerDay& entry : part.figures.callers)
-    entry.caller = numbers[entry.caller];
+// `callersToo` false: the day's callers already have the numbers (a list of
+// every caller of every day, long to walk).
+void renumberNewDay(DayEntry& part, const std::vector<std::uint32_t>& numbers,
+                    bool callersToo = true) {
+  if (callersToo) {
+    for (CallerDay& entry : part.figures.callers)
+      entry.caller = numbers[entry.caller];
+  }
   forgetPlaces(part.callerPlaces);
   for (std::uint32_t& caller : part.figures.leftOutCallers)
     caller = numbers[caller];
@@ -103,10 +108,14 @@ void takeNewDay(FigureJoin& join, DayEntry& part, const std::vector<std::uint32_
 // they stand rather than moving each (a long log's days are many).
 void takeFirstPart(FigureJoin& join, FigurePart& part, const std::vector<std::uint32_t>& numbers) {
   join.days.swap(part.days);
+  // The first callers the join meets keep their numbers.
+  bool renumbered = false;
+  for (std::size_t k = 0; k < numbers.size(); ++k)
+    renumbered = renumbered || numbers[k] != k;
   for (std::size_t k = 0; k < join.days.size(); ++k) {
     DayEntry& entry = join.days[k];
     join.entryOfDay[static_cast<std::size_t>(entry.figures.day)] = static_cast<std::int32_t>(k);
-    renumberNewDay(entry, numbers);
+    renumberNewDay(entry, numbers, renumbered);
   }
 }
 

@@ -219,14 +219,14 @@ CallerTotal& sumsOf(CallerSums& sums, std::uint32_t caller) {
   return sums.callers[static_cast<std::size_t>(at)];
 }
 
-void addDayCallers(CallerSums& sums, const SeriesDay& day) {
+void addDayCallers(CallerSums& sums, const Series& series, const SeriesDay& day) {
   for (const CallerTotal& entry : day.callers) {
     CallerTotal& total = sumsOf(sums, entry.caller);
     for (std::size_t i = 0; i < entry.figures.size(); ++i)
       total.figures[i] += entry.figures[i];
   }
   for (const CallerDay& entry : day.nodeCallers) {
-    CallerTotal& total = sumsOf(sums, entry.caller);
+    CallerTotal& total = sumsOf(sums, series.bookNumbers[entry.caller]);
     for (int i = 0; i < callerFieldCount; ++i)
       total.figures[static_cast<std::size_t>(i)] += entry.figures.*callerFields[i].member;
   }
@@ -239,7 +239,7 @@ std::vector<CallerTotal> topCallers(const Series& series, const CallerBook& book
   CallerSums sums{std::vector<std::int64_t>(book.names.size(), -1), {}};
   auto [first, last] = daysIn(series, span);
   for (auto day = first; day != last; ++day)
-    addDayCallers(sums, *day);
+    addDayCallers(sums, series, *day);
   std::vector<CallerTotal>& callers = sums.callers;
   std::size_t field = static_cast<std::size_t>(callerSortField(key));
   // Only the first `count` of a range's callers, who may be millions, are

@@ -60,8 +60,8 @@ Totals totalsOf(const DayFigures& figures, const std::vector<std::uint32_t>& cal
   return totals;
 }
 
-CallerTotal callerTotalOf(const CallerDay& entry) {
-  CallerTotal total{entry.caller, {}};
+CallerTotal callerTotalOf(const CallerDay& entry, const std::vector<std::uint32_t>& bookNumbers) {
+  CallerTotal total{bookNumbers[entry.caller], {}};
   for (int i = 0; i < callerFieldCount; ++i)
     total.figures[static_cast<std::size_t>(i)] = entry.figures.*callerFields[i].member;
   return total;
@@ -120,8 +120,6 @@ SeriesDay seriesDayOf(DayFigures& figures, const std::vector<std::uint32_t>& cal
       day.newUsers.push_back(NewUser{node, name});
   }
   day.nodeCallers = std::move(figures.callers);
-  for (CallerDay& entry : day.nodeCallers)
-    entry.caller = callerIds[entry.caller];
   return day;
 }
 
@@ -163,7 +161,7 @@ Series nodeSeries(NodeSource& node, CallerBook& book, const std::vector<std::str
   series.openHours = node.config.openHours;
   series.members = {SeriesNode{series.node, series.openHours,
                                node.figures.days.empty() ? noDay : node.figures.days.front().day}};
-  std::vector<std::uint32_t> callerIds;
+  std::vector<std::uint32_t>& callerIds = series.bookNumbers;
   for (const std::string& name : node.figures.callers)
     callerIds.push_back(callerNumber(book, name));
   std::unordered_set<std::string> keys;
@@ -187,17 +185,18 @@ Series wholeBbsSeries(const std::vector<Series>& nodes) {
     bbs.openHours += node.openHours;
     bbs.members.insert(bbs.members.end(), node.members.begin(), node.members.end());
     bbs.today = node.today;
-    days.insert(days.end(), node.days.begin(), node.days.end());
-  }
-  // The sums take the nodes' lists over; only the merge needs a day's
-  // callers in order, and only here.
-  for (SeriesDay& day : days) {
-    day.callers.reserve(day.callers.size() + day.nodeCallers.size());
-    for (const CallerDay& entry : day.nodeCallers)
-      day.callers.push_back(callerTotalOf(entry));
-    std::vector<CallerDay>().swap(day.nodeCallers);
-    std::sort(day.callers.begin(), day.callers.end(),
-              [](const CallerTotal& a, const CallerTotal& b) { return a.caller < b.caller; });
+    // The sums take the node's lists over, numbered in the CallerBook; only
+    // the merge needs a day's callers in order, and only here.
+    for (const SeriesDay& nodeDay : node.days) {
+      days.push_back(nodeDay);
+      SeriesDay& day = days.back();
+      day.callers.reserve(day.callers.size() + day.nodeCallers.size());
+      for (const CallerDay& entry : day.nodeCallers)
+        day.callers.push_back(callerTotalOf(entry, node.bookNumbers));
+      std::vector<CallerDay>().swap(day.nodeCallers);
+      std::sort(day.callers.begin(), day.callers.end(),
+                [](const CallerTotal& a, const CallerTotal& b) { return a.caller < b.caller; });
+    }
   }
   std::stable_sort(days.begin(), days.end(),
                    [](const SeriesDay& a, const SeriesDay& b) { return a.day < b.day; });

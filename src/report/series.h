@@ -71,10 +71,11 @@ struct SeriesDay {
   // The callers of a day summed over several nodes (the whole BBS), in no
   // order, each once.
   std::vector<CallerTotal> callers;
-  // A node's own day keeps the scan's list of its callers, numbered anew in
-  // the report's CallerBook, in no order, each once: half the size of the
-  // sums and never copied, for a list that a long log holds for every day.
-  // Sums over nodes may outgrow its 32 bits, so they go to `callers`.
+  // A node's own day keeps the scan's list of its callers as it stands, in
+  // no order, each once, numbered as the node's log names them
+  // (Series::bookNumbers): half the size of the sums, and never copied or
+  // even read again, for a list that a long log holds for every day.  Sums
+  // over nodes may outgrow its 32 bits, so they go to `callers`.
   std::vector<CallerDay> nodeCallers;
 };
 
@@ -96,6 +97,9 @@ struct Series {
   int openHours;                    // the node's, or the sum of the nodes'
   std::vector<SeriesNode> members;  // the node, or each node of the BBS
   std::vector<SeriesDay> days;      // ascending, only the days some node has a block for
+  // A node's: the number in the report's CallerBook of each caller that its
+  // days' nodeCallers number.
+  std::vector<std::uint32_t> bookNumbers;
   // The day that has only begun: it and the days after it are no complete
   // days, and no busy share counts them.
   int today = noDay;
