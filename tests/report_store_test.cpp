@@ -23,6 +23,9 @@
 #include "core/calendar.h"
 #include "loggen/log_generator.h"
 #include "support/node_config.h"
+#if !defined(_WIN32)
+#include "support/as_user.h"
+#endif
 #include "support/run_binary.h"
 #include "support/scoped_environment.h"
 #include "support/scratch_dir.h"
@@ -472,6 +475,32 @@ TEST(ReportStore, ARunWaitsForAnotherAndGivesUpAfterItsTime) {
 }
 
 #if !defined(_WIN32)
+// A sysop's look at the figures through the service's store, which only
+// the service's user may write: the days it holds and what the logs
+// gained since, and the store left as it was.
+TEST(ReportStore, AUserWhoMayNotWriteTheStoreSeesItsDaysAndChangesNothing) {
+  if (!runningAsRoot())
+    GTEST_SKIP() << "needs root, to run the report as another user";
+  ScratchDir dir;
+  ASSERT_EQ(chmod(dir.path().c_str(), 0755), 0);
+  std::string log = generated(37, 16);
+  std::string expected = wholeLogReport(log);
+  writeNode();
+  writeFile("NODE.LOG", log.substr(0, dashesAfter(log, log.size() / 2)));
+  ASSERT_EQ(storeRun().code, 0);
+  writeFile("NODE.LOG", log);
+  std::string before = readFile("STORE.DB");
+  int seen = asUser(nobodyUser, nobodyGroup, [&] {
+    Process run = storeRun(allDays);
+    if (run.errors.find("STORE.DB: this user may not write it") == std::string::npos)
+      return 2;
+    return shownDays(run) == expected ? 0 : 1;
+  });
+  EXPECT_EQ(seen, 0);
+  EXPECT_EQ(readFile("STORE.DB"), before);
+  EXPECT_FALSE(fileExists("STORE.DB-wal"));
+}
+
 TEST(ReportStore, TwoRunsAtOnceTakeTurns) {
   ScratchDir dir;
   std::string log = generated(29, 12);

@@ -239,6 +239,9 @@ int loadStoredNodes(const ReportOptions& options, const FigureOptions& figureOpt
     diagnostic(console, options.storePath + ": " + reason);
     return exitCode::cannotOpenInput;
   }
+  if (store.readOnly)
+    diagnostic(console, options.storePath +
+                            ": this user may not write it; the days are shown, nothing is stored");
   try {
     return useStore(options, figureOptions, progressFrom, store, nodes, console);
   } catch (const StoreFailure& failure) {

@@ -2,6 +2,9 @@
 
 #include <sqlite3.h>
 
+#include <cctype>
+#include <cerrno>
+#include <cstdio>
 #include <cstring>
 
 #include "platform/atomic_file.h"
@@ -99,13 +102,42 @@ void configureSqlite() {
   (void)configured;
 }
 
+// The store as a URI that SQLite reads as a file no one changes: a user
+// who may not write the store's folder cannot make the -shm file that WAL
+// mode reads through.  Taken only while no run is writing it (no -wal
+// file: a run that ended put everything in the file itself).
+std::string unchangingUri(const std::string& path) {
+  std::string uri = "file:";
+  for (unsigned char c : path) {
+    if (std::isalnum(c) || std::strchr("/-._~", c) != nullptr) {
+      uri += static_cast<char>(c);
+    } else {
+      char escaped[4];
+      std::snprintf(escaped, sizeof escaped, "%%%02X", c);
+      uri += escaped;
+    }
+  }
+  return uri + "?immutable=1";
+}
+
+bool beingWritten(const std::string& path) {
+  FileInfo info;
+  return fsInspectName((path + "-wal").c_str(), info) != 0 || info.exists;
+}
+
 bool openDatabase(Store& store, int waitSeconds, std::string& reason) {
   configureSqlite();
+  if (store.readOnly && beingWritten(store.path)) {
+    reason = "a run is writing it, which this user may not; try again when it is done";
+    return false;
+  }
   sqlite3* db = nullptr;
-  int result = sqlite3_open_v2(store.path.c_str(), &db,
-                               SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOFOLLOW |
-                                   SQLITE_OPEN_EXRESCODE | SQLITE_OPEN_NOMUTEX,
-                               storeVfsName());
+  int access = store.readOnly ? SQLITE_OPEN_READONLY | SQLITE_OPEN_URI
+                              : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
+  std::string name = store.readOnly ? unchangingUri(store.path) : store.path;
+  int result = sqlite3_open_v2(
+      name.c_str(), &db,
+      access | SQLITE_OPEN_NOFOLLOW | SQLITE_OPEN_EXRESCODE | SQLITE_OPEN_NOMUTEX, storeVfsName());
   store.db.reset(db);
   if (result != SQLITE_OK) {
     reason = std::string("cannot be opened: ") +
@@ -127,13 +159,36 @@ void beginRun(Store& store, int waitSeconds) {
   checkStore(store.db.get(), result);
 }
 
+// Takes the store that this run may only read into memory, and works on
+// that from here on.
+void copyIntoMemory(Store& store) {
+  sqlite3* memory = nullptr;
+  int opened =
+      sqlite3_open_v2(":memory:", &memory, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+  StoreHandle copy(memory);
+  checkStore(memory, opened);
+  sqlite3_backup* backup = sqlite3_backup_init(memory, "main", store.db.get(), "main");
+  if (backup == nullptr)
+    checkStore(memory, sqlite3_errcode(memory));
+  sqlite3_backup_step(backup, -1);
+  checkStore(memory, sqlite3_backup_finish(backup));
+  store.db = std::move(copy);
+}
+
+// A regular file that this process may read but not write.
+bool onlyReadable(ReplaceStatus status, const ReplaceTarget& target, const FileError& error) {
+  return status == ReplaceStatus::cannotCreate && error.number == EACCES && target.info.exists &&
+         target.info.kind == FileKind::regular && !target.info.writable;
+}
+
 }  // namespace
 
 bool openStore(const std::string& path, int waitSeconds, Store& store, std::string& reason) {
   ReplaceTarget target;
   FileError error{};
-  if (findReplaceTarget(path.c_str(), TargetLinks::followTrusted, target, error) !=
-      ReplaceStatus::ok) {
+  ReplaceStatus status = findReplaceTarget(path.c_str(), TargetLinks::followTrusted, target, error);
+  store.readOnly = onlyReadable(status, target, error);
+  if (status != ReplaceStatus::ok && !store.readOnly) {
     reason = "cannot be opened: " + reasonOf(error);
     return false;
   }
@@ -144,12 +199,21 @@ bool openStore(const std::string& path, int waitSeconds, Store& store, std::stri
   try {
     if (!sameFileAsChecked(store, target.info, reason) || !checkKind(store, reason))
       return false;
+    if (store.readOnly) {
+      copyIntoMemory(store);
+      // A run that began meanwhile may have been putting its pages in.
+      if (beingWritten(store.path) || !sameFileAsChecked(store, target.info, reason)) {
+        reason = "a run wrote it while it was read; try again when it is done";
+        return false;
+      }
+    }
     // Readers never wait for the nightly run, nor it for them.  In WAL
     // mode a commit synced at checkpoints only is still whole after a
     // crash.  A first import writes a million rows in one transaction:
     // room for them in memory spares spilling pages half-way.
-    storeExec(store.db.get(),
-              "PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL; PRAGMA cache_size = -65536");
+    if (!store.readOnly)
+      storeExec(store.db.get(), "PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL");
+    storeExec(store.db.get(), "PRAGMA cache_size = -65536");
     beginRun(store, waitSeconds);
     // Another run may have made or upgraded the store since the look above.
     if (!checkKind(store, reason))

@@ -15,6 +15,10 @@ struct Store {
   FileIdentity identity;
   StoreHandle db;
   int version;  // as found: 0 for a new store
+  // The store may not be written by this run's user (a sysop's look at
+  // the service's store): the run works on a copy in memory, fed from the
+  // logs as the file would be, and writes nothing.
+  bool readOnly = false;
 };
 
 // How long a run waits for another that holds the store.
