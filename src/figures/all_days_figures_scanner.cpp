@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "figures/figure_masks.h"
+#include "log/buffer_walks.h"
 #include "log/line_starts.h"
 #include "log/mask_bits.h"
 #include "log/read_kinds.h"
@@ -67,7 +68,7 @@ bool readOne(Scanner& scan, bool& endsLine) {
 
 // Takes reads one by one from a line start until a read that ends a line
 // lies beyond the file offset `past`.  False when the file ends first.
-bool readExactly(Scanner& scan, unsigned long long past) {
+bool readPast(Scanner& scan, unsigned long long past) {
   holdPrevious(scan);
   for (;;) {
     bool endsLine = false;
@@ -232,27 +233,20 @@ void reportProgress(const Scanner& scan) {
   scan.progress->report(scan.progress->context, view.offset + view.size);
 }
 
+// The figure scan's steps of walkBuffers.
+struct FigureWalks {
+  Scanner& scan;
+  WalkScan::Function walkOver;
+
+  WalkEnd walk(const char* data, std::size_t size) { return walkOver(data, size, *scan.blocks); }
+  bool readExactly(unsigned long long past) { return readPast(scan, past); }
+  void beforeRefill() { holdPrevious(scan); }
+  void afterRefill() { reportProgress(scan); }
+};
+
 bool scanBufferLines(Scanner& scan, ScanMethod method) {
-  WalkScan::Function walk = scanFor<WalkScan>(method);
-  DosTextReader& reader = *scan.reader;
-  for (;;) {
-    DosView view = reader.view();
-    WalkEnd stop = walk(view.data, view.size, *scan.blocks);
-    reader.skip(stop.lineStart);
-    if (stop.trouble) {
-      if (!readExactly(scan, view.offset + stop.troubleAt))
-        break;
-      continue;
-    }
-    holdPrevious(scan);
-    if (!reader.refill(0)) {
-      // The end of the file, or a read error: the last bytes one by one.
-      readExactly(scan, ~0ull);
-      break;
-    }
-    reportProgress(scan);
-  }
-  return !reader.failed();
+  FigureWalks walks{scan, scanFor<WalkScan>(method)};
+  return walkBuffers(*scan.reader, walks);
 }
 
 bool scanExactReads(Scanner& scan) {

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "log/buffer_walks.h"
 #include "log/byte_masks.h"
 #include "log/line_starts.h"
 #include "log/mask_bits.h"
@@ -385,7 +386,7 @@ struct WalkScan {
 
 // Takes reads one by one from a line start until a read that ends a line
 // lies beyond the file offset `past`.  False when the file ends first.
-bool readExactly(DosTextReader& reader, DayBlocks& blocks, unsigned long long past) {
+bool readPast(DosTextReader& reader, DayBlocks& blocks, unsigned long long past) {
   char line[dosLineSize];
   for (;;) {
     DosRead read = reader.readLine(line);
@@ -397,6 +398,24 @@ bool readExactly(DosTextReader& reader, DayBlocks& blocks, unsigned long long pa
   }
 }
 
+// The backfill's steps of walkBuffers.
+struct DayWalks {
+  DosTextReader& reader;
+  DayBlocks& blocks;
+  WalkScan::Function walkOver;
+  const ScanProgress* progress;
+
+  WalkEnd walk(const char* data, std::size_t size) { return walkOver(data, size, blocks); }
+  bool readExactly(unsigned long long past) { return readPast(reader, blocks, past); }
+  void beforeRefill() {}
+  void afterRefill() {
+    if (progress != nullptr) {
+      DosView read = reader.view();
+      progress->report(progress->context, read.offset + read.size);
+    }
+  }
+};
+
 }  // namespace
 
 ScanStatus scanAllDays(int fd, DayBlocks& blocks, const ScanProgress* progress) {
@@ -404,29 +423,10 @@ ScanStatus scanAllDays(int fd, DayBlocks& blocks, const ScanProgress* progress) 
 }
 
 ScanStatus scanAllDays(int fd, DayBlocks& blocks, const ScanProgress* progress, ScanMethod method) {
-  WalkScan::Function walk = scanFor<WalkScan>(method);
   resetDayBlocks(blocks);
   DosTextReader reader(fd, scanBuffer, scanBufferSize);
-  for (;;) {
-    DosView view = reader.view();
-    WalkEnd stop = walk(view.data, view.size, blocks);
-    unsigned long long troubleAt = view.offset + stop.troubleAt;
-    reader.skip(stop.lineStart);
-    if (stop.trouble) {
-      if (!readExactly(reader, blocks, troubleAt))
-        break;
-      continue;
-    }
-    if (!reader.refill(0)) {
-      // The end of the file, or a read error: the last bytes one by one.
-      readExactly(reader, blocks, UINT64_MAX);
-      break;
-    }
-    if (progress != nullptr) {
-      DosView read = reader.view();
-      progress->report(progress->context, read.offset + read.size);
-    }
-  }
+  DayWalks walks{reader, blocks, scanFor<WalkScan>(method), progress};
+  bool read = walkBuffers(reader, walks);
   finishDayBlocks(blocks);
-  return reader.failed() ? ScanStatus::readError : ScanStatus::ok;
+  return read ? ScanStatus::ok : ScanStatus::readError;
 }
