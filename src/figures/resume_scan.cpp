@@ -28,9 +28,14 @@ FigurePart partOf(int day, DayState& state, std::vector<std::string>& names) {
   return part;
 }
 
-DayState stateOf(const DayEntry& entry, bool callersInOrder) {
+// The day's state; the entry's figures are taken, not copied, when the
+// join is done with them.
+DayState stateOf(DayEntry& entry, bool callersInOrder, bool take) {
   DayState state;
-  state.figures = entry.figures;
+  if (take)
+    state.figures = std::move(entry.figures);
+  else
+    state.figures = entry.figures;
   putInOrder(state.figures, callersInOrder);
   state.haveLogin = entry.haveLogin;
   state.loginTime = entry.loginTime;
@@ -107,13 +112,14 @@ bool joinBefore(FigureJoin& join, const std::vector<int>& days, const DayBefore&
 }
 
 // The state of each of `days` in the join as it stands.
-std::vector<DayState> statesIn(const FigureJoin& join, const std::vector<int>& days) {
+std::vector<DayState> statesIn(FigureJoin& join, const std::vector<int>& days, bool take) {
   std::vector<DayState> states;
+  states.reserve(days.size());
   for (int day : days) {
     std::int32_t index = join.entryOfDay[static_cast<std::size_t>(day)];
     if (index >= 0) {
       states.push_back(
-          stateOf(join.days[static_cast<std::size_t>(index)], join.options.callersInOrder));
+          stateOf(join.days[static_cast<std::size_t>(index)], join.options.callersInOrder, take));
       continue;
     }
     DayState& none = states.emplace_back();
@@ -187,11 +193,12 @@ ScanStatus resumeDayFiguresInParts(int fd, unsigned long long begin, const Figur
   for (std::size_t k = 0; k < firstAfter; ++k)
     joinFigurePart(join, parts[k]);
   out.atResume = withOwnCallers(
-      statesIn(join, daysOf(parts.begin() + static_cast<std::ptrdiff_t>(firstAfter), parts.end())),
+      statesIn(join, daysOf(parts.begin() + static_cast<std::ptrdiff_t>(firstAfter), parts.end()),
+               false),
       join.callers);
   for (std::size_t k = firstAfter; k < parts.size(); ++k)
     joinFigurePart(join, parts[k]);
-  out.days = withOwnCallers(statesIn(join, days), join.callers);
+  out.days = withOwnCallers(statesIn(join, days, true), join.callers);
   if (progress != nullptr)
     progress->report(progress->context, out.end);
   return ScanStatus::ok;

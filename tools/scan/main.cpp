@@ -9,6 +9,9 @@
 
 #include "core/calendar.h"
 #include "figures/all_days_figures_scanner.h"
+#include "figures/part_starts.h"
+#include "figures/parts_scan.h"
+#include "figures/resume_scan.h"
 #include "log/all_days_scanner.h"
 #include "log/date_text.h"
 #include "log/log_scanner.h"
@@ -17,16 +20,25 @@
 namespace {
 
 const char usage[] =
-    "usage: kelbro-scan [--method M] [--all-days | --figures] [--day YYYY-MM-DD] LOG\n"
+    "usage: kelbro-scan [--method M] [--all-days | --figures | --parts | --resume-before N]\n"
+    "                   [--day YYYY-MM-DD] LOG\n"
     "  --method M    how the scan searches: %s\n"
     "                (default: KELBRO_SCAN_METHOD, else the fastest here)\n"
     "  --all-days    the backfill's scan of every day, instead of the daily scan\n"
     "  --figures     kelbro-report's scan of every figure of every day, in one thread\n"
+    "  --parts       the same, shared among threads as the report does it\n"
+    "  --resume-before N  the same resumed at the last line of dashes before byte N,\n"
+    "                as a store resumes it (0: from the start, as a first import)\n"
     "  --day D       the daily scan's yesterday (default: yesterday)\n";
 
 DayBlocks blocks;  // large
 
-enum class Scan { daily, allDays, figures };
+unsigned long long fileSize(int fd) {
+  FileInfo info;
+  return fsInspectOpen(fd, info) == 0 ? info.size : 0;
+}
+
+enum class Scan { daily, allDays, figures, parts, resume };
 
 bool parseDate(const char* text, CalendarDate& date) {
   int year = 0;
@@ -70,32 +82,66 @@ int scanEveryDay(int fd, ScanMethod method) {
   return 0;
 }
 
+const DayFigures& dayFigures(const DayFigures& day) { return day; }
+const DayFigures& dayFigures(const DayState& day) { return day.figures; }
+
 // Every day's daily numbers and calls, summed so that results differ.
-int scanFigures(int fd, ScanMethod method) {
-  LogFigures figures;
-  if (scanDayFigures(fd, FigureOptions{}, nullptr, method, figures) != ScanStatus::ok)
-    return 1;
+template <class Days>
+void printFigures(const Days& days, std::size_t callers) {
   long long calls = 0;
   unsigned long long sum = 0;
-  for (const DayFigures& day : figures.days) {
+  for (const auto& entry : days) {
+    const DayFigures& day = dayFigures(entry);
     calls += day.calls;
     sum = sum * 31 + static_cast<unsigned>(day.day) * 65536u + static_cast<unsigned>(day.calls);
     for (std::int16_t value : day.values)
       sum = sum * 31 + static_cast<std::uint16_t>(value);
   }
-  std::printf("%zu days with a block, %lld calls, %zu callers, check %016llx\n",
-              figures.days.size(), calls, figures.callers.size(), sum);
+  std::printf("%zu days with a block, %lld calls, %zu callers, check %016llx\n", days.size(), calls,
+              callers, sum);
+}
+
+int scanFigures(int fd, Scan scan, ScanMethod method) {
+  LogFigures figures;
+  ScanStatus status = scan == Scan::parts
+                          ? scanDayFiguresInParts(fd, FigureOptions{}, nullptr, method,
+                                                  partsPlanFor(fileSize(fd)), figures)
+                          : scanDayFigures(fd, FigureOptions{}, nullptr, method, figures);
+  if (status != ScanStatus::ok)
+    return 1;
+  printFigures(figures.days, figures.callers.size());
   return 0;
 }
 
-int runScan(Scan scan, int fd, CalendarDate day, ScanMethod method) {
+// What a nightly run of a store costs: the scan from the last line of
+// dashes before `before` on, joined onto no stored days (which a store
+// looks up in a few rows), and where the next run would resume.
+int resumeFigures(int fd, unsigned long long before, ScanMethod method) {
+  bool failed = false;
+  unsigned long long begin = before == 0 ? 0 : lastDashesLineIn(fd, 0, before, failed);
+  ResumedScan out;
+  auto none = [](int, DayState&, std::vector<std::string>&) { return false; };
+  if (failed ||
+      resumeDayFiguresInParts(fd, begin, FigureOptions{}, nullptr, method,
+                              partsPlanFor(fileSize(fd) - begin), none, out) != ScanStatus::ok)
+    return 1;
+  std::printf("resumed at %llu, %llu bytes read; next at %llu, %zu days there\n", begin,
+              out.end - begin, out.resumeAt, out.atResume.days.size());
+  printFigures(out.days.days, out.days.callers.size());
+  return 0;
+}
+
+int runScan(Scan scan, int fd, CalendarDate day, ScanMethod method, unsigned long long before) {
   switch (scan) {
     case Scan::daily:
       break;
     case Scan::allDays:
       return scanEveryDay(fd, method);
     case Scan::figures:
-      return scanFigures(fd, method);
+    case Scan::parts:
+      return scanFigures(fd, scan, method);
+    case Scan::resume:
+      return resumeFigures(fd, before, method);
   }
   return scanDaily(fd, day, method);
 }
@@ -111,6 +157,8 @@ int main(int argc, char** argv) {
   ScanMethod method = chosenScanMethod();
   CalendarDate day = previousDay(todayFromSystemDate());
   Scan scan = Scan::daily;
+  unsigned long long before = 0;
+  char extra = 0;
   const char* path = nullptr;
   bool ok = true;
   for (int i = 1; ok && i < argc; ++i) {
@@ -126,6 +174,12 @@ int main(int argc, char** argv) {
       scan = Scan::allDays;
     } else if (std::strcmp(option, "--figures") == 0) {
       scan = Scan::figures;
+    } else if (std::strcmp(option, "--parts") == 0) {
+      scan = Scan::parts;
+    } else if (std::strcmp(option, "--resume-before") == 0 && value != nullptr) {
+      scan = Scan::resume;
+      ok = std::sscanf(value, "%llu%c", &before, &extra) == 1;
+      ++i;
     } else if (option[0] != '-' && path == nullptr) {
       path = option;
     } else {
@@ -142,7 +196,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   std::fprintf(stderr, "kelbro-scan: %s\n", scanMethodName(runnableScanMethod(method)));
-  int status = runScan(scan, fd, day, method);
+  int status = runScan(scan, fd, day, method, before);
   fsClose(fd);
   if (status != 0)
     std::fprintf(stderr, "kelbro-scan: %s: read error\n", path);
