@@ -328,9 +328,11 @@ TEST(ResumeScan, RefusesWhatItCannotResumeFrom) {
     return true;
   };
   errno = 0;
-  EXPECT_EQ(resumeDayFigures(file.fd(), 0, FigureOptions{}, nullptr, unnamed, run),
+  EXPECT_EQ(resumeDayFigures(file.fd(), log.find(end), FigureOptions{}, nullptr, unnamed, run),
             ScanStatus::readError);
   EXPECT_EQ(errno, EINVAL);
+  // From the log's start nothing is asked of what came before.
+  EXPECT_EQ(resumeDayFigures(file.fd(), 0, FigureOptions{}, nullptr, unnamed, run), ScanStatus::ok);
   // The place to resume at is the last line of dashes, with the day's
   // latest login as it stood there.
   ASSERT_EQ(resumeDayFigures(file.fd(), 0, FigureOptions{}, nullptr, nothing, run), ScanStatus::ok);

@@ -186,7 +186,8 @@ ScanStatus resumeDayFiguresInParts(int fd, unsigned long long begin, const Figur
   std::vector<int> days = daysOf(parts.begin(), parts.end());
   FigureJoin join;
   initFigureJoin(join, options);
-  if (!joinBefore(join, days, before)) {
+  // Nothing lies before the log's start: a scan from there is a whole one.
+  if (begin > 0 && !joinBefore(join, days, before)) {
     errno = EINVAL;
     return ScanStatus::readError;
   }

@@ -40,7 +40,9 @@ struct ResumedScan {
 // The state of `day` before `begin`: fills `state`, its callers numbered in
 // `names`, and returns true; or returns false when no byte before `begin`
 // has a block for the day.  Called once for each day the bytes from
-// `begin` have a block for, after they are scanned.
+// `begin` have a block for, after they are scanned; never when `begin` is
+// 0 (a log's first byte continues no other log: sources are joined by
+// their owner, day by day).
 using DayBefore = std::function<bool(int day, DayState& state, std::vector<std::string>& names)>;
 
 // Scans the open log `fd` (a regular file) from `begin` to its end as
