@@ -8,6 +8,8 @@
 #include "figures/caller_name.h"
 #include "log/log_format.h"
 #include "log/session_time.h"
+#include "platform/cpu_cores.h"
+#include "platform/task_threads.h"
 
 std::uint32_t callerNumber(CallerBook& book, const std::string& name) {
   auto found = book.ids.find(name);
@@ -20,6 +22,9 @@ std::uint32_t callerNumber(CallerBook& book, const std::string& name) {
 }
 
 namespace {
+
+// The fewest days worth a thread of their own.
+constexpr std::size_t minDaysShared = 4096;
 
 void addSpeeds(std::vector<SpeedTotal>& total, const std::vector<SpeedTotal>& more) {
   for (const SpeedTotal& entry : more) {
@@ -167,9 +172,16 @@ Series nodeSeries(NodeSource& node, CallerBook& book, const std::vector<std::str
   std::unordered_set<std::string> keys;
   for (const std::string& name : leftOut)
     keys.insert(callerNameKey(name));
-  series.days.reserve(node.figures.days.size());
-  for (DayFigures& figures : node.figures.days)
-    series.days.push_back(seriesDayOf(figures, callerIds, series.node, keys));
+  // Each day by itself, the days shared among the processors: a long log's
+  // days are many, and the scan's threads are done.
+  std::vector<DayFigures>& figures = node.figures.days;
+  series.days.resize(figures.size());
+  std::size_t shares = std::min<std::size_t>(usableCpuCores(), figures.size() / minDaysShared + 1);
+  runTasksTogether(shares, [&](std::size_t share) {
+    std::size_t end = figures.size() * (share + 1) / shares;
+    for (std::size_t k = figures.size() * share / shares; k < end; ++k)
+      series.days[k] = seriesDayOf(figures[k], callerIds, series.node, keys);
+  });
   return series;
 }
 
