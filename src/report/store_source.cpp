@@ -209,8 +209,8 @@ int useStore(const ReportOptions& options, const FigureOptions& figureOptions,
   releaseStoreCache(store);
   for (std::size_t i = 0; i < nodes.size() && code == exitCode::done; ++i) {
     if (stored[i])
-      nodes[i].figures =
-          readNodeDays(store.db.get(), nodes[i].config.nodeNumber, 0, calendarDayCount - 1);
+      nodes[i].figures = readNodeDays(store.db.get(), nodes[i].config.nodeNumber, 0,
+                                      calendarDayCount - 1, figureOptions.keepCallers);
     else
       code = scanNodeSource(figureOptions, progressFrom, console, nodes[i]);
   }

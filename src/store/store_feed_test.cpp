@@ -74,7 +74,7 @@ LogFigures storedDays() {
   Store store;
   std::string reason;
   EXPECT_TRUE(openStore("STORE.DB", 5, store, reason)) << reason;
-  return readNodeDays(store.db.get(), 1, 0, calendarDayCount - 1);
+  return readNodeDays(store.db.get(), 1, 0, calendarDayCount - 1, true);
 }
 
 struct Case {

@@ -154,6 +154,7 @@ struct RowReader {
   std::int64_t key;   // ?1 of `where`: the source, or the node
   std::string first;  // ?2 and ?3: the dates of the range
   std::string last;
+  bool callers = true;                           // whether each day's callers are read too
   std::map<std::pair<int, int>, DayState> rows;  // by day, then the source's rank
   std::unordered_map<std::int64_t, int> rankOfSource;
   std::vector<std::string> names;
@@ -264,14 +265,16 @@ void readDayLists(RowReader& reader) {
   std::string callerColumns;
   for (const CallerField& field : callerFields)
     callerColumns += std::string(", ") + field.name;
-  eachRow(reader, "SELECT source, date, caller" + callerColumns + " FROM day_callers",
-          [&](StoreStatement& row, DayState& day) {
-            CallerDay caller{reader.number(row.textView(2)), {}};
-            int at = 3;
-            for (const CallerField& field : callerFields)
-              caller.figures.*field.member = static_cast<std::int32_t>(row.integer(at++));
-            day.figures.callers.push_back(caller);
-          });
+  // Most of the store's rows are callers', and most views show none.
+  if (reader.callers)
+    eachRow(reader, "SELECT source, date, caller" + callerColumns + " FROM day_callers",
+            [&](StoreStatement& row, DayState& day) {
+              CallerDay caller{reader.number(row.textView(2)), {}};
+              int at = 3;
+              for (const CallerField& field : callerFields)
+                caller.figures.*field.member = static_cast<std::int32_t>(row.integer(at++));
+              day.figures.callers.push_back(caller);
+            });
   eachRow(
       reader, "SELECT source, date, name FROM day_new_users",
       [](StoreStatement& row, DayState& day) { day.figures.newUserNames.push_back(row.text(2)); });
@@ -339,11 +342,12 @@ DayStates readSourceDays(sqlite3* db, std::int64_t source, int first, int last) 
   return days;
 }
 
-LogFigures readNodeDays(sqlite3* db, int node, int first, int last) {
+LogFigures readNodeDays(sqlite3* db, int node, int first, int last, bool callers) {
   RowReader reader{db,
                    "source IN (SELECT source FROM sources WHERE node = ?1) AND date BETWEEN ?2 "
                    "AND ?3",
                    node, storeDate(first), storeDate(last)};
+  reader.callers = callers;
   // The sources in the order of their first days.
   StoreStatement sources(db,
                          "SELECT source FROM days WHERE source IN (SELECT source FROM sources "

@@ -26,8 +26,9 @@ void deleteSourceDays(sqlite3* db, std::int64_t source, int first, int last);
 DayStates readSourceDays(sqlite3* db, std::int64_t source, int first, int last);
 
 // A node's days from `first` to `last`, in calendar order, each the join of
-// its sources' rows, in the order of the sources' first days.
-LogFigures readNodeDays(sqlite3* db, int node, int first, int last);
+// its sources' rows, in the order of the sources' first days; without
+// each day's callers unless `callers`, as a scan that keeps none gives.
+LogFigures readNodeDays(sqlite3* db, int node, int first, int last, bool callers);
 
 // A day number as the store writes it ("2026-12-19"), and back (-1 for
 // text that is no date).
