@@ -5,11 +5,16 @@
 # every architecture, from the build machine's /usr/include, linked alone
 # into the build tree so that no other header of that folder comes along.
 # Debian has no zlib for a Windows build: there ZLIB_FOUND stays false.
+# The Debian package links dynamically (KELBRO_STATIC off), also when it is
+# cross-built: a static zlib there would be an embedded copy that Debian's
+# security updates of zlib never reach.
+set(zlib_names z)
 if(KELBRO_STATIC AND NOT KELBRO_SANITIZE AND NOT KELBRO_FUZZ)
   set(ZLIB_USE_STATIC_LIBS ON)
+  set(zlib_names libz.a z)
 endif()
 if(CMAKE_CROSSCOMPILING AND NOT WIN32)
-  find_library(ZLIB_LIBRARY NAMES libz.a z NO_CMAKE_FIND_ROOT_PATH NO_DEFAULT_PATH
+  find_library(ZLIB_LIBRARY NAMES ${zlib_names} NO_CMAKE_FIND_ROOT_PATH NO_DEFAULT_PATH
                PATHS /usr/lib/${CMAKE_SYSTEM_PROCESSOR}-linux-gnu)
   set(zlib_headers ${PROJECT_BINARY_DIR}/cross-headers/zlib)
   file(MAKE_DIRECTORY ${zlib_headers})
