@@ -91,7 +91,9 @@ Json csvOf(const std::string& arguments) {
 std::string cellOf(Change change) {
   if (!change)
     return "-";
-  return (*change >= 0 ? "+" : "") + std::to_string(*change) + " %";
+  std::string cell = *change >= 0 ? "+" : "";
+  cell += std::to_string(*change);
+  return cell + " %";
 }
 
 Json jsonOf(Change change) { return change ? Json(*change) : Json(nullptr); }
@@ -254,7 +256,7 @@ TEST(ReportChange, TheSummaryInEveryFormOnTheFirstAndLastDaysOfAMonth) {
     // The bulletin and the page group the digits of a long number.
     std::string grouped = std::to_string(pace.minutes);
     if (grouped.size() >= 5)
-      grouped.insert(grouped.size() - 3, ",");
+      grouped = grouped.substr(0, grouped.size() - 3) + "," + grouped.substr(grouped.size() - 3);
     EXPECT_NE(bulletin.find(" This month at its pace.. " + grouped + " minutes" + change + "\r\n"),
               std::string::npos)
         << bulletin;
@@ -339,8 +341,9 @@ TEST(ReportChange, EachRowOfTheViewsOnThePeriodBefore) {
       EXPECT_EQ(rows[r]["changePercent"], jsonOf(c.changes[r]));
       EXPECT_EQ(csv[r][c.first], c.labels[r]);
       EXPECT_EQ(csv[r]["changePercent"], c.changes[r] ? std::to_string(*c.changes[r]) : "");
-      if (!c.begins.empty())
+      if (!c.begins.empty()) {
         EXPECT_EQ(rows[r]["begin"], c.begins[r]);
+      }
     }
   }
   // The months view ends with the month under way at its pace, as the

@@ -9,7 +9,7 @@ int day(int year, int month, int d) { return dayNumber(calendarDateFromYmd(year,
 const int minutesValue = dayValueIndex(&DayStatistics::onlineMinutes);
 
 SeriesDay dayWith(int number, std::int64_t minutes, std::int64_t calls) {
-  SeriesDay d{number, Totals{}, {}, {}, {}};
+  SeriesDay d{number, Totals{}, {}, {}, {}, {}, {}};
   d.totals.values[minutesValue] = minutes;
   d.totals.calls = calls;
   return d;

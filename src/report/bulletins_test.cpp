@@ -30,7 +30,7 @@ Report wideReport(const std::vector<int>& nodes, int days) {
   for (int i = 0; i < 12; ++i)
     callerNumber(report.callers, std::string(190, 'W') + "\033[2J\x01" + std::to_string(i));
   for (int day = report.range.first; day < report.today; ++day) {
-    SeriesDay entry{day, Totals{}, {}, {}, {}};
+    SeriesDay entry{day, Totals{}, {}, {}, {}, {}, {}};
     for (std::int64_t& value : entry.totals.values)
       value = huge;
     entry.totals.calls = huge;
