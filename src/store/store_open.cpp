@@ -59,12 +59,20 @@ bool looksLikeDatabase(const std::string& path, const FileInfo& info, std::strin
 
 // The store's kind and version, as the file says them.  A database of any
 // other program is refused: its application_id is not ours, or it has
-// tables of its own without one.
+// tables of its own without one.  All three are read in one statement, so
+// in one read transaction: read apart, a first run that makes the store
+// meanwhile could show its tables without its application_id.
 bool checkKind(Store& store, std::string& reason) {
-  sqlite3* db = store.db.get();
-  std::int64_t id = storeInteger(db, "PRAGMA application_id");
-  std::int64_t tables = storeInteger(db, "SELECT count(*) FROM sqlite_schema");
-  store.version = static_cast<int>(storeInteger(db, "PRAGMA user_version"));
+  StoreStatement kind(store.db.get(),
+                      "SELECT (SELECT application_id FROM pragma_application_id), "
+                      "(SELECT count(*) FROM sqlite_schema), "
+                      "(SELECT user_version FROM pragma_user_version)");
+  if (!kind.step())
+    throw StoreFailure("cannot read what kind of file it is");
+  std::int64_t id = kind.integer(0);
+  std::int64_t tables = kind.integer(1);
+  store.version = static_cast<int>(kind.integer(2));
+  kind.step();
   if (id != storeApplicationId && (id != 0 || tables != 0)) {
     reason = "is not a KELBRO store (a database of another program)";
     return false;
@@ -148,6 +156,22 @@ bool openDatabase(Store& store, int waitSeconds, std::string& reason) {
   return true;
 }
 
+// Turns a store to WAL mode, which stays with the file.  Two first runs at
+// once may both turn a new store: SQLite then tells one of them it is busy
+// at once, without waiting, since a wait there could deadlock; it tries
+// again while the other one's turn lasts, up to `waitSeconds`.
+void enterWalMode(sqlite3* db, int waitSeconds) {
+  constexpr int pauseMilliseconds = 10;
+  for (int waited = 0;; waited += pauseMilliseconds) {
+    int result = sqlite3_exec(db, "PRAGMA journal_mode = WAL", nullptr, nullptr, nullptr);
+    if ((result & 0xff) != SQLITE_BUSY || waited >= waitSeconds * 1000) {
+      checkStore(db, result);
+      return;
+    }
+    sqlite3_sleep(pauseMilliseconds);
+  }
+}
+
 // The run's one transaction, taken for writing at once, so that two runs
 // at once take turns instead of failing half-way; a run that waited
 // longer than `waitSeconds` gives up with that said.
@@ -211,8 +235,10 @@ bool openStore(const std::string& path, int waitSeconds, Store& store, std::stri
     // mode a commit synced at checkpoints only is still whole after a
     // crash.  A first import writes a million rows in one transaction:
     // room for them in memory spares spilling pages half-way.
-    if (!store.readOnly)
-      storeExec(store.db.get(), "PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL");
+    if (!store.readOnly) {
+      enterWalMode(store.db.get(), waitSeconds);
+      storeExec(store.db.get(), "PRAGMA synchronous = NORMAL");
+    }
     storeExec(store.db.get(), "PRAGMA cache_size = -65536");
     beginRun(store, waitSeconds);
     // Another run may have made or upgraded the store since the look above.
