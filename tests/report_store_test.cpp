@@ -63,11 +63,15 @@ Process storeRun(const std::string& arguments = "") {
   return runReportBinary("--report-config report.conf" + std::string(today) + " " + arguments);
 }
 
+// The same days without their callers: the views most nights show, for
+// which the store reads no caller's rows.
+const char daysWithoutCallers[] = " --json -d -m -y -H --new-users --begin 2026-01-01";
+
 // What one report of `log`, read whole without a store, shows.
-std::string wholeLogReport(const std::string& log) {
+std::string wholeLogReport(const std::string& log, const char* views = allDays) {
   writeFile("WHOLE.LOG", log);
   writeFile("WHOLE.CFG", nodeConfigOf(1, 18, "WHOLE.LOG"));
-  return shownDays(runReportBinary("WHOLE.CFG" + std::string(today) + allDays));
+  return shownDays(runReportBinary("WHOLE.CFG" + std::string(today) + views));
 }
 
 // The start of the line of dashes at or after `from`: where a log is
@@ -119,6 +123,7 @@ TEST(ReportStore, NightByNightTheStoreShowsWhatTheWholeLogShows) {
   EXPECT_EQ(shownDays(storeRun(allDays)), expected);
   // A run with nothing new changes nothing.
   EXPECT_EQ(shownDays(storeRun(allDays)), expected);
+  EXPECT_EQ(shownDays(storeRun(daysWithoutCallers)), wholeLogReport(log, daysWithoutCallers));
 }
 
 // How a sysop turns the log over, from its first part to its second.
