@@ -318,20 +318,33 @@ TEST(ReportStore, TheStoreIsNeverAnInputNorReachedThroughALink) {
 }
 
 TEST(ReportStore, AnOlderStoreIsUpgradedWithItsDaysKept) {
-  ScratchDir dir;
-  std::string log = generated(5, 12);
-  writeNode();
-  writeFile("NODE.LOG", log);
-  std::string shown = shownDays(storeRun(allDays));
-  // The store as the first version made it: no archives.
-  runSql("STORE.DB",
-         "DROP INDEX archives_of_node; ALTER TABLE sources DROP COLUMN whole_sum; "
-         "PRAGMA user_version = 1");
-  ASSERT_EQ(sqlInteger("STORE.DB", "PRAGMA user_version"), 1);
-  EXPECT_EQ(shownDays(storeRun(allDays)), shown);
-  EXPECT_EQ(sqlInteger("STORE.DB", "PRAGMA user_version"), 2);
-  EXPECT_EQ(sqlInteger("STORE.DB", "SELECT count(whole_sum) FROM sources"), 0);
-  EXPECT_EQ(sqlInteger("STORE.DB", "SELECT count(*) FROM days"), 12);
+  struct Case {
+    int version;
+    const char* sql;  // what makes today's store one of that version
+  };
+  const Case cases[] = {
+      // The first version: no archives, no packs.
+      {1,
+       "DROP INDEX archives_of_node; ALTER TABLE sources DROP COLUMN whole_sum; "
+       "DROP TABLE day_packs"},
+      // The second: the days as rows only.
+      {2, "DROP TABLE day_packs"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.version);
+    ScratchDir dir;
+    std::string log = generated(5, 12);
+    writeNode();
+    writeFile("NODE.LOG", log);
+    std::string shown = shownDays(storeRun(allDays));
+    runSql("STORE.DB", std::string(c.sql) + "; PRAGMA user_version = " + std::to_string(c.version));
+    ASSERT_EQ(sqlInteger("STORE.DB", "PRAGMA user_version"), c.version);
+    EXPECT_EQ(shownDays(storeRun(allDays)), shown);
+    EXPECT_EQ(sqlInteger("STORE.DB", "PRAGMA user_version"), 3);
+    EXPECT_EQ(sqlInteger("STORE.DB", "SELECT count(whole_sum) FROM sources"), 0);
+    EXPECT_EQ(sqlInteger("STORE.DB", "SELECT count(*) FROM days"), 12);
+    EXPECT_EQ(sqlInteger("STORE.DB", "SELECT count(*) FROM day_packs"), 12);
+  }
 }
 
 // What the store holds, as another program reads it: every source and

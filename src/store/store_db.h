@@ -52,6 +52,7 @@ class StoreStatement {
   // The text of the column, valid until the next step.
   std::string_view textView(int column) const;
   std::string blob(int column) const;
+  std::string_view blobView(int column) const;  // until the next step
   bool isNull(int column) const;
 
  private:

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "core/calendar.h"
+#include "figures/day_state.h"
 #include "figures/day_values.h"
 #include "store/store_db.h"
 #include "store/store_schema.h"
@@ -76,7 +77,7 @@ std::string dayInsert() {
 
 // The insert of each table of a day's lists.
 struct DayInserts {
-  StoreStatement day, speed, hour, caller, newUser, leftOut, leftOutCaller;
+  StoreStatement day, speed, hour, caller, newUser, leftOut, leftOutCaller, pack;
   explicit DayInserts(sqlite3* db)
       : day(db, dayInsert()),
         speed(db, "INSERT INTO day_speeds VALUES (?, ?, ?, ?)"),
@@ -84,8 +85,47 @@ struct DayInserts {
         caller(db, "INSERT INTO day_callers VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
         newUser(db, "INSERT INTO day_new_users VALUES (?, ?, ?, ?)"),
         leftOut(db, "INSERT INTO day_left_out VALUES (?, ?, ?, ?)"),
-        leftOutCaller(db, "INSERT INTO day_left_out_callers VALUES (?, ?, ?)") {}
+        leftOutCaller(db, "INSERT INTO day_left_out_callers VALUES (?, ?, ?)"),
+        pack(db, "INSERT INTO day_packs VALUES (?, ?, ?)") {}
 };
+
+constexpr std::uint32_t unnamed = 0xffffffffu;
+
+// The day alone, with the names it uses numbered anew in the order of
+// their old numbers: each day's pack reads without the others.
+DayStates dayAlone(const DayState& day, const std::vector<std::string>& names) {
+  DayStates alone{{day}, {}};
+  std::vector<std::uint32_t> number(names.size(), unnamed);
+  auto renumber = [&](std::uint32_t& caller) {
+    if (number[caller] == unnamed) {
+      number[caller] = static_cast<std::uint32_t>(alone.callers.size());
+      alone.callers.push_back(names[caller]);
+    }
+    caller = number[caller];
+  };
+  DayState& state = alone.days[0];
+  DayFigures& f = state.figures;
+  for (CallerDay& entry : f.callers)
+    renumber(entry.caller);
+  for (std::uint32_t& caller : f.leftOutCallers)
+    renumber(caller);
+  if (f.longestSession.minutes > 0)
+    renumber(f.longestSession.caller);
+  else
+    f.longestSession.caller = 0;
+  if (state.loginCaller >= 0) {
+    auto caller = static_cast<std::uint32_t>(state.loginCaller);
+    renumber(caller);
+    state.loginCaller = static_cast<std::int32_t>(caller);
+  }
+  return alone;
+}
+
+void insertDayPack(DayInserts& insert, std::int64_t source, const std::string& date,
+                   const DayState& day, const std::vector<std::string>& names) {
+  insert.pack.bind(1, source).bind(2, date);
+  insert.pack.bindBlob(3, encodeDayStates(dayAlone(day, names))).run();
+}
 
 void insertDayRow(DayInserts& insert, std::int64_t source, const std::string& date,
                   const DayState& day, const std::vector<std::string>& names) {
@@ -154,7 +194,6 @@ struct RowReader {
   std::int64_t key;   // ?1 of `where`: the source, or the node
   std::string first;  // ?2 and ?3: the dates of the range
   std::string last;
-  bool callers = true;                           // whether each day's callers are read too
   std::map<std::pair<int, int>, DayState> rows;  // by day, then the source's rank
   std::unordered_map<std::int64_t, int> rankOfSource;
   std::vector<std::string> names;
@@ -265,16 +304,14 @@ void readDayLists(RowReader& reader) {
   std::string callerColumns;
   for (const CallerField& field : callerFields)
     callerColumns += std::string(", ") + field.name;
-  // Most of the store's rows are callers', and most views show none.
-  if (reader.callers)
-    eachRow(reader, "SELECT source, date, caller" + callerColumns + " FROM day_callers",
-            [&](StoreStatement& row, DayState& day) {
-              CallerDay caller{reader.number(row.textView(2)), {}};
-              int at = 3;
-              for (const CallerField& field : callerFields)
-                caller.figures.*field.member = static_cast<std::int32_t>(row.integer(at++));
-              day.figures.callers.push_back(caller);
-            });
+  eachRow(reader, "SELECT source, date, caller" + callerColumns + " FROM day_callers",
+          [&](StoreStatement& row, DayState& day) {
+            CallerDay caller{reader.number(row.textView(2)), {}};
+            int at = 3;
+            for (const CallerField& field : callerFields)
+              caller.figures.*field.member = static_cast<std::int32_t>(row.integer(at++));
+            day.figures.callers.push_back(caller);
+          });
   eachRow(
       reader, "SELECT source, date, name FROM day_new_users",
       [](StoreStatement& row, DayState& day) { day.figures.newUserNames.push_back(row.text(2)); });
@@ -300,6 +337,46 @@ void readRange(RowReader& reader) {
     putInOrder(row.figures, false);
 }
 
+// Each day's pack, decoded, with its callers numbered in one list of
+// names for all the days read.
+struct PackReader {
+  bool callers;  // whether the days keep their callers
+  DayStates pack;
+  std::vector<std::uint32_t> number;  // by the pack's own numbers
+  std::vector<std::string> names;
+  std::unordered_map<std::string, std::uint32_t> numbers;
+
+  std::uint32_t numberOf(std::uint32_t own) {
+    if (number[own] == unnamed) {
+      const std::string& name = pack.callers[own];
+      auto [found, isNew] = numbers.try_emplace(name, static_cast<std::uint32_t>(names.size()));
+      if (isNew)
+        names.push_back(name);
+      number[own] = found->second;
+    }
+    return number[own];
+  }
+
+  DayFigures read(std::string_view bytes, int day) {
+    if (!decodeDayStates(bytes, pack) || pack.days.size() != 1 || pack.days[0].figures.day != day ||
+        !dayStateFits(pack.days[0], pack.callers.size()))
+      throw StoreFailure("holds a damaged day, " + storeDate(day) +
+                         " (--rebuild reads the logs anew)");
+    number.assign(pack.callers.size(), unnamed);
+    DayFigures& f = pack.days[0].figures;
+    if (!callers)
+      f.callers.clear();
+    for (CallerDay& entry : f.callers)
+      entry.caller = numberOf(entry.caller);
+    for (std::uint32_t& caller : f.leftOutCallers)
+      caller = numberOf(caller);
+    if (f.longestSession.minutes > 0)
+      f.longestSession.caller = numberOf(f.longestSession.caller);
+    putInOrder(f, true);
+    return std::move(f);
+  }
+};
+
 }  // namespace
 
 void writeSourceDays(sqlite3* db, std::int64_t source, const DayStates& days) {
@@ -316,6 +393,20 @@ void writeSourceDays(sqlite3* db, std::int64_t source, const DayStates& days) {
       deleteSourceDays(db, source, day.figures.day, day.figures.day);
     insertDayRow(insert, source, date, day, days.callers);
     insertDayLists(insert, source, date, day.figures, days.callers);
+    insertDayPack(insert, source, date, day, days.callers);
+  }
+}
+
+void packSourceDays(sqlite3* db) {
+  std::vector<std::int64_t> sources;
+  StoreStatement select(db, "SELECT DISTINCT source FROM days");
+  while (select.step())
+    sources.push_back(select.integer(0));
+  DayInserts insert(db);
+  for (std::int64_t source : sources) {
+    DayStates days = readSourceDays(db, source, 0, calendarDayCount - 1);
+    for (const DayState& day : days.days)
+      insertDayPack(insert, source, storeDate(day.figures.day), day, days.callers);
   }
 }
 
@@ -343,26 +434,34 @@ DayStates readSourceDays(sqlite3* db, std::int64_t source, int first, int last) 
 }
 
 LogFigures readNodeDays(sqlite3* db, int node, int first, int last, bool callers) {
-  RowReader reader{db,
-                   "source IN (SELECT source FROM sources WHERE node = ?1) AND date BETWEEN ?2 "
-                   "AND ?3",
-                   node, storeDate(first), storeDate(last)};
-  reader.callers = callers;
+  std::unordered_map<std::int64_t, int> rankOfSource;
   // The sources in the order of their first days.
   StoreStatement sources(db,
                          "SELECT source FROM days WHERE source IN (SELECT source FROM sources "
                          "WHERE node = ?) GROUP BY source ORDER BY min(date), source");
   sources.bind(1, node);
   while (sources.step())
-    reader.rankOfSource.emplace(sources.integer(0), static_cast<int>(reader.rankOfSource.size()));
-  readRange(reader);
+    rankOfSource.emplace(sources.integer(0), static_cast<int>(rankOfSource.size()));
+  PackReader reader{callers};
+  StoreStatement packs(db,
+                       "SELECT source, date, figures FROM day_packs WHERE source IN (SELECT "
+                       "source FROM sources WHERE node = ?1) AND date BETWEEN ?2 AND ?3");
+  packs.bind(1, node).bind(2, storeDate(first)).bind(3, storeDate(last));
+  std::map<std::pair<int, int>, DayFigures> rows;  // by day, then the source's rank
+  while (packs.step()) {
+    auto rank = rankOfSource.find(packs.integer(0));
+    int day = storeDayNumber(packs.text(1));
+    if (rank == rankOfSource.end() || day < 0)
+      continue;
+    rows[{day, rank->second}] = reader.read(packs.blobView(2), day);
+  }
   LogFigures figures;
   figures.callers = std::move(reader.names);
-  for (auto& [key, row] : reader.rows) {
+  for (auto& [key, row] : rows) {
     if (!figures.days.empty() && figures.days.back().day == key.first)
-      joinDayState(figures.days.back(), figures.callers, row.figures, figures.callers);
+      joinDayState(figures.days.back(), figures.callers, row, figures.callers);
     else
-      figures.days.push_back(std::move(row.figures));
+      figures.days.push_back(std::move(row));
   }
   return figures;
 }

@@ -14,10 +14,14 @@ struct sqlite3;
 // Puts `days` in place of the rows the source has for those days.
 void writeSourceDays(sqlite3* db, std::int64_t source, const DayStates& days);
 
+// Packs every stored day of every source from its rows, for a store made
+// before the days had packs.
+void packSourceDays(sqlite3* db);
+
 // The tables that hold a source's days, each with its `source` and `date`.
 inline constexpr const char* dayTables[] = {
-    "days",          "day_speeds",   "day_hours",           "day_callers",
-    "day_new_users", "day_left_out", "day_left_out_callers"};
+    "days",         "day_speeds",           "day_hours", "day_callers", "day_new_users",
+    "day_left_out", "day_left_out_callers", "day_packs"};
 
 // Removes the source's rows for the days from `first` to `last`.
 void deleteSourceDays(sqlite3* db, std::int64_t source, int first, int last);

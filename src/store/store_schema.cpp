@@ -3,6 +3,7 @@
 #include "figures/day_values.h"
 #include "log/day_statistics.h"
 #include "store/store_db.h"
+#include "store/store_rows.h"
 
 const std::vector<std::string>& dayValueColumns() {
   static const std::vector<std::string> columns = [] {
@@ -106,6 +107,17 @@ ALTER TABLE sources ADD COLUMN whole_sum INTEGER;
 CREATE INDEX archives_of_node ON sources (node, whole_sum);
 )";
 
+// Version 3: a day's figures as one row, in the bytes a resume snapshot
+// has, beside the rows they are made of.  A pack of a kilobyte would take
+// a page of its own in a table without rowids.
+const char thirdTables[] = R"(
+CREATE TABLE day_packs (
+  source INTEGER NOT NULL, date TEXT NOT NULL, figures BLOB NOT NULL,
+  PRIMARY KEY (source, date),
+  FOREIGN KEY (source, date) REFERENCES days ON DELETE CASCADE
+);
+)";
+
 }  // namespace
 
 void upgradeStoreTables(sqlite3* db, int version) {
@@ -113,6 +125,11 @@ void upgradeStoreTables(sqlite3* db, int version) {
     storeExec(db, firstTables().c_str());
   if (version < 2)
     storeExec(db, secondTables);
+  if (version < 3) {
+    storeExec(db, thirdTables);
+    if (version > 0)
+      packSourceDays(db);
+  }
   storeExec(db, ("PRAGMA application_id = " + std::to_string(storeApplicationId) +
                  "; PRAGMA user_version = " + std::to_string(storeVersion))
                     .c_str());
