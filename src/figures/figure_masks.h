@@ -57,25 +57,24 @@ struct QuietMasks {
 };
 
 //  - lineFeeds and odd: as byte_masks.h makes them.
-//  - entered: bit k where byte k is the blank of " entered" and byte
-//    k + 7 is its "d": every place the text begins is marked, and some
-//    others, which the rules' own compare then turns down.  Two probes cost
-//    half the compares of four on every line of a block, and the places
-//    they let through besides are few and cheap to turn down.
+//  - entered: bit k where byte k is the blank of " entered" and bytes
+//    k + 1, k + 2 and k + 7 are its "e", "n" and "d": every place the text
+//    begins is marked, and a few others.
 struct ReadMasks {
   std::uint64_t lineFeeds;
   std::uint64_t odd;
   std::uint64_t entered;
 };
 
-// The two bytes of " entered" that the masks compare.
+// The four bytes of " entered" that the masks compare.
 constexpr unsigned enteredLast = static_cast<unsigned>(enteredText.length - 1);
 static_assert(maskBytes + enteredLast <= figureMaskReach);
 
 struct PlainFigureMasks {
   static bool entersAt(const char* p) {
     const char* text = enteredText.text;
-    return p[0] == text[0] && p[enteredLast] == text[enteredLast];
+    return p[0] == text[0] && p[1] == text[1] && p[2] == text[2] &&
+           p[enteredLast] == text[enteredLast];
   }
 
   static inline QuietMasks quiet(const char* p) {
@@ -117,8 +116,9 @@ struct VectorFigureMasks {
       V next = loadBytes<V>(at + 1);
       lineFeeds[k] = lineFeedsIn(bytes);
       odd[k] = oddBytesIn(bytes, next);
-      entered[k] = equalWhere(equal(bytes, splatByte<V>(text[0])), loadBytes<V>(at + enteredLast),
-                              splatByte<V>(text[enteredLast]));
+      entered[k] = equal(bytes, splatByte<V>(text[0])) & equal(next, splatByte<V>(text[1])) &
+                   equal(loadBytes<V>(at + 2), splatByte<V>(text[2])) &
+                   equal(loadBytes<V>(at + enteredLast), splatByte<V>(text[enteredLast]));
     }
     return ReadMasks{blockBits<V>(lineFeeds), blockBits<V>(odd), blockBits<V>(entered)};
   }
