@@ -1,5 +1,6 @@
 #include "store/store_rows.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <map>
@@ -372,7 +373,6 @@ struct PackReader {
       caller = numberOf(caller);
     if (f.longestSession.minutes > 0)
       f.longestSession.caller = numberOf(f.longestSession.caller);
-    putInOrder(f, true);
     return std::move(f);
   }
 };
@@ -447,14 +447,21 @@ LogFigures readNodeDays(sqlite3* db, int node, int first, int last, bool callers
                        "SELECT source, date, figures FROM day_packs WHERE source IN (SELECT "
                        "source FROM sources WHERE node = ?1) AND date BETWEEN ?2 AND ?3");
   packs.bind(1, node).bind(2, storeDate(first)).bind(3, storeDate(last));
-  std::map<std::pair<int, int>, DayFigures> rows;  // by day, then the source's rank
+  // By day, then the source's rank: one source's come in that order.
+  std::vector<std::pair<std::pair<int, int>, DayFigures>> rows;
+  bool inOrder = true;
   while (packs.step()) {
     auto rank = rankOfSource.find(packs.integer(0));
     int day = storeDayNumber(packs.text(1));
     if (rank == rankOfSource.end() || day < 0)
       continue;
-    rows[{day, rank->second}] = reader.read(packs.blobView(2), day);
+    std::pair<int, int> key{day, rank->second};
+    inOrder = inOrder && (rows.empty() || rows.back().first < key);
+    rows.emplace_back(key, reader.read(packs.blobView(2), day));
   }
+  if (!inOrder)
+    std::sort(rows.begin(), rows.end(),
+              [](const auto& a, const auto& b) { return a.first < b.first; });
   LogFigures figures;
   figures.callers = std::move(reader.names);
   for (auto& [key, row] : rows) {
