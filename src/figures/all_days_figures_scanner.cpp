@@ -32,7 +32,10 @@
 
 namespace {
 
-constexpr std::size_t scanBufferSize = 1 << 20;
+// The walk reads each buffer just after the kernel has copied the file
+// into it: a buffer that stays within the processor's second-level cache
+// is still there when the walk comes, where a larger one is not.
+constexpr std::size_t scanBufferSize = 256 * 1024;
 
 struct Scanner {
   DosTextReader* reader;
