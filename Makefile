@@ -4,7 +4,7 @@ BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?=
 
-.PHONY: all build test demo bench asan clean
+.PHONY: all build test demo bench asan tsan clean
 
 all: build
 
@@ -25,6 +25,15 @@ asan:
 	cmake --build build-asan -j $(JOBS)
 	cd build-asan && ctest --output-on-failure -j $(JOBS)
 
+# kelbro-report shares its scan, its series and its pictures among
+# threads: the tests that run them, under ThreadSanitizer (TSAN_TESTS, a
+# ctest pattern; all tests with TSAN_TESTS=.).
+TSAN_TESTS ?= ReportFiguresParts|ReportFiguresDifferential.Generated|ResumeScan.Generated|ResumeScan.Tricky|StoreFeed|ReportStore|ReportPictures|TaskThreads|ScanThreads
+tsan:
+	cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKELBRO_TSAN=ON
+	cmake --build build-tsan -j $(JOBS)
+	cd build-tsan && TSAN_OPTIONS=halt_on_error=1 ctest --output-on-failure -j $(JOBS) -R '$(TSAN_TESTS)'
+
 demo: build
 	sh tools/demo.sh $(BUILD)
 
@@ -32,7 +41,7 @@ bench: build
 	sh tools/bench.sh $(BUILD)
 
 clean:
-	rm -rf $(BUILD) build-asan $(ARM64_BUILD) $(WINDOWS_BUILD)
+	rm -rf $(BUILD) build-asan build-tsan $(ARM64_BUILD) $(WINDOWS_BUILD)
 
 # libFuzzer targets (clang): FUZZ_SECONDS for each target.
 FUZZ_SECONDS ?= 60

@@ -6,7 +6,7 @@
 # machine's /usr/include, linked alone into the build tree so that no other
 # header of that folder comes along.
 set(sqlite_names sqlite3)
-if(KELBRO_STATIC AND NOT KELBRO_SANITIZE AND NOT KELBRO_FUZZ)
+if(KELBRO_LINK_STATIC)
   set(sqlite_names libsqlite3.a sqlite3)
 endif()
 if(CMAKE_CROSSCOMPILING)

@@ -9,7 +9,7 @@
 # cross-built: a static zlib there would be an embedded copy that Debian's
 # security updates of zlib never reach.
 set(zlib_names z)
-if(KELBRO_STATIC AND NOT KELBRO_SANITIZE AND NOT KELBRO_FUZZ)
+if(KELBRO_LINK_STATIC)
   set(ZLIB_USE_STATIC_LIBS ON)
   set(zlib_names libz.a z)
 endif()
