@@ -315,8 +315,9 @@ TEST(OverlappingRuns, TheHistoryIsAlwaysOneOfTheRunsResults) {
       ASSERT_TRUE(now == old || now == dailyAlone || now == catchUpAlone || now == both);
     }
     // Runs that end leave no temporary name, however they overlapped.
-    if (dailyDone && catchUpDone)
+    if (dailyDone && catchUpDone) {
       ASSERT_EQ(temporaryNames(), 0) << listDirectory(".");
+    }
   }
   EXPECT_GT(bothDone, 100);
 }

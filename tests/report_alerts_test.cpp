@@ -43,7 +43,7 @@ std::string logOf(const std::vector<Day>& days) {
   for (const Day& day : days) {
     char date[dateTextSize];
     formatDateText(CalendarDate{static_cast<std::uint8_t>(day.december), 12, 126}, date);
-    char logout[8];
+    char logout[16];
     std::snprintf(logout, sizeof logout, "%02d:%02d", day.minutes / 60, day.minutes % 60);
     log += "00:00 CONNECT 2400\r\n00:00 " + std::string(date) + "\r\n00:00 Login: A Caller\r\n" +
            logout + " Logout: A Caller\r\n" + logout + " ----------------\r\n";

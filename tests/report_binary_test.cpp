@@ -374,9 +374,10 @@ TEST(ReportBinary, ACallersFormulaStaysText) {
       std::string name = row.contains("caller") ? row["caller"] : row["name"];
       read.push_back(name);
       for (const auto& [column, value] : row.items()) {
-        if (column == "calls" || column == "minutes" || column == "node")
+        if (column == "calls" || column == "minutes" || column == "node") {
           EXPECT_TRUE(std::regex_match(value.get<std::string>(), std::regex("[0-9]+")))
               << column << ": " << value;
+        }
       }
     }
     for (const char* name : names)

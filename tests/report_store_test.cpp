@@ -182,8 +182,9 @@ TEST(ReportStore, RotationsFollowedByMoreNightsKeepEveryDayAndCountNoneTwice) {
     growNightly(log, 0, cut, random, 5);
     rotate(test.rotation, log, cut);
     growNightly(log, cut, log.size(), random, 5);
-    if (test.rotation == Rotation::gzippedAndImported)
+    if (test.rotation == Rotation::gzippedAndImported) {
       ASSERT_EQ(std::system("gzip NODE.LOG.1"), 0);
+    }
     if (test.rotation == Rotation::renamedAndImported ||
         test.rotation == Rotation::gzippedAndImported) {
       const char* archive =
@@ -290,8 +291,9 @@ TEST(ReportStore, AStoreThatIsSomethingElseOrNewerIsRefusedAndLeftAsItWas) {
     EXPECT_EQ(run.code, 1);
     EXPECT_NE(run.errors.find("kelbro-report: STORE.DB"), std::string::npos) << run.errors;
     EXPECT_NE(run.errors.find(test.reason), std::string::npos) << run.errors;
-    if (isFile)
+    if (isFile) {
       EXPECT_EQ(readFile("STORE.DB"), before);
+    }
     EXPECT_FALSE(fileExists("STORE.DB-wal"));
   }
 }
@@ -399,8 +401,9 @@ TEST(ReportStore, AKillAtAnyCallLeavesTheStoreBeforeOrAfterTheRun) {
     writeNode();
     std::size_t cut = dashesAfter(log, static_cast<std::size_t>(log.size() * test.firstNight));
     writeFile("NODE.LOG", log.substr(0, cut));
-    if (cut > 0)
+    if (cut > 0) {
       ASSERT_EQ(storeRun().code, 0);
+    }
     writeFile("NODE.LOG", log);
     for (const char* suffix : {"", "-wal", "-shm"})
       copyFile(std::string("STORE.DB") + suffix, std::string("BEFORE.DB") + suffix);

@@ -442,7 +442,7 @@ LogFigures readNodeDays(sqlite3* db, int node, int first, int last, bool callers
   sources.bind(1, node);
   while (sources.step())
     rankOfSource.emplace(sources.integer(0), static_cast<int>(rankOfSource.size()));
-  PackReader reader{callers};
+  PackReader reader{callers, {}, {}, {}, {}};
   StoreStatement packs(db,
                        "SELECT source, date, figures FROM day_packs WHERE source IN (SELECT "
                        "source FROM sources WHERE node = ?1) AND date BETWEEN ?2 AND ?3");

@@ -117,7 +117,7 @@ Result backfill() {
 
 Result report() {
   Console console = capturingConsole("kelbro-report");
-  ReportEnvironment environment{dayNumber(today), false, false, noReportProgress, ""};
+  ReportEnvironment environment{dayNumber(today), false, false, noReportProgress, "", "", 0};
   const char* arguments[] = {"kelbro-report", "--oneline", configPath};
   ReportResult result = runReport(3, arguments, environment, console);
   return {result.exitCode, result.output,
