@@ -311,7 +311,7 @@ TEST(ReportMetrics, PromtoolFindsNothingWrong) {
 // What Prometheus's own client library for Python (Debian's package
 // python3-prometheus-client) reads from `path`: each family's name, type
 // and samples, as JSON; null when no python3 at hand has the library.
-std::string prometheusParserOutput(const std::string& path) {
+[[maybe_unused]] std::string prometheusParserOutput(const std::string& path) {
   static const char script[] =
       "import json, sys\n"
       "from prometheus_client.parser import text_string_to_metric_families\n"
