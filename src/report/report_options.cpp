@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <string_view>
 
 const char reportUsageLine[] = "usage: kelbro-report [OPTIONS] [CONFIG...]\n";
 
@@ -184,6 +185,20 @@ void takeBulletinWords(ReportOptions& options) {
   options.configs = configs;
 }
 
+// The first word of the form "--name=" with nothing after the sign.  CLI11
+// would take the next word as its value, so "--metrics= --json" would write
+// the metrics to a file named "--json".
+std::string optionWithoutValue(int argc, const char* const* argv) {
+  for (int i = 1; i < argc; ++i) {
+    std::string_view word = argv[i];
+    if (word == "--")
+      break;
+    if (word.size() > 3 && word.starts_with("--") && word.back() == '=')
+      return std::string(word.substr(0, word.size() - 1));
+  }
+  return "";
+}
+
 }  // namespace
 
 bool namesKey(const std::string& typed, const std::string& name) {
@@ -253,6 +268,11 @@ ParsedCommandLine parseReportCommandLine(int argc, const char* const* argv) {
   app.add_option("--store-wait", options.storeWait)->check(CLI::Range(0, 86400))->group("");
   app.add_option("--today", options.today)->group("");
   app.add_option("CONFIG", options.configs);
+  if (std::string name = optionWithoutValue(argc, argv); !name.empty()) {
+    parsed.outcome = ParseOutcome::usageError;
+    parsed.error = name + " needs a value after the equals sign";
+    return parsed;
+  }
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& error) {

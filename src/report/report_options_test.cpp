@@ -76,7 +76,8 @@ TEST(ReportOptions, WrongCommandLinesAreUsageErrors) {
       "--bogus",      "-t",          "-t 0",
       "-t x",         "--by hours",  "--json --csv",
       "--oneline -d", "--csv -d -m", "--callers 3 --by newUsers",
-      "--node x",     "--begin",
+      "--node x",     "--begin",     "--metrics= --json",
+      "--ansi= -d",   "--exclude=",
   };
   for (const char* line : lines) {
     SCOPED_TRACE(line);
