@@ -38,7 +38,8 @@ sed -e '2s|^[^ ]* *[^(]*|C:\\BBBS\\SCREENS\\          directory for both screen 
   -e '2s| (writable by the timer.s service)||' \
   -e '3s|^[^ ]* *|C:\\BBBS\\LOGS\\             |' "$packaging/kelbro.cfg.example" | dos >"$stage/KELBRO-EXAMPLE.CFG"
 # The report's configuration with the folders of a Windows BBS, as the
-# nightly batch file reads it beside the programs.
+# nightly batch file reads it beside the programs.  The Windows build has
+# no store, so its paragraph goes, and the empty line before it.
 sed -e '1,3c\
 # REPORT.CONF: what KELBRO-NIGHTLY.BAT has kelbro-report write each night\
 # (kelbro-report.txt); copy this file to REPORT.CONF beside the programs.\
@@ -49,7 +50,7 @@ sed -e '1,3c\
   -e 's|^web /var/lib/kelbro/web|web C:\\BBBS\\WEB|' \
   -e 's|/etc/kelbro/exclude.txt|C:\\KELBRO\\EXCLUDE.TXT|' \
   -e '/^# The store of every day/,/^store /d' \
-  "$packaging/report.conf.example" | dos >"$stage/REPORT-EXAMPLE.CONF"
+  "$packaging/report.conf.example" | sed '${/^$/d;}' | dos >"$stage/REPORT-EXAMPLE.CONF"
 # The nightly run for Task Scheduler, and its task to import: Task
 # Scheduler's own files are UTF-16 with a byte order mark.
 dos <"$packaging/windows/kelbro-nightly.bat" >"$stage/KELBRO-NIGHTLY.BAT"

@@ -50,6 +50,8 @@ grep -q '^node C:\\BBBS\\NODE1\\KELBRO.CFG' "$report" &&
   fail "REPORT-EXAMPLE.CONF does not name the folders of a Windows BBS"
 ! grep -n '/etc/\|/var/\|systemd\|service' "$report" ||
   fail "REPORT-EXAMPLE.CONF still speaks of the Linux service"
+[ -n "$(tail -n 1 "$report" | tr -d '\r')" ] ||
+  fail "REPORT-EXAMPLE.CONF ends in an empty line"
 # The nightly batch file runs each node's catch-up, then its daily run, and
 # after every node the report, from the programs beside it.
 batch=$(tr -d '\r' <"$scratch/$name/KELBRO-NIGHTLY.BAT")
