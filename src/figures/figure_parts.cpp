@@ -1,6 +1,9 @@
 #include "figures/figure_parts.h"
 
 #include <algorithm>
+#include <utility>
+
+#include "platform/task_threads.h"
 
 #include "core/calendar.h"
 #include "figures/caller_name.h"
@@ -119,14 +122,10 @@ void takeFirstPart(FigureJoin& join, FigurePart& part, const std::vector<std::ui
   }
 }
 
-void addDay(FigureJoin& join, DayEntry& part, const std::vector<std::uint32_t>& numbers) {
-  std::int32_t& index = join.entryOfDay[static_cast<std::size_t>(part.figures.day)];
-  if (index < 0) {
-    index = static_cast<std::int32_t>(join.days.size());
-    takeNewDay(join, part, numbers);
-    return;
-  }
-  DayEntry& total = join.days[static_cast<std::size_t>(index)];
+// Adds a later part's block of a day to the day as the parts before left
+// it (numbered as the join numbers callers).
+void mergeDay(const FigureJoin& join, DayEntry& total, DayEntry& part,
+              const std::vector<std::uint32_t>& numbers) {
   settleEarly(join, total, part);
   DayFigures& figures = total.figures;
   const DayFigures& more = part.figures;
@@ -152,6 +151,16 @@ void addDay(FigureJoin& join, DayEntry& part, const std::vector<std::uint32_t>& 
     total.loginTime = part.loginTime;
     total.caller = static_cast<std::int32_t>(numbers[static_cast<std::size_t>(part.caller)]);
   }
+}
+
+void addDay(FigureJoin& join, DayEntry& part, const std::vector<std::uint32_t>& numbers) {
+  std::int32_t& index = join.entryOfDay[static_cast<std::size_t>(part.figures.day)];
+  if (index < 0) {
+    index = static_cast<std::int32_t>(join.days.size());
+    takeNewDay(join, part, numbers);
+    return;
+  }
+  mergeDay(join, join.days[static_cast<std::size_t>(index)], part, numbers);
 }
 
 }  // namespace
@@ -192,5 +201,110 @@ LogFigures finishFigureJoin(FigureJoin& join) {
     std::sort(result.days.begin(), result.days.end(), earlier);
   result.callers = std::move(join.callers);
   std::vector<DayEntry>().swap(join.days);
+  return result;
+}
+
+namespace {
+
+// What a block of a day in a part is to the whole log: a later block of
+// a day that an earlier part has, added to the first one; or the day's
+// first block, whose callers still have the part's numbers or already
+// have the whole log's.
+enum class BlockRole : std::uint8_t { later, first, firstRenumbered };
+
+// Where the first block of a day stands: its part and its place there.
+struct FirstBlock {
+  std::uint32_t part;
+  std::uint32_t entry;
+};
+
+struct PartsJoin {
+  std::vector<std::vector<std::uint32_t>> numbers;  // of each part's callers
+  std::vector<bool> renumbered;                     // whether a part's numbers change any
+  std::vector<std::vector<BlockRole>> roles;        // of each part's days
+  std::vector<std::size_t> firstOffset;             // where a part's first blocks go
+};
+
+bool changesNumbers(const std::vector<std::uint32_t>& numbers) {
+  for (std::size_t k = 0; k < numbers.size(); ++k) {
+    if (numbers[k] != k)
+      return true;
+  }
+  return false;
+}
+
+// Numbers the callers part by part and adds every later block to the first
+// block of its day, in the order of the log, as joinFigurePart does.  The
+// first blocks are renumbered where they stand, the few that take a later
+// one here and the rest afterwards, so that only the days that cross a
+// part's start cost this thread anything.
+std::size_t mergeLaterBlocks(FigureJoin& join, std::vector<FigurePart>& parts, PartsJoin& plan) {
+  std::vector<FirstBlock> first;
+  std::size_t firstBlocks = 0;
+  for (std::size_t p = 0; p < parts.size(); ++p) {
+    plan.numbers.push_back(numberCallers(join, parts[p].callers));
+    plan.renumbered.push_back(changesNumbers(plan.numbers[p]));
+    plan.firstOffset.push_back(firstBlocks);
+    std::vector<DayEntry>& days = parts[p].days;
+    std::vector<BlockRole>& roles = plan.roles.emplace_back(days.size(), BlockRole::first);
+    for (std::size_t k = 0; k < days.size(); ++k) {
+      std::int32_t& index = join.entryOfDay[static_cast<std::size_t>(days[k].figures.day)];
+      if (index < 0) {
+        index = static_cast<std::int32_t>(first.size());
+        first.push_back(FirstBlock{static_cast<std::uint32_t>(p), static_cast<std::uint32_t>(k)});
+        ++firstBlocks;
+        continue;
+      }
+      const FirstBlock& at = first[static_cast<std::size_t>(index)];
+      DayEntry& total = parts[at.part].days[at.entry];
+      BlockRole& role = plan.roles[at.part][at.entry];
+      if (role == BlockRole::first) {
+        renumberNewDay(total, plan.numbers[at.part], plan.renumbered[at.part]);
+        role = BlockRole::firstRenumbered;
+      }
+      mergeDay(join, total, days[k], plan.numbers[p]);
+      roles[k] = BlockRole::later;
+    }
+  }
+  return firstBlocks;
+}
+
+// Hands out part `p`'s first blocks at their places in `days`, and lets
+// the part go.
+void handOutPart(const FigureJoin& join, FigurePart& part, const PartsJoin& plan, std::size_t p,
+                 std::vector<DayFigures>& days) {
+  std::size_t out = plan.firstOffset[p];
+  for (std::size_t k = 0; k < part.days.size(); ++k) {
+    BlockRole role = plan.roles[p][k];
+    if (role == BlockRole::later)
+      continue;
+    DayEntry& entry = part.days[k];
+    if (role == BlockRole::first)
+      renumberNewDay(entry, plan.numbers[p], plan.renumbered[p]);
+    putInOrder(entry.figures, join.options.callersInOrder);
+    days[out++] = std::move(entry.figures);
+  }
+  part = FigurePart{};
+}
+
+}  // namespace
+
+LogFigures joinFigureParts(std::vector<FigurePart>& parts, const FigureOptions& options,
+                           unsigned threads) {
+  FigureJoin join;
+  initFigureJoin(join, options);
+  PartsJoin plan;
+  LogFigures result;
+  result.days.resize(mergeLaterBlocks(join, parts, plan));
+  std::size_t tasks = std::min<std::size_t>(threads < 1 ? 1 : threads, parts.size());
+  runTasksTogether(tasks, [&](std::size_t task) {
+    for (std::size_t p = task; p < parts.size(); p += tasks)
+      handOutPart(join, parts[p], plan, p, result.days);
+  });
+  // The days of a log mostly come in the calendar's order already.
+  auto earlier = [](const DayFigures& a, const DayFigures& b) { return a.day < b.day; };
+  if (!std::is_sorted(result.days.begin(), result.days.end(), earlier))
+    std::sort(result.days.begin(), result.days.end(), earlier);
+  result.callers = std::move(join.callers);
   return result;
 }

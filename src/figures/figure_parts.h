@@ -42,3 +42,10 @@ void joinFigurePart(FigureJoin& join, FigurePart& part);
 
 // The days in calendar order and the callers they name.
 LogFigures finishFigureJoin(FigureJoin& join);
+
+// All the parts of a log at once, in its order, with what joinFigurePart
+// and finishFigureJoin give: the days of a part that begin there are
+// handed out by `threads` threads where they stand; only the days that
+// cross a part's start are joined on this one.  `parts` are used up.
+LogFigures joinFigureParts(std::vector<FigurePart>& parts, const FigureOptions& options,
+                           unsigned threads);

@@ -137,11 +137,7 @@ ScanStatus scanDayFiguresInParts(int fd, const FigureOptions& options, const Sca
   std::vector<FigurePart> parts;
   if (scanFigureParts(fd, ranges, options, progress, method, plan.threads, parts) != ScanStatus::ok)
     return ScanStatus::readError;
-  FigureJoin join;
-  initFigureJoin(join, options);
-  for (FigurePart& part : parts)
-    joinFigurePart(join, part);
-  figures = finishFigureJoin(join);
+  figures = joinFigureParts(parts, options, plan.threads);
   if (progress != nullptr)
     progress->report(progress->context, info.size);
   return ScanStatus::ok;
