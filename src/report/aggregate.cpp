@@ -1,6 +1,7 @@
 #include "report/aggregate.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "log/session_time.h"
 
@@ -219,17 +220,22 @@ CallerTotal& sumsOf(CallerSums& sums, std::uint32_t caller) {
   return sums.callers[static_cast<std::size_t>(at)];
 }
 
+// A day's figures of a caller added to its sums, each field named at
+// compile time: a range of a long log's days holds millions of them.
+template <std::size_t... Field>
+void addFields(CallerTotal& total, const CallerFigures& figures, std::index_sequence<Field...>) {
+  ((total.figures[Field] += figures.*callerFields[Field].member), ...);
+}
+
 void addDayCallers(CallerSums& sums, const Series& series, const SeriesDay& day) {
   for (const CallerTotal& entry : day.callers) {
     CallerTotal& total = sumsOf(sums, entry.caller);
     for (std::size_t i = 0; i < entry.figures.size(); ++i)
       total.figures[i] += entry.figures[i];
   }
-  for (const CallerDay& entry : day.nodeCallers) {
-    CallerTotal& total = sumsOf(sums, series.bookNumbers[entry.caller]);
-    for (int i = 0; i < callerFieldCount; ++i)
-      total.figures[static_cast<std::size_t>(i)] += entry.figures.*callerFields[i].member;
-  }
+  for (const CallerDay& entry : day.nodeCallers)
+    addFields(sumsOf(sums, series.bookNumbers[entry.caller]), entry.figures,
+              std::make_index_sequence<callerFieldCount>());
 }
 
 }  // namespace

@@ -56,6 +56,7 @@ Totals totalsOf(const DayFigures& figures, const std::vector<std::uint32_t>& cal
     totals.callsByHour[h] = figures.callsByHour[h];
     totals.minutesByHour[h] = figures.minutesByHour[h];
   }
+  totals.callsBySpeed.reserve(figures.callsBySpeed.size());
   for (const SpeedCalls& entry : figures.callsBySpeed)
     totals.callsBySpeed.push_back(SpeedTotal{entry.speed, entry.calls});
   const Session& session = figures.longestSession;
@@ -109,22 +110,28 @@ std::string recordedName(const std::string& name) {
   return cut;
 }
 
-// Takes the day's lists over from `figures`: a long log's days are many.
+// Takes the day over from `figures`, which it leaves empty: a long log's
+// days are many, and their memory is let go here, in the threads that
+// share them, rather than all on one thread afterwards.
 SeriesDay seriesDayOf(DayFigures& figures, const std::vector<std::uint32_t>& callerIds, int node,
                       const std::unordered_set<std::string>& leftOut) {
   SeriesDay day{figures.day, totalsOf(figures, callerIds, node), {}, {}, {}, {}, {}};
   std::size_t held = std::min(figures.newUserNames.size(), std::size_t{maxNewUserNames});
+  day.newUserNames.reserve(held);
   for (std::size_t i = 0; i < held; ++i) {
     if (!isLeftOut(leftOut, figures.newUserNames[i]))
       day.newUserNames.push_back(recordedName(figures.newUserNames[i]));
   }
+  day.leftOutCallers.reserve(figures.leftOutCallers.size());
   for (std::uint32_t caller : figures.leftOutCallers)
     day.leftOutCallers.push_back(callerIds[caller]);
-  for (const std::string& name : figures.newUserNames) {
+  day.newUsers.reserve(figures.newUserNames.size());
+  for (std::string& name : figures.newUserNames) {
     if (!isLeftOut(leftOut, name))
-      day.newUsers.push_back(NewUser{node, name});
+      day.newUsers.push_back(NewUser{node, std::move(name)});
   }
   day.nodeCallers = std::move(figures.callers);
+  figures = DayFigures{};
   return day;
 }
 
