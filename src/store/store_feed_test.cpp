@@ -5,13 +5,16 @@
 #include "store/store_feed.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <algorithm>
 #include <map>
 #include <random>
+#include <sstream>
 
 #include "figures/parts_scan.h"
 #include "platform/file_system.h"
+#include "store/store_db.h"
 #include "store/store_open.h"
 #include "store/store_rows.h"
 #include "support/differential_logs.h"
@@ -110,6 +113,95 @@ TEST(StoreFeed, ALogFedInPiecesGivesTheDaysOfOneWholeScan) {
       for (std::size_t cut : cuts)
         feedNight(test.log.substr(0, cut), options);
       EXPECT_EQ(figuresDifferences(byName(expected), byName(storedDays())), "");
+    }
+  }
+}
+
+// What the tables of the days hold.  A day's pack numbers its callers in
+// the order the scan that wrote it met them, which differs from one way
+// of feeding to another: packs are compared by what they say.
+struct StoredRows {
+  std::string rows;               // every row of the other tables, in the order of its key
+  std::vector<LogFigures> packs;  // each day's pack, its callers numbered by name
+  std::string logins;             // each pack's latest login
+};
+
+void takePack(StoredRows& stored, std::string_view bytes) {
+  DayStates pack;
+  ASSERT_TRUE(decodeDayStates(bytes, pack));
+  ASSERT_EQ(pack.days.size(), 1u);
+  const DayState& day = pack.days[0];
+  stored.packs.push_back(byName(LogFigures{{day.figures}, pack.callers}));
+  stored.logins += std::to_string(day.figures.day) + (day.haveLogin ? " at " : " none ") +
+                   std::to_string(day.loginTime.hour) + ":" + std::to_string(day.loginTime.minute) +
+                   ":" + std::to_string(day.loginTime.second) + " " +
+                   (day.loginCaller >= 0 ? pack.callers.at(day.loginCaller) : "") + "\n";
+}
+
+StoredRows storedRows() {
+  Store store;
+  std::string reason;
+  EXPECT_TRUE(openStore("STORE.DB", 5, store, reason)) << reason;
+  StoredRows stored;
+  std::ostringstream rows;
+  for (const char* table : dayTables) {
+    rows << table << "\n";
+    std::string select = std::string("SELECT * FROM ") + table + " ORDER BY source, date";
+    sqlite3_stmt* statement = nullptr;
+    EXPECT_EQ(sqlite3_prepare_v2(store.db.get(), select.c_str(), -1, &statement, nullptr),
+              SQLITE_OK);
+    while (sqlite3_step(statement) == SQLITE_ROW) {
+      for (int i = 0; i < sqlite3_column_count(statement); ++i) {
+        auto bytes = static_cast<const char*>(sqlite3_column_blob(statement, i));
+        std::string_view value(bytes, bytes == nullptr ? 0 : sqlite3_column_bytes(statement, i));
+        if (sqlite3_column_type(statement, i) == SQLITE_BLOB)
+          takePack(stored, value);
+        else
+          rows << (i > 0 ? "|" : "") << sqlite3_column_type(statement, i) << ":" << value;
+      }
+      rows << "\n";
+    }
+    sqlite3_finalize(statement);
+  }
+  stored.rows = rows.str();
+  return stored;
+}
+
+// A first import writes its rows in another order than the nights that
+// add a day or two: the rows must come out the same.
+TEST(StoreFeed, AFirstImportStoresTheRowsOfTheSameDaysFedNightByNight) {
+  std::vector<Case> cases = {
+      {"generated", generatedLog(8, 300u << 10)},
+      {"tricky", withMoreDashes(trickyLog(9, 120u << 10).bytes, 9)},
+  };
+  std::mt19937 random(13);
+  for (const Case& test : cases) {
+    for (bool leaveOut : {false, true}) {
+      SCOPED_TRACE(std::string(test.name) + (leaveOut ? ", a caller left out" : ""));
+      FigureOptions options;
+      options.callersInOrder = false;
+      if (leaveOut)
+        options.leftOut = {wholeScan(test.log, options).callers.at(0)};
+      StoredRows imported;
+      {
+        ScratchDir dir;
+        feedNight(test.log, options);
+        imported = storedRows();
+      }
+      ScratchDir dir;
+      std::vector<std::size_t> cuts;
+      for (int i = 0; i < 8; ++i)
+        cuts.push_back(random() % (test.log.size() + 1));
+      std::sort(cuts.begin(), cuts.end());
+      cuts.push_back(test.log.size());
+      for (std::size_t cut : cuts)
+        feedNight(test.log.substr(0, cut), options);
+      StoredRows nightly = storedRows();
+      EXPECT_EQ(nightly.rows, imported.rows);
+      EXPECT_EQ(nightly.logins, imported.logins);
+      ASSERT_EQ(nightly.packs.size(), imported.packs.size());
+      for (std::size_t i = 0; i < imported.packs.size(); ++i)
+        EXPECT_EQ(figuresDifferences(imported.packs[i], nightly.packs[i]), "");
     }
   }
 }

@@ -234,8 +234,12 @@ bool openStore(const std::string& path, int waitSeconds, Store& store, std::stri
     // Readers never wait for the nightly run, nor it for them.  In WAL
     // mode a commit synced at checkpoints only is still whole after a
     // crash.  A first import writes a million rows in one transaction:
-    // room for them in memory spares spilling pages half-way.
+    // room for them in memory spares spilling pages half-way.  A new
+    // store takes pages of 64 KiB, set before WAL mode writes its first
+    // page: the commit and the checkpoint copy the tables page by page,
+    // and a page of 4 KiB made a third of the import's time system calls.
     if (!store.readOnly) {
+      storeExec(store.db.get(), "PRAGMA page_size = 65536");
       enterWalMode(store.db.get(), waitSeconds);
       storeExec(store.db.get(), "PRAGMA synchronous = NORMAL");
     }

@@ -2,9 +2,13 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <deque>
 #include <functional>
+#include <future>
+#include <iterator>
 #include <map>
 #include <string_view>
+#include <tuple>
 #include <unordered_map>
 #include <utility>
 
@@ -12,6 +16,7 @@
 #include "figures/day_state.h"
 #include "figures/day_values.h"
 #include "store/store_db.h"
+#include "store/store_insert.h"
 #include "store/store_schema.h"
 
 std::string storeDate(int day) {
@@ -63,33 +68,6 @@ ClockTime clockOf(const std::string& text) {
                    static_cast<std::int8_t>(hour)};
 }
 
-std::string dayInsert() {
-  std::string columns = "source, date";
-  std::string marks = "?, ?";
-  for (const std::string& column : dayValueColumns()) {
-    columns += ", " + column;
-    marks += ", ?";
-  }
-  return "INSERT INTO days (" + columns +
-         ", calls, calls_without_speed, login_time, login_caller, longest_minutes, "
-         "longest_caller, longest_login) VALUES (" +
-         marks + ", ?, ?, ?, ?, ?, ?, ?)";
-}
-
-// The insert of each table of a day's lists.
-struct DayInserts {
-  StoreStatement day, speed, hour, caller, newUser, leftOut, leftOutCaller, pack;
-  explicit DayInserts(sqlite3* db)
-      : day(db, dayInsert()),
-        speed(db, "INSERT INTO day_speeds VALUES (?, ?, ?, ?)"),
-        hour(db, "INSERT INTO day_hours VALUES (?, ?, ?, ?, ?)"),
-        caller(db, "INSERT INTO day_callers VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-        newUser(db, "INSERT INTO day_new_users VALUES (?, ?, ?, ?)"),
-        leftOut(db, "INSERT INTO day_left_out VALUES (?, ?, ?, ?)"),
-        leftOutCaller(db, "INSERT INTO day_left_out_callers VALUES (?, ?, ?)"),
-        pack(db, "INSERT INTO day_packs VALUES (?, ?, ?)") {}
-};
-
 constexpr std::uint32_t unnamed = 0xffffffffu;
 
 // The day alone, with the names it uses numbered anew in the order of
@@ -122,68 +100,193 @@ DayStates dayAlone(const DayState& day, const std::vector<std::string>& names) {
   return alone;
 }
 
-void insertDayPack(DayInserts& insert, std::int64_t source, const std::string& date,
-                   const DayState& day, const std::vector<std::string>& names) {
-  insert.pack.bind(1, source).bind(2, date);
-  insert.pack.bindBlob(3, encodeDayStates(dayAlone(day, names))).run();
+// A source's days as they are written, with what the rows of every table
+// take from them.  Each table is written whole, in the order of its key
+// (source, date, then its own columns), so that its rows are appended.
+struct DaysToWrite {
+  DaysToWrite(std::int64_t source, const DayStates& days) : source(source), days(days) {
+    for (const DayState& day : days.days)
+      dates.push_back(storeDate(day.figures.day));
+    // Texts sort in SQLite by their bytes, as std::string compares them.
+    std::vector<std::uint32_t> sorted(days.callers.size());
+    for (std::size_t i = 0; i < sorted.size(); ++i)
+      sorted[i] = static_cast<std::uint32_t>(i);
+    std::sort(sorted.begin(), sorted.end(),
+              [&](std::uint32_t a, std::uint32_t b) { return days.callers[a] < days.callers[b]; });
+    rankOfName.resize(sorted.size());
+    for (std::size_t rank = 0; rank < sorted.size(); ++rank)
+      rankOfName[sorted[rank]] = static_cast<std::uint32_t>(rank);
+  }
+
+  // `list`'s entries in the order of the names that `nameOf` gives them.
+  template <class Entry, class NameOf>
+  const std::vector<const Entry*>& byName(const std::vector<Entry>& list, NameOf nameOf) {
+    auto& order = std::get<std::vector<const Entry*>>(orders);
+    order.clear();
+    for (const Entry& entry : list)
+      order.push_back(&entry);
+    std::sort(order.begin(), order.end(), [&](const Entry* a, const Entry* b) {
+      return rankOfName[nameOf(*a)] < rankOfName[nameOf(*b)];
+    });
+    return order;
+  }
+
+  std::int64_t source;
+  const DayStates& days;
+  std::vector<std::string> dates;         // of each day, as the rows hold it
+  std::vector<std::uint32_t> rankOfName;  // of each caller's name among all
+  std::tuple<std::vector<const CallerDay*>, std::vector<const std::uint32_t*>> orders;
+};
+
+// The day values' columns in the order of their names.
+const std::vector<int>& valuesByName() {
+  static const std::vector<int> order = [] {
+    std::vector<int> values(dayValueCount);
+    for (int k = 0; k < dayValueCount; ++k)
+      values[k] = k;
+    std::sort(values.begin(), values.end(),
+              [](int a, int b) { return dayValueColumns()[a] < dayValueColumns()[b]; });
+    return values;
+  }();
+  return order;
 }
 
-void insertDayRow(DayInserts& insert, std::int64_t source, const std::string& date,
-                  const DayState& day, const std::vector<std::string>& names) {
-  const DayFigures& figures = day.figures;
-  StoreStatement& row = insert.day;
-  row.bind(1, source).bind(2, date);
-  int at = 3;
-  for (int k = 0; k < dayValueCount; ++k)
-    row.bind(at++, figures.values[k]);
-  row.bind(at, figures.calls).bind(at + 1, figures.callsWithoutSpeed);
-  at += 2;
-  if (day.haveLogin)
-    row.bind(at++, clockText(day.loginTime));
-  else
-    row.bindNull(at++);
-  if (day.loginCaller >= 0)
-    row.bind(at++, names[day.loginCaller]);
-  else
-    row.bindNull(at++);
-  const Session& longest = figures.longestSession;
-  row.bind(at, longest.minutes);
-  if (longest.minutes > 0)
-    row.bind(at + 1, names[longest.caller]).bind(at + 2, clockText(longest.login));
-  else
-    row.bindNull(at + 1).bindNull(at + 2);
-  row.run();
+void insertDays(sqlite3* db, const DaysToWrite& write) {
+  std::string columns = "source, date";
+  for (const std::string& column : dayValueColumns())
+    columns += ", " + column;
+  RowInsert row(db,
+                "INSERT OR FAIL INTO days (" + columns +
+                    ", calls, calls_without_speed, login_time, login_caller, longest_minutes, "
+                    "longest_caller, longest_login)",
+                2 + dayValueCount + 7);
+  const std::vector<std::string>& names = write.days.callers;
+  for (std::size_t i = 0; i < write.dates.size(); ++i) {
+    const DayState& day = write.days.days[i];
+    const DayFigures& figures = day.figures;
+    row.add(write.source).add(write.dates[i]);
+    for (int k = 0; k < dayValueCount; ++k)
+      row.add(figures.values[k]);
+    row.add(figures.calls).add(figures.callsWithoutSpeed);
+    if (day.haveLogin)
+      row.addCopy(clockText(day.loginTime));
+    else
+      row.addNull();
+    if (day.loginCaller >= 0)
+      row.add(names[day.loginCaller]);
+    else
+      row.addNull();
+    const Session& longest = figures.longestSession;
+    row.add(longest.minutes);
+    if (longest.minutes > 0)
+      row.add(names[longest.caller]).addCopy(clockText(longest.login));
+    else
+      row.addNull().addNull();
+    row.endRow();
+  }
+  row.finish();
 }
 
-void insertDayLists(DayInserts& insert, std::int64_t source, const std::string& date,
-                    const DayFigures& figures, const std::vector<std::string>& names) {
-  for (const SpeedCalls& speed : figures.callsBySpeed)
-    insert.speed.bind(1, source).bind(2, date).bind(3, speed.speed).bind(4, speed.calls).run();
-  for (int hour = 0; hour < hoursPerDay; ++hour) {
-    if (figures.callsByHour[hour] == 0 && figures.minutesByHour[hour] == 0)
-      continue;
-    insert.hour.bind(1, source).bind(2, date).bind(3, hour).bind(4, figures.callsByHour[hour]);
-    insert.hour.bind(5, figures.minutesByHour[hour]).run();
+void insertSpeedsAndHours(sqlite3* db, const DaysToWrite& write) {
+  RowInsert speeds(db, "INSERT OR FAIL INTO day_speeds", 4);
+  RowInsert hours(db, "INSERT OR FAIL INTO day_hours", 5);
+  for (std::size_t i = 0; i < write.dates.size(); ++i) {
+    const DayFigures& figures = write.days.days[i].figures;
+    for (const SpeedCalls& speed : figures.callsBySpeed) {
+      speeds.add(write.source).add(write.dates[i]).add(speed.speed).add(speed.calls);
+      speeds.endRow();
+    }
+    for (int hour = 0; hour < hoursPerDay; ++hour) {
+      if (figures.callsByHour[hour] == 0 && figures.minutesByHour[hour] == 0)
+        continue;
+      hours.add(write.source).add(write.dates[i]).add(hour).add(figures.callsByHour[hour]);
+      hours.add(figures.minutesByHour[hour]).endRow();
+    }
   }
-  for (const CallerDay& caller : figures.callers) {
-    insert.caller.bind(1, source).bind(2, date).bind(3, names[caller.caller]);
-    int at = 4;
-    for (const CallerField& field : callerFields)
-      insert.caller.bind(at++, caller.figures.*field.member);
-    insert.caller.run();
+  speeds.finish();
+  hours.finish();
+}
+
+void insertCallers(sqlite3* db, DaysToWrite& write) {
+  RowInsert callers(db, "INSERT OR FAIL INTO day_callers", 3 + std::size(callerFields));
+  const std::vector<std::string>& names = write.days.callers;
+  for (std::size_t i = 0; i < write.dates.size(); ++i) {
+    const DayFigures& figures = write.days.days[i].figures;
+    for (const CallerDay* caller :
+         write.byName(figures.callers, [](const CallerDay& entry) { return entry.caller; })) {
+      callers.add(write.source).add(write.dates[i]).add(names[caller->caller]);
+      for (const CallerField& field : callerFields)
+        callers.add(caller->figures.*field.member);
+      callers.endRow();
+    }
   }
-  for (std::size_t i = 0; i < figures.newUserNames.size(); ++i) {
-    insert.newUser.bind(1, source).bind(2, date).bind(3, static_cast<std::int64_t>(i));
-    insert.newUser.bind(4, figures.newUserNames[i]).run();
+  callers.finish();
+}
+
+void insertNewUsersAndLeftOut(sqlite3* db, DaysToWrite& write) {
+  RowInsert newUsers(db, "INSERT OR FAIL INTO day_new_users", 4);
+  RowInsert leftOut(db, "INSERT OR FAIL INTO day_left_out", 4);
+  RowInsert leftOutCallers(db, "INSERT OR FAIL INTO day_left_out_callers", 3);
+  const std::vector<std::string>& names = write.days.callers;
+  for (std::size_t i = 0; i < write.dates.size(); ++i) {
+    const DayFigures& figures = write.days.days[i].figures;
+    for (std::size_t n = 0; n < figures.newUserNames.size(); ++n) {
+      newUsers.add(write.source).add(write.dates[i]).add(static_cast<std::int64_t>(n));
+      newUsers.add(figures.newUserNames[n]).endRow();
+    }
+    for (int k : valuesByName()) {
+      if (figures.leftOutValues[k] == 0)
+        continue;
+      leftOut.add(write.source).add(write.dates[i]).add(dayValueColumns()[k]);
+      leftOut.add(figures.leftOutValues[k]).endRow();
+    }
+    for (const std::uint32_t* caller :
+         write.byName(figures.leftOutCallers, [](std::uint32_t entry) { return entry; })) {
+      leftOutCallers.add(write.source).add(write.dates[i]).add(names[*caller]);
+      leftOutCallers.endRow();
+    }
   }
-  for (int k = 0; k < dayValueCount; ++k) {
-    if (figures.leftOutValues[k] == 0)
-      continue;
-    insert.leftOut.bind(1, source).bind(2, date).bind(3, dayValueColumns()[k]);
-    insert.leftOut.bind(4, figures.leftOutValues[k]).run();
-  }
-  for (std::uint32_t caller : figures.leftOutCallers)
-    insert.leftOutCaller.bind(1, source).bind(2, date).bind(3, names[caller]).run();
+  newUsers.finish();
+  leftOut.finish();
+  leftOutCallers.finish();
+}
+
+void insertPacks(sqlite3* db, const DaysToWrite& write, const std::vector<std::string>& packs) {
+  RowInsert insert(db, "INSERT OR FAIL INTO day_packs", 3);
+  for (std::size_t i = 0; i < packs.size(); ++i)
+    insert.add(write.source).add(write.dates[i]).addBlob(packs[i]).endRow();
+  insert.finish();
+}
+
+// Removes the rows the source holds for the days about to be written: only
+// for the days it holds (none, for a log read the first time), each
+// table's delete made once.
+void removeHeldDays(sqlite3* db, const DaysToWrite& write) {
+  StoreStatement held(db, "SELECT date FROM days WHERE source = ? AND date BETWEEN ? AND ?");
+  held.bind(1, write.source).bind(2, write.dates.front()).bind(3, write.dates.back());
+  std::vector<std::string> dates;
+  while (held.step())
+    dates.push_back(held.text(0));
+  std::vector<std::string> kept;
+  std::set_intersection(dates.begin(), dates.end(), write.dates.begin(), write.dates.end(),
+                        std::back_inserter(kept));
+  if (kept.empty())
+    return;
+  std::deque<StoreStatement> deletes;
+  for (const char* table : dayTables)
+    deletes.emplace_back(db,
+                         std::string("DELETE FROM ") + table + " WHERE source = ? AND date = ?");
+  for (const std::string& date : kept)
+    for (StoreStatement& remove : deletes)
+      remove.bind(1, write.source).bind(2, date).run();
+}
+
+std::vector<std::string> dayPacks(const DayStates& days) {
+  std::vector<std::string> packs;
+  packs.reserve(days.days.size());
+  for (const DayState& day : days.days)
+    packs.push_back(encodeDayStates(dayAlone(day, days.callers)));
+  return packs;
 }
 
 // The rows of a range of days, with each caller's name numbered once.
@@ -380,21 +483,22 @@ struct PackReader {
 }  // namespace
 
 void writeSourceDays(sqlite3* db, std::int64_t source, const DayStates& days) {
-  // A source with no rows yet (a log read for the first time) has nothing
-  // to replace.
-  StoreStatement any(db, "SELECT 1 FROM days WHERE source = ? LIMIT 1");
-  bool replace = any.bind(1, source).step();
-  if (replace)
-    any.run();
-  DayInserts insert(db);
-  for (const DayState& day : days.days) {
-    std::string date = storeDate(day.figures.day);
-    if (replace)
-      deleteSourceDays(db, source, day.figures.day, day.figures.day);
-    insertDayRow(insert, source, date, day, days.callers);
-    insertDayLists(insert, source, date, day.figures, days.callers);
-    insertDayPack(insert, source, date, day, days.callers);
-  }
+  if (days.days.empty())
+    return;
+  DaysToWrite write(source, days);
+  // The rows go in on a thread of their own while this one makes each
+  // day's pack, which costs about what SQLite takes for the day's rows.
+  // The connection is the thread's alone until it is done.
+  std::future<void> rows = std::async(std::launch::async, [&] {
+    removeHeldDays(db, write);
+    insertDays(db, write);
+    insertSpeedsAndHours(db, write);
+    insertCallers(db, write);
+    insertNewUsersAndLeftOut(db, write);
+  });
+  std::vector<std::string> packs = dayPacks(days);
+  rows.get();
+  insertPacks(db, write, packs);
 }
 
 void packSourceDays(sqlite3* db) {
@@ -402,11 +506,9 @@ void packSourceDays(sqlite3* db) {
   StoreStatement select(db, "SELECT DISTINCT source FROM days");
   while (select.step())
     sources.push_back(select.integer(0));
-  DayInserts insert(db);
   for (std::int64_t source : sources) {
     DayStates days = readSourceDays(db, source, 0, calendarDayCount - 1);
-    for (const DayState& day : days.days)
-      insertDayPack(insert, source, storeDate(day.figures.day), day, days.callers);
+    insertPacks(db, DaysToWrite(source, days), dayPacks(days));
   }
 }
 
