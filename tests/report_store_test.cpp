@@ -324,6 +324,10 @@ TEST(ReportStore, AnOlderStoreIsUpgradedWithItsDaysKept) {
     int version;
     const char* sql;  // what makes today's store one of that version
   };
+  // Each version before the fourth had no node days.
+  const std::string noNodeDays =
+      "DROP TABLE node_days; DROP TABLE node_years; DROP TABLE node_callers; "
+      "ALTER TABLE nodes DROP COLUMN joined_sources; ";
   const Case cases[] = {
       // The first version: no archives, no packs.
       {1,
@@ -331,6 +335,8 @@ TEST(ReportStore, AnOlderStoreIsUpgradedWithItsDaysKept) {
        "DROP TABLE day_packs"},
       // The second: the days as rows only.
       {2, "DROP TABLE day_packs"},
+      // The third: each source's days packed, but no node's.
+      {3, ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.version);
@@ -339,10 +345,14 @@ TEST(ReportStore, AnOlderStoreIsUpgradedWithItsDaysKept) {
     writeNode();
     writeFile("NODE.LOG", log);
     std::string shown = shownDays(storeRun(allDays));
-    runSql("STORE.DB", std::string(c.sql) + "; PRAGMA user_version = " + std::to_string(c.version));
+    std::string nightShown = storeRun().output;
+    runSql("STORE.DB", noNodeDays + c.sql + "; PRAGMA user_version = " + std::to_string(c.version));
     ASSERT_EQ(sqlInteger("STORE.DB", "PRAGMA user_version"), c.version);
     EXPECT_EQ(shownDays(storeRun(allDays)), shown);
-    EXPECT_EQ(sqlInteger("STORE.DB", "PRAGMA user_version"), 3);
+    EXPECT_EQ(storeRun().output, nightShown);
+    EXPECT_EQ(sqlInteger("STORE.DB", "PRAGMA user_version"), 4);
+    EXPECT_EQ(sqlInteger("STORE.DB", "SELECT count(*) FROM node_days"), 12);
+    EXPECT_EQ(sqlInteger("STORE.DB", "SELECT count(*) FROM node_years"), 1);
     EXPECT_EQ(sqlInteger("STORE.DB", "SELECT count(whole_sum) FROM sources"), 0);
     EXPECT_EQ(sqlInteger("STORE.DB", "SELECT count(*) FROM days"), 12);
     EXPECT_EQ(sqlInteger("STORE.DB", "SELECT count(*) FROM day_packs"), 12);

@@ -82,6 +82,19 @@ PeriodFigures sumPeriod(const Series& series, const std::string& label, DaySpan 
                        0,
                        openMinutesOf(series, complete)};
   auto [first, last] = daysIn(series, held);
+  const EarlierDays& earlier = series.earlier;
+  if (held.first < earlier.until && held.first < held.last) {
+    // The days before `until` count by their years' sums, and the few of
+    // them that are whole days too count in those.
+    for (const auto& [years, totals] : earlier.years) {
+      if (years.last < held.first || years.first > held.last)
+        continue;
+      addTotals(period.totals, totals);
+      if (holds(complete, years.last))
+        period.completeMinutes += minutesIn(totals);
+    }
+    first = std::min(daysIn(series, DaySpan{earlier.until, held.last}).first, last);
+  }
   for (auto day = first; day != last; ++day) {
     addTotals(period.totals, day->totals);
     if (holds(complete, day->day))
@@ -186,6 +199,8 @@ int callerFieldIndex(const char* name) {
   return 0;
 }
 
+}  // namespace
+
 int callerSortField(SortKey key) {
   switch (key) {
     case SortKey::calls:
@@ -203,6 +218,8 @@ int callerSortField(SortKey key) {
   }
   return callerFieldIndex("minutes");
 }
+
+namespace {
 
 // The callers met so far, each with its sums, and each caller's place
 // among them by number (-1: none yet).
@@ -244,6 +261,15 @@ std::vector<CallerTotal> topCallers(const Series& series, const CallerBook& book
                                     SortKey key, int count) {
   CallerSums sums{std::vector<std::int64_t>(book.names.size(), -1), {}};
   auto [first, last] = daysIn(series, span);
+  if (span.first < series.earlier.until && span.first < span.last) {
+    // The days before `until` count by what they add up to for each caller.
+    for (const CallerTotal& caller : series.earlier.callers) {
+      CallerTotal& total = sumsOf(sums, caller.caller);
+      for (std::size_t i = 0; i < caller.figures.size(); ++i)
+        total.figures[i] += caller.figures[i];
+    }
+    first = std::min(daysIn(series, DaySpan{series.earlier.until, span.last}).first, last);
+  }
   for (auto day = first; day != last; ++day)
     addDayCallers(sums, series, *day);
   std::vector<CallerTotal>& callers = sums.callers;

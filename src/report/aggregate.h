@@ -45,6 +45,10 @@ std::int64_t sortValue(const Totals& totals, SortKey key);
 // earlier day first among equals; a day without a block counts as 0.
 std::vector<PeriodFigures> topDays(const Series& series, DaySpan span, SortKey key, int count);
 
+// The place in callerFields of the figure that callers are sorted by for
+// `key`.
+int callerSortField(SortKey key);
+
 // The callers of `span`, summed, the `count` highest by `key` first (by
 // name among equals).  Sorting by logins sorts by calls: a caller's logins
 // are the calls.

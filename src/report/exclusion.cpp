@@ -1,5 +1,6 @@
 #include "report/exclusion.h"
 
+#include <algorithm>
 #include <unordered_set>
 
 #include "figures/caller_name.h"
@@ -23,8 +24,13 @@ std::unordered_set<std::string> keysMet(const Report& report) {
   for (const Series& series : report.series) {
     if (series.wholeBbs)
       continue;
+    if (report.range.first < series.earlier.until) {
+      for (std::uint32_t caller : series.earlier.leftOutCallers)
+        met.insert(callerNameKey(report.callers.names[caller]));
+    }
     for (const SeriesDay& day : series.days) {
-      if (day.day < report.range.first || day.day > report.range.last)
+      if (day.day < std::max(report.range.first, series.earlier.until) ||
+          day.day > report.range.last)
         continue;
       for (std::uint32_t caller : day.leftOutCallers)
         met.insert(callerNameKey(report.callers.names[caller]));

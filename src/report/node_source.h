@@ -7,6 +7,7 @@
 #include "driver/configuration.h"
 #include "figures/figure_blocks.h"
 #include "platform/console.h"
+#include "store/store_node_days.h"
 
 struct NodeSource {
   std::string configPath;
@@ -14,6 +15,9 @@ struct NodeSource {
   long long logModified = 0;  // when the log was last written, in seconds since 1970
   Configuration config;
   LogFigures figures;
+  // The days before earlier.until, summed, when a store gave only a few
+  // of them whole (`figures` holds every day when until is 0).
+  StoredEarlier earlier;
 };
 
 // Logs of this size and more get a running percentage on standard error

@@ -47,6 +47,28 @@ void warnUnmatched(const Report& report, Console& console) {
   }
 }
 
+// The days the views show, when they can be read without every day: with
+// no --begin or --end, every view sums, ranks or lists over every day or
+// over days of this year and the last only.  The metrics and the alerts
+// look at days of their own.
+ShownDays shownDays(const Report& report, const FigureOptions& figures) {
+  const ReportOptions& options = report.options;
+  ShownDays shown;
+  shown.bounded = options.begin.empty() && options.end.empty() &&
+                  options.monitor.metricsFile.empty() && !options.monitor.alert.wanted;
+  // From the first day of last year: this year and the last, the last
+  // twelve months and weeks.
+  int yesterday = report.today - 1;
+  shown.ask.from = yearOf(yearOf(yesterday).first - 1).first;
+  // The web page and the bulletins rank ten days, the records one caller.
+  shown.ask.topDays = std::max(options.topDays, 10);
+  shown.ask.topCallers = std::max(options.topCallers, 1);
+  shown.ask.callerFields = {static_cast<std::size_t>(callerSortField(SortKey::minutes)),
+                            static_cast<std::size_t>(callerSortField(options.by))};
+  shown.ask.callers = figures.keepCallers;
+  return shown;
+}
+
 int loadNodes(Report& report, const ReportEnvironment& environment, Console& console) {
   FigureOptions options;
   options.leftOut = report.leftOutInLogs;
@@ -55,8 +77,8 @@ int loadNodes(Report& report, const ReportEnvironment& environment, Console& con
   options.keepCallers = wants(report.options, View::callers) || !report.options.ansiDir.empty() ||
                         !report.options.htmlDir.empty();
   if (!report.options.storePath.empty())
-    return loadStoredNodes(report.options, options, environment.progressFrom, console,
-                           report.nodes);
+    return loadStoredNodes(report.options, options, shownDays(report, options),
+                           environment.progressFrom, console, report.nodes);
   for (const std::string& config : report.options.configs) {
     NodeSource node;
     int code = loadNodeSource(config, options, environment.progressFrom, console, node);

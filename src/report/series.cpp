@@ -73,6 +73,38 @@ CallerTotal callerTotalOf(const CallerDay& entry, const std::vector<std::uint32_
   return total;
 }
 
+Totals totalsOfSums(const DaySums& sums, const std::vector<std::uint32_t>& callerIds, int node) {
+  Totals totals;
+  std::copy(std::begin(sums.values), std::end(sums.values), totals.values);
+  totals.calls = sums.calls;
+  totals.callsWithoutSpeed = sums.callsWithoutSpeed;
+  std::copy(std::begin(sums.callsByHour), std::end(sums.callsByHour), totals.callsByHour);
+  std::copy(std::begin(sums.minutesByHour), std::end(sums.minutesByHour), totals.minutesByHour);
+  for (const auto& [speed, calls] : sums.callsBySpeed)
+    totals.callsBySpeed.push_back(SpeedTotal{speed, calls});
+  if (sums.longest.minutes > 0)
+    totals.longest = LongestSession{sums.longest.minutes, callerIds[sums.longest.caller],
+                                    sums.longest.login, sums.longestDay, node};
+  return totals;
+}
+
+EarlierDays earlierDaysOf(const StoredEarlier& stored, const std::vector<std::uint32_t>& callerIds,
+                          int node) {
+  EarlierDays earlier;
+  earlier.until = stored.until;
+  for (const DaySums& year : stored.years) {
+    earlier.years.emplace_back(DaySpan{year.first, year.last}, totalsOfSums(year, callerIds, node));
+    for (std::uint32_t caller : year.leftOutCallers)
+      earlier.leftOutCallers.push_back(callerIds[caller]);
+  }
+  for (const CallerFigureSums& caller : stored.callers) {
+    CallerTotal total{callerIds[caller.caller], {}};
+    std::copy(std::begin(caller.figures), std::end(caller.figures), total.figures.begin());
+    earlier.callers.push_back(total);
+  }
+  return earlier;
+}
+
 // Both lists ascend by caller: merged in one pass, since a day of a busy
 // BBS may name a million callers on each node.
 void addCallers(std::vector<CallerTotal>& total, const std::vector<CallerTotal>& more) {
@@ -176,6 +208,7 @@ Series nodeSeries(NodeSource& node, CallerBook& book, const std::vector<std::str
   std::vector<std::uint32_t>& callerIds = series.bookNumbers;
   for (const std::string& name : node.figures.callers)
     callerIds.push_back(callerNumber(book, name));
+  series.earlier = earlierDaysOf(node.earlier, callerIds, series.node);
   std::unordered_set<std::string> keys;
   for (const std::string& name : leftOut)
     keys.insert(callerNameKey(name));

@@ -89,6 +89,19 @@ struct SeriesNode {
 
 constexpr int noDay = std::numeric_limits<int>::max();
 
+// The days of a series before `until`, when a store gave them summed: all
+// but a few of them (its first day, the busiest by each figure) are in no
+// SeriesDay, and a sum over them takes their years' sums instead.  A span
+// that holds some of those days holds all of them or one alone.
+struct EarlierDays {
+  int until = 0;                                  // 0: every day is a SeriesDay
+  std::vector<std::pair<DaySpan, Totals>> years;  // the days with a block of each year, ascending
+  // What the days add up to for each caller who may rank among the first
+  // few over every day.
+  std::vector<CallerTotal> callers;
+  std::vector<std::uint32_t> leftOutCallers;  // the callers left out who logged in
+};
+
 struct Series {
   std::string label;  // "node 1", or "BBS"
   int node;           // the node number; for the whole BBS unused
@@ -103,6 +116,7 @@ struct Series {
   // The day that has only begun: it and the days after it are no complete
   // days, and no busy share counts them.
   int today = noDay;
+  EarlierDays earlier;
 };
 
 // The days of one node, taking its days over and leaving them empty (their

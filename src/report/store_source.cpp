@@ -14,6 +14,7 @@
 #include "report/progress_line.h"
 #include "report/report_run.h"
 #include "store/store_feed.h"
+#include "store/store_node_days.h"
 #include "store/store_open.h"
 #include "store/store_rows.h"
 
@@ -193,8 +194,8 @@ int feedNodes(const FigureOptions& figureOptions, unsigned long long progressFro
 }
 
 int useStore(const ReportOptions& options, const FigureOptions& figureOptions,
-             unsigned long long progressFrom, Store& store, std::vector<NodeSource>& nodes,
-             Console& console) {
+             const ShownDays& shown, unsigned long long progressFrom, Store& store,
+             std::vector<NodeSource>& nodes, Console& console) {
   std::vector<bool> stored = nodesOfStore(options, figureOptions, store, nodes, console);
   int code = importArchives(options, figureOptions, store, nodes, console);
   if (code == exitCode::done)
@@ -207,6 +208,13 @@ int useStore(const ReportOptions& options, const FigureOptions& figureOptions,
     return exitCode::cannotOpenInput;
   }
   releaseStoreCache(store);
+  // The sums over every day, kept per node, do not add up over several.
+  if (shown.bounded && nodes.size() == 1 && stored[0]) {
+    NodeWindow window = readNodeWindow(store.db.get(), nodes[0].config.nodeNumber, shown.ask);
+    nodes[0].figures = std::move(window.figures);
+    nodes[0].earlier = std::move(window.earlier);
+    return code;
+  }
   for (std::size_t i = 0; i < nodes.size() && code == exitCode::done; ++i) {
     if (stored[i])
       nodes[i].figures = readNodeDays(store.db.get(), nodes[i].config.nodeNumber, 0,
@@ -220,7 +228,7 @@ int useStore(const ReportOptions& options, const FigureOptions& figureOptions,
 }  // namespace
 
 int loadStoredNodes(const ReportOptions& options, const FigureOptions& figureOptions,
-                    unsigned long long progressFrom, Console& console,
+                    const ShownDays& shown, unsigned long long progressFrom, Console& console,
                     std::vector<NodeSource>& nodes) {
   for (const std::string& config : options.configs) {
     NodeSource node;
@@ -243,7 +251,7 @@ int loadStoredNodes(const ReportOptions& options, const FigureOptions& figureOpt
     diagnostic(console, options.storePath +
                             ": this user may not write it; the days are shown, nothing is stored");
   try {
-    return useStore(options, figureOptions, progressFrom, store, nodes, console);
+    return useStore(options, figureOptions, shown, progressFrom, store, nodes, console);
   } catch (const StoreFailure& failure) {
     diagnostic(console, options.storePath + ": " + failure.what());
     return exitCode::cannotOpenInput;

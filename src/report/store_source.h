@@ -18,11 +18,20 @@ const char* storeMissing();
 // without one); "" when nothing is.
 std::string checkStoreOptions(const ReportOptions& options);
 
+// The days a report shows, when a store can give them without every day:
+// each day from ask.from on, and of the days before, what the views rank
+// and sum over every day.
+struct ShownDays {
+  bool bounded = false;  // false: every day is read
+  WindowAsk ask;
+};
+
 // Reads every node's configuration as loadNodeSource does, and its days
 // through the store at options.storePath, with `figureOptions`' callers
 // left out: a node whose stored days leave out others is read from its log
-// (with a warning), unless --rebuild reads it anew.  Failures are told on
+// (with a warning), unless --rebuild reads it anew.  A single node from the
+// store is read only as far as `shown` asks, when it is bounded.  Failures are told on
 // the console's standard error; the result is an exit code.
 int loadStoredNodes(const ReportOptions& options, const FigureOptions& figureOptions,
-                    unsigned long long progressFrom, Console& console,
+                    const ShownDays& shown, unsigned long long progressFrom, Console& console,
                     std::vector<NodeSource>& nodes);

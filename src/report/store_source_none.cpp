@@ -13,7 +13,7 @@ std::string checkStoreOptions(const ReportOptions& options) {
   return "";
 }
 
-int loadStoredNodes(const ReportOptions&, const FigureOptions&, unsigned long long, Console&,
-                    std::vector<NodeSource>&) {
+int loadStoredNodes(const ReportOptions&, const FigureOptions&, const ShownDays&,
+                    unsigned long long, Console&, std::vector<NodeSource>&) {
   return exitCode::cannotOpenInput;
 }

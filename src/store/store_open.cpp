@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "platform/atomic_file.h"
+#include "store/store_node_days.h"
 #include "store/store_schema.h"
 #include "store/store_vfs.h"
 
@@ -250,6 +251,7 @@ bool openStore(const std::string& path, int waitSeconds, Store& store, std::stri
       return false;
     if (store.version < storeVersion)
       upgradeStoreTables(store.db.get(), store.version);
+    watchNodeDays(store.db.get());
   } catch (const StoreFailure& failure) {
     reason = failure.what();
     return false;
@@ -264,6 +266,7 @@ void releaseStoreCache(Store& store) {
 
 bool commitStore(Store& store, std::string& reason) {
   try {
+    refreshNodeDays(store.db.get());
     storeExec(store.db.get(), "COMMIT");
   } catch (const StoreFailure& failure) {
     reason = std::string("cannot be written: ") + failure.what();

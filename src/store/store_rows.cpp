@@ -482,6 +482,10 @@ struct PackReader {
 
 }  // namespace
 
+std::string packOfDay(const DayState& day, const std::vector<std::string>& names) {
+  return encodeDayStates(dayAlone(day, names));
+}
+
 void writeSourceDays(sqlite3* db, std::int64_t source, const DayStates& days) {
   if (days.days.empty())
     return;

@@ -14,6 +14,10 @@ struct sqlite3;
 // Puts `days` in place of the rows the source has for those days.
 void writeSourceDays(sqlite3* db, std::int64_t source, const DayStates& days);
 
+// A day as one pack (a day_packs row), with the names it uses numbered
+// in its own list.
+std::string packOfDay(const DayState& day, const std::vector<std::string>& names);
+
 // Packs every stored day of every source from its rows, for a store made
 // before the days had packs.
 void packSourceDays(sqlite3* db);

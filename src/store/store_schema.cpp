@@ -3,6 +3,7 @@
 #include "figures/day_values.h"
 #include "log/day_statistics.h"
 #include "store/store_db.h"
+#include "store/store_node_days.h"
 #include "store/store_rows.h"
 
 const std::vector<std::string>& dayValueColumns() {
@@ -129,6 +130,15 @@ void upgradeStoreTables(sqlite3* db, int version) {
     storeExec(db, thirdTables);
     if (version > 0)
       packSourceDays(db);
+  }
+  // Version 4: a node's days joined, and what its years and callers add up
+  // to, so that a night reads only the days it shows.
+  if (version < 4) {
+    storeExec(db, nodeDayTables);
+    if (version > 0) {
+      noteEveryNodeDay(db);
+      refreshNodeDays(db);
+    }
   }
   storeExec(db, ("PRAGMA application_id = " + std::to_string(storeApplicationId) +
                  "; PRAGMA user_version = " + std::to_string(storeVersion))

@@ -15,8 +15,10 @@ struct sqlite3;
 constexpr int storeApplicationId = 0x4b4c4252;
 // 1: the days, their sources and the nodes.  2: imported archives, told by
 // a checksum of their whole bytes.  3: each day's figures in one pack too,
-// which a night reads instead of a million rows.
-constexpr int storeVersion = 3;
+// which a night reads instead of a million rows.  4: each node's days
+// joined, with what its years and callers add up to, so that a night reads
+// only the days it shows.
+constexpr int storeVersion = 4;
 
 // The columns of the days table that hold the daily run's numbers, in the
 // order of day_values.h: the record's own names, and for the logins by

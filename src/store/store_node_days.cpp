@@ -1,0 +1,635 @@
+#include "store/store_node_days.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <map>
+#include <set>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "core/calendar.h"
+#include "figures/day_state.h"
+#include "figures/day_values.h"
+#include "store/store_day.h"
+#include "store/store_db.h"
+#include "store/store_rows.h"
+
+const char nodeDayTables[] = R"(
+CREATE TABLE node_days (
+  node INTEGER NOT NULL, date TEXT NOT NULL, figures BLOB NOT NULL,
+  minutes INTEGER NOT NULL, calls INTEGER NOT NULL, logins INTEGER NOT NULL,
+  downloads INTEGER NOT NULL, uploads INTEGER NOT NULL, messages INTEGER NOT NULL,
+  new_users INTEGER NOT NULL,
+  PRIMARY KEY (node, date)
+);
+CREATE INDEX node_days_by_minutes ON node_days (node, minutes DESC, date);
+CREATE INDEX node_days_by_calls ON node_days (node, calls DESC, date);
+CREATE INDEX node_days_by_logins ON node_days (node, logins DESC, date);
+CREATE INDEX node_days_by_downloads ON node_days (node, downloads DESC, date);
+CREATE INDEX node_days_by_uploads ON node_days (node, uploads DESC, date);
+CREATE INDEX node_days_by_messages ON node_days (node, messages DESC, date);
+CREATE INDEX node_days_by_new_users ON node_days (node, new_users DESC, date);
+CREATE TABLE node_years (
+  node INTEGER NOT NULL, year INTEGER NOT NULL, first_date TEXT NOT NULL,
+  last_date TEXT NOT NULL, minutes INTEGER NOT NULL, calls INTEGER NOT NULL,
+  sums BLOB NOT NULL, longest_caller TEXT, left_out TEXT NOT NULL,
+  PRIMARY KEY (node, year)
+) WITHOUT ROWID;
+CREATE TABLE node_callers (
+  node INTEGER NOT NULL, caller TEXT NOT NULL, days INTEGER NOT NULL,
+  calls INTEGER NOT NULL, minutes INTEGER NOT NULL, downloads INTEGER NOT NULL,
+  uploads INTEGER NOT NULL, messages INTEGER NOT NULL, doors INTEGER NOT NULL,
+  pages INTEGER NOT NULL,
+  PRIMARY KEY (node, caller)
+) WITHOUT ROWID;
+CREATE INDEX node_callers_by_minutes ON node_callers (node, minutes DESC, caller);
+ALTER TABLE nodes ADD COLUMN joined_sources TEXT;
+)";
+
+namespace {
+
+// The calendar year of a day, as its full number.
+int yearOf(int day) { return 1900 + dateOfDayNumber(day).year; }
+
+// The first and last day of the calendar year.
+std::pair<int, int> yearDays(int year) {
+  return {dayNumber(calendarDateFromYmd(year, 1, 1)), dayNumber(calendarDateFromYmd(year, 12, 31))};
+}
+
+// The figures days are ranked by, as node_days' columns hold them.
+struct RankedColumn {
+  const char* name;
+  std::int16_t DayStatistics::*counter;  // null: the calls
+};
+
+constexpr RankedColumn rankedColumns[] = {
+    {"minutes", &DayStatistics::onlineMinutes}, {"calls", nullptr},
+    {"logins", &DayStatistics::logins},         {"downloads", &DayStatistics::downloads},
+    {"uploads", &DayStatistics::uploads},       {"messages", &DayStatistics::messagesEntered},
+    {"new_users", &DayStatistics::newUsers},
+};
+
+// A day's value as the report counts it: without what the callers left
+// out add to it.
+std::int64_t reportValue(const DayFigures& day, int k) {
+  return std::int64_t{day.values[k]} - day.leftOutValues[k];
+}
+
+std::int64_t rankedValue(const DayFigures& day, const RankedColumn& column) {
+  return column.counter == nullptr ? day.calls : reportValue(day, dayValueIndex(column.counter));
+}
+
+// One day's pack, as store_rows writes it, with its own list of names.
+DayStates unpack(std::string_view bytes, int day) {
+  DayStates pack;
+  if (!decodeDayStates(bytes, pack) || pack.days.size() != 1 || pack.days[0].figures.day != day ||
+      !dayStateFits(pack.days[0], pack.callers.size()))
+    throw StoreFailure("holds a damaged day, " + storeDate(day) +
+                       " (--rebuild reads the logs anew)");
+  return pack;
+}
+
+std::vector<std::int64_t> sourcesOfNode(sqlite3* db, int node) {
+  // In the order of their first days, as readNodeDays joins them.
+  std::vector<std::pair<std::string, std::int64_t>> firsts;
+  StoreStatement sources(db, "SELECT source FROM sources WHERE node = ?");
+  StoreStatement first(db, "SELECT min(date) FROM days WHERE source = ?");
+  sources.bind(1, node);
+  while (sources.step()) {
+    std::int64_t source = sources.integer(0);
+    first.bind(1, source);
+    if (first.step() && !first.isNull(0))
+      firsts.emplace_back(first.text(0), source);
+    while (first.step()) {
+    }
+  }
+  std::sort(firsts.begin(), firsts.end());
+  std::vector<std::int64_t> order;
+  for (const auto& entry : firsts)
+    order.push_back(entry.second);
+  return order;
+}
+
+std::string orderText(const std::vector<std::int64_t>& order) {
+  std::string text;
+  for (std::int64_t source : order)
+    text += std::to_string(source) + " ";
+  return text;
+}
+
+// When the order of the sources changes, every day that several hold is
+// joined in the new order.
+void noteOrderChange(sqlite3* db, int node, const std::vector<std::int64_t>& order,
+                     std::set<int>& days) {
+  std::string now = orderText(order);
+  StoreStatement before(db, "SELECT joined_sources FROM nodes WHERE node = ?");
+  before.bind(1, node);
+  std::string was = before.step() && !before.isNull(0) ? before.text(0) : "";
+  while (before.step()) {
+  }
+  if (was == now)
+    return;
+  StoreStatement shared(db,
+                        "SELECT date FROM days WHERE source IN (SELECT source FROM sources WHERE "
+                        "node = ?) GROUP BY date HAVING count(*) > 1");
+  shared.bind(1, node);
+  while (shared.step())
+    days.insert(storeDayNumber(shared.text(0)));
+  StoreStatement(db, "UPDATE nodes SET joined_sources = ? WHERE node = ?")
+      .bind(1, now)
+      .bind(2, node)
+      .run();
+}
+
+// What each caller's days add up to, changed by a refresh: the number of
+// days that list it, then its figures.
+using CallerChanges =
+    std::unordered_map<std::string, std::array<std::int64_t, 1 + callerFigureCount>>;
+
+void changeCallers(CallerChanges& changes, const DayStates& pack, std::int64_t sign) {
+  for (const CallerDay& entry : pack.days[0].figures.callers) {
+    auto& change = changes[pack.callers[entry.caller]];
+    change[0] += sign;
+    for (std::size_t i = 0; i < callerFigureCount; ++i)
+      change[1 + i] += sign * (entry.figures.*callerFields[i].member);
+  }
+}
+
+void writeCallerChanges(sqlite3* db, int node, const CallerChanges& changes) {
+  StoreStatement upsert(db,
+                        "INSERT INTO node_callers VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10) "
+                        "ON CONFLICT (node, caller) DO UPDATE SET days = days + ?3, "
+                        "calls = calls + ?4, minutes = minutes + ?5, downloads = downloads + ?6, "
+                        "uploads = uploads + ?7, messages = messages + ?8, doors = doors + ?9, "
+                        "pages = pages + ?10");
+  StoreStatement gone(db, "DELETE FROM node_callers WHERE node = ? AND caller = ? AND days <= 0");
+  for (const auto& [name, change] : changes) {
+    upsert.bind(1, node).bind(2, name);
+    for (std::size_t i = 0; i < change.size(); ++i)
+      upsert.bind(static_cast<int>(3 + i), change[i]);
+    upsert.run();
+    gone.bind(1, node).bind(2, name).run();
+  }
+}
+
+// The packs of the node's sources for the days of `days` from `first` to
+// `last`, by day, each day's in the order of the sources.
+std::map<int, std::vector<std::string>> sourcePacks(sqlite3* db,
+                                                    const std::vector<std::int64_t>& order,
+                                                    const std::set<int>& days, int first,
+                                                    int last) {
+  std::map<int, std::vector<std::string>> packs;
+  StoreStatement select(
+      db, "SELECT date, figures FROM day_packs WHERE source = ? AND date BETWEEN ? AND ?");
+  for (std::int64_t source : order) {
+    select.bind(1, source).bind(2, storeDate(first)).bind(3, storeDate(last));
+    while (select.step()) {
+      int day = storeDayNumber(select.text(0));
+      if (days.count(day) != 0)
+        packs[day].emplace_back(select.blobView(1));
+    }
+  }
+  return packs;
+}
+
+// The day joined from its sources' packs, as one pack.
+std::string joinedPack(const std::vector<std::string>& packs, int day) {
+  if (packs.size() == 1)
+    return packs[0];
+  DayStates joined = unpack(packs[0], day);
+  for (std::size_t i = 1; i < packs.size(); ++i) {
+    DayStates more = unpack(packs[i], day);
+    joinDayState(joined.days[0].figures, joined.callers, more.days[0].figures, more.callers);
+  }
+  DayState state;
+  state.figures = std::move(joined.days[0].figures);
+  return packOfDay(state, joined.callers);
+}
+
+void putNodeDay(sqlite3* db, int node, int day, const std::string& pack, const DayFigures& f) {
+  std::string columns = "node, date, figures", marks = "?, ?, ?";
+  for (const RankedColumn& column : rankedColumns) {
+    columns += std::string(", ") + column.name;
+    marks += ", ?";
+  }
+  StoreStatement insert(
+      db, "INSERT OR REPLACE INTO node_days (" + columns + ") VALUES (" + marks + ")");
+  insert.bind(1, node).bind(2, storeDate(day)).bindBlob(3, pack);
+  int at = 4;
+  for (const RankedColumn& column : rankedColumns)
+    insert.bind(at++, rankedValue(f, column));
+  insert.run();
+}
+
+// --- A year's sums, and their bytes -----------------------------------
+
+void addDay(DaySums& sums, const DayFigures& f, std::vector<std::uint32_t>& number,
+            const DayStates& pack, std::vector<std::string>& names,
+            std::unordered_map<std::string, std::uint32_t>& numbers) {
+  auto numberOf = [&](std::uint32_t own) {
+    if (number[own] == ~0u) {
+      auto [found, isNew] =
+          numbers.try_emplace(pack.callers[own], static_cast<std::uint32_t>(names.size()));
+      if (isNew)
+        names.push_back(pack.callers[own]);
+      number[own] = found->second;
+    }
+    return number[own];
+  };
+  sums.last = f.day;
+  for (int k = 0; k < dayValueCount; ++k)
+    sums.values[k] += reportValue(f, k);
+  sums.calls += f.calls;
+  sums.callsWithoutSpeed += f.callsWithoutSpeed;
+  for (int h = 0; h < hoursPerDay; ++h) {
+    sums.callsByHour[h] += f.callsByHour[h];
+    sums.minutesByHour[h] += f.minutesByHour[h];
+  }
+  for (const SpeedCalls& speed : f.callsBySpeed) {
+    auto at = std::lower_bound(sums.callsBySpeed.begin(), sums.callsBySpeed.end(), speed.speed,
+                               [](const auto& e, std::uint32_t s) { return e.first < s; });
+    if (at == sums.callsBySpeed.end() || at->first != speed.speed)
+      at = sums.callsBySpeed.insert(at, {speed.speed, 0});
+    at->second += speed.calls;
+  }
+  // The days come in calendar order: the earliest of equal sessions stays.
+  if (f.longestSession.minutes > sums.longest.minutes) {
+    sums.longest = f.longestSession;
+    sums.longest.caller = numberOf(f.longestSession.caller);
+    sums.longestDay = f.day;
+  }
+  for (std::uint32_t caller : f.leftOutCallers) {
+    std::uint32_t n = numberOf(caller);
+    if (std::find(sums.leftOutCallers.begin(), sums.leftOutCallers.end(), n) ==
+        sums.leftOutCallers.end())
+      sums.leftOutCallers.push_back(n);
+  }
+}
+
+void putNumber(std::string& bytes, std::int64_t value) {
+  char raw[8];
+  for (int i = 0; i < 8; ++i)
+    raw[i] = static_cast<char>(static_cast<std::uint64_t>(value) >> (8 * i));
+  bytes.append(raw, 8);
+}
+
+std::string sumsBytes(const DaySums& sums) {
+  std::string bytes;
+  for (std::int64_t value : sums.values)
+    putNumber(bytes, value);
+  putNumber(bytes, sums.calls);
+  putNumber(bytes, sums.callsWithoutSpeed);
+  for (int h = 0; h < hoursPerDay; ++h) {
+    putNumber(bytes, sums.callsByHour[h]);
+    putNumber(bytes, sums.minutesByHour[h]);
+  }
+  putNumber(bytes, sums.longest.minutes);
+  putNumber(bytes, sums.longestDay);
+  putNumber(bytes, sums.longest.login.hour);
+  putNumber(bytes, sums.longest.login.minute);
+  putNumber(bytes, sums.longest.login.second);
+  for (const auto& [speed, calls] : sums.callsBySpeed) {
+    putNumber(bytes, speed);
+    putNumber(bytes, calls);
+  }
+  return bytes;
+}
+
+struct NumberReader {
+  std::string_view bytes;
+  std::int64_t next() {
+    if (bytes.size() < 8)
+      throw StoreFailure("holds a damaged year (--rebuild reads the logs anew)");
+    std::uint64_t value = 0;
+    for (int i = 0; i < 8; ++i)
+      value |= std::uint64_t{static_cast<unsigned char>(bytes[i])} << (8 * i);
+    bytes.remove_prefix(8);
+    return static_cast<std::int64_t>(value);
+  }
+};
+
+void readSumsBytes(std::string_view bytes, DaySums& sums) {
+  NumberReader in{bytes};
+  for (std::int64_t& value : sums.values)
+    value = in.next();
+  sums.calls = in.next();
+  sums.callsWithoutSpeed = in.next();
+  for (int h = 0; h < hoursPerDay; ++h) {
+    sums.callsByHour[h] = in.next();
+    sums.minutesByHour[h] = in.next();
+  }
+  sums.longest.minutes = static_cast<std::int32_t>(in.next());
+  sums.longestDay = static_cast<int>(in.next());
+  sums.longest.login.hour = static_cast<std::int8_t>(in.next());
+  sums.longest.login.minute = static_cast<std::int8_t>(in.next());
+  sums.longest.login.second = static_cast<std::int8_t>(in.next());
+  while (!in.bytes.empty()) {
+    auto speed = static_cast<std::uint32_t>(in.next());
+    sums.callsBySpeed.emplace_back(speed, in.next());
+  }
+}
+
+// Sums the year's node days anew.
+void sumYear(sqlite3* db, int node, int year) {
+  auto [first, last] = yearDays(year);
+  StoreStatement select(db,
+                        "SELECT date, figures FROM node_days WHERE node = ? AND date BETWEEN ? "
+                        "AND ? ORDER BY date");
+  select.bind(1, node).bind(2, storeDate(first)).bind(3, storeDate(last));
+  DaySums sums;
+  bool any = false;
+  std::vector<std::string> names;
+  std::unordered_map<std::string, std::uint32_t> numbers;
+  while (select.step()) {
+    int day = storeDayNumber(select.text(0));
+    DayStates pack = unpack(select.blobView(1), day);
+    std::vector<std::uint32_t> number(pack.callers.size(), ~0u);
+    if (!any)
+      sums.first = day;
+    any = true;
+    addDay(sums, pack.days[0].figures, number, pack, names, numbers);
+  }
+  StoreStatement(db, "DELETE FROM node_years WHERE node = ? AND year = ?")
+      .bind(1, node)
+      .bind(2, year)
+      .run();
+  if (!any)
+    return;
+  std::string leftOut;
+  std::vector<std::string> left;
+  for (std::uint32_t caller : sums.leftOutCallers)
+    left.push_back(names[caller]);
+  std::sort(left.begin(), left.end());
+  for (const std::string& name : left)
+    leftOut += name + "\n";
+  StoreStatement insert(db, "INSERT INTO node_years VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)");
+  insert.bind(1, node).bind(2, year).bind(3, storeDate(sums.first)).bind(4, storeDate(sums.last));
+  insert.bind(5, sums.values[dayValueIndex(&DayStatistics::onlineMinutes)]).bind(6, sums.calls);
+  insert.bindBlob(7, sumsBytes(sums));
+  if (sums.longest.minutes > 0)
+    insert.bind(8, names[sums.longest.caller]);
+  else
+    insert.bindNull(8);
+  insert.bind(9, leftOut).run();
+}
+
+void refreshNodeYear(sqlite3* db, int node, const std::vector<std::int64_t>& order,
+                     const std::set<int>& days, CallerChanges& changes) {
+  int first = *days.begin(), last = *days.rbegin();
+  std::map<int, std::vector<std::string>> packs = sourcePacks(db, order, days, first, last);
+  StoreStatement old(db,
+                     "SELECT date, figures FROM node_days WHERE node = ? AND date BETWEEN ? AND ?");
+  old.bind(1, node).bind(2, storeDate(first)).bind(3, storeDate(last));
+  while (old.step()) {
+    int day = storeDayNumber(old.text(0));
+    if (days.count(day) != 0)
+      changeCallers(changes, unpack(old.blobView(1), day), -1);
+  }
+  StoreStatement gone(db, "DELETE FROM node_days WHERE node = ? AND date = ?");
+  for (int day : days) {
+    auto found = packs.find(day);
+    if (found == packs.end()) {
+      gone.bind(1, node).bind(2, storeDate(day)).run();
+      continue;
+    }
+    std::string pack = joinedPack(found->second, day);
+    DayStates joined = unpack(pack, day);
+    changeCallers(changes, joined, 1);
+    putNodeDay(db, node, day, pack, joined.days[0].figures);
+  }
+  sumYear(db, node, yearOf(first));
+}
+
+void refreshNode(sqlite3* db, int node, std::set<int> days) {
+  std::vector<std::int64_t> order = sourcesOfNode(db, node);
+  noteOrderChange(db, node, order, days);
+  CallerChanges changes;
+  // A year at a time: the packs read at once stay few.
+  while (!days.empty()) {
+    int year = yearOf(*days.begin());
+    auto end = days.upper_bound(yearDays(year).second);
+    std::set<int> ofYear(days.begin(), end);
+    days.erase(days.begin(), end);
+    refreshNodeYear(db, node, order, ofYear, changes);
+  }
+  writeCallerChanges(db, node, changes);
+}
+
+}  // namespace
+
+void watchNodeDays(sqlite3* db) {
+  storeExec(db, R"(
+CREATE TEMP TABLE IF NOT EXISTS touched_days (
+  node INTEGER NOT NULL, date TEXT NOT NULL, PRIMARY KEY (node, date)) WITHOUT ROWID;
+CREATE TEMP TRIGGER IF NOT EXISTS day_pack_written AFTER INSERT ON main.day_packs BEGIN
+  INSERT OR IGNORE INTO touched_days SELECT node, NEW.date FROM sources WHERE source = NEW.source;
+END;
+CREATE TEMP TRIGGER IF NOT EXISTS day_pack_changed AFTER UPDATE ON main.day_packs BEGIN
+  INSERT OR IGNORE INTO touched_days SELECT node, NEW.date FROM sources WHERE source = NEW.source;
+  INSERT OR IGNORE INTO touched_days SELECT node, OLD.date FROM sources WHERE source = OLD.source;
+END;
+CREATE TEMP TRIGGER IF NOT EXISTS day_pack_deleted AFTER DELETE ON main.day_packs BEGIN
+  INSERT OR IGNORE INTO touched_days SELECT node, OLD.date FROM sources WHERE source = OLD.source;
+END;
+)");
+}
+
+void noteEveryNodeDay(sqlite3* db) {
+  watchNodeDays(db);
+  storeExec(db,
+            "INSERT OR IGNORE INTO touched_days SELECT node, date FROM day_packs JOIN sources "
+            "USING (source)");
+}
+
+void refreshNodeDays(sqlite3* db) {
+  std::map<int, std::set<int>> touched;
+  {
+    StoreStatement select(db, "SELECT node, date FROM touched_days");
+    while (select.step()) {
+      int day = storeDayNumber(select.text(1));
+      if (day >= 0)
+        touched[static_cast<int>(select.integer(0))].insert(day);
+    }
+  }
+  storeExec(db, "DELETE FROM touched_days");
+  for (auto& [node, days] : touched)
+    refreshNode(db, node, std::move(days));
+}
+
+namespace {
+
+// Each day's pack decoded, its callers numbered in the window's one list
+// of names.
+struct WindowReader {
+  bool callers;
+  std::vector<std::string>& names;
+  std::unordered_map<std::string, std::uint32_t> numbers;
+
+  std::uint32_t number(const std::string& name) {
+    auto [found, isNew] = numbers.try_emplace(name, static_cast<std::uint32_t>(names.size()));
+    if (isNew)
+      names.push_back(name);
+    return found->second;
+  }
+
+  DayFigures read(std::string_view bytes, int day) {
+    DayStates pack = unpack(bytes, day);
+    DayFigures& f = pack.days[0].figures;
+    std::vector<std::uint32_t> own(pack.callers.size(), ~0u);
+    auto renumber = [&](std::uint32_t caller) {
+      if (own[caller] == ~0u)
+        own[caller] = number(pack.callers[caller]);
+      return own[caller];
+    };
+    if (!callers)
+      f.callers.clear();
+    for (CallerDay& entry : f.callers)
+      entry.caller = renumber(entry.caller);
+    for (std::uint32_t& caller : f.leftOutCallers)
+      caller = renumber(caller);
+    if (f.longestSession.minutes > 0)
+      f.longestSession.caller = renumber(f.longestSession.caller);
+    return std::move(f);
+  }
+};
+
+using DaysByNumber = std::map<int, DayFigures>;
+
+void readDays(WindowReader& reader, StoreStatement& select, DaysByNumber& days) {
+  while (select.step()) {
+    int day = storeDayNumber(select.text(0));
+    if (day >= 0 && days.count(day) == 0)
+      days.emplace(day, reader.read(select.blobView(1), day));
+  }
+}
+
+// Before `from`: the node's first day and the first days by each figure.
+void readTopDays(sqlite3* db, int node, const WindowAsk& ask, WindowReader& reader,
+                 DaysByNumber& days) {
+  std::string before = "SELECT date, figures FROM node_days WHERE node = ?1 AND date < ?2 ";
+  StoreStatement first(db, before + "ORDER BY date LIMIT 1");
+  first.bind(1, node).bind(2, storeDate(ask.from));
+  readDays(reader, first, days);
+  for (const RankedColumn& column : rankedColumns) {
+    StoreStatement top(db, before + "ORDER BY " + column.name + " DESC, date LIMIT ?3");
+    top.bind(1, node).bind(2, storeDate(ask.from)).bind(3, ask.topDays);
+    readDays(reader, top, days);
+  }
+}
+
+void readYears(sqlite3* db, int node, int from, WindowReader& reader, StoredEarlier& earlier) {
+  StoreStatement select(db,
+                        "SELECT first_date, last_date, sums, longest_caller, left_out FROM "
+                        "node_years WHERE node = ? AND year < ? ORDER BY year");
+  select.bind(1, node).bind(2, yearOf(from));
+  while (select.step()) {
+    DaySums sums;
+    sums.first = storeDayNumber(select.text(0));
+    sums.last = storeDayNumber(select.text(1));
+    readSumsBytes(select.blobView(2), sums);
+    if (sums.longest.minutes > 0)
+      sums.longest.caller = reader.number(select.text(3));
+    std::string leftOut = select.text(4);
+    for (std::size_t at = 0; at < leftOut.size();) {
+      std::size_t end = leftOut.find('\n', at);
+      sums.leftOutCallers.push_back(reader.number(leftOut.substr(at, end - at)));
+      at = end == std::string::npos ? leftOut.size() : end + 1;
+    }
+    earlier.years.push_back(std::move(sums));
+  }
+}
+
+// A caller's days and figures, as node_callers holds them from `at` on.
+std::array<std::int64_t, 1 + callerFigureCount> callerRow(const StoreStatement& row, int at) {
+  std::array<std::int64_t, 1 + callerFigureCount> sums{};
+  for (std::size_t i = 0; i < sums.size(); ++i)
+    sums[i] = row.integer(at + static_cast<int>(i));
+  return sums;
+}
+
+std::string callerColumns() {
+  std::string columns = "days";
+  for (const CallerField& field : callerFields)
+    columns += std::string(", ") + field.name;
+  return columns;
+}
+
+// What the callers' days before `from` add up to, for every caller who
+// could rank among the first `topCallers` by any of the fields asked: each
+// caller of the days from `from` on (its sums over every day less theirs),
+// and the first others by each field, whose every day is before `from`.
+void readEarlierCallers(sqlite3* db, int node, const WindowAsk& ask, WindowReader& reader,
+                        const DaysByNumber& recent, StoredEarlier& earlier) {
+  std::unordered_map<std::uint32_t, std::array<std::int64_t, 1 + callerFigureCount>> later;
+  for (const auto& [day, figures] : recent) {
+    for (const CallerDay& entry : figures.callers) {
+      auto& sums = later[entry.caller];
+      sums[0] += 1;
+      for (std::size_t i = 0; i < callerFigureCount; ++i)
+        sums[1 + i] += entry.figures.*callerFields[i].member;
+    }
+  }
+  auto take = [&](std::uint32_t caller, const std::array<std::int64_t, 1 + callerFigureCount>& s) {
+    if (s[0] <= 0)
+      return;
+    CallerFigureSums sums{caller, {}};
+    std::copy(s.begin() + 1, s.end(), sums.figures);
+    earlier.callers.push_back(sums);
+  };
+  StoreStatement one(
+      db, "SELECT " + callerColumns() + " FROM node_callers WHERE node = ? AND caller = ?");
+  for (const auto& [caller, sums] : later) {
+    one.bind(1, node).bind(2, reader.names[caller]);
+    if (!one.step())
+      continue;
+    std::array<std::int64_t, 1 + callerFigureCount> before = callerRow(one, 0);
+    while (one.step()) {
+    }
+    for (std::size_t i = 0; i < before.size(); ++i)
+      before[i] -= sums[i];
+    take(caller, before);
+  }
+  std::unordered_set<std::string> met;
+  for (const auto& [caller, sums] : later)
+    met.insert(reader.names[caller]);
+  for (std::size_t field : ask.callerFields) {
+    StoreStatement ranked(db, "SELECT caller, " + callerColumns() +
+                                  " FROM node_callers WHERE node = ? ORDER BY " +
+                                  callerFields[field].name + " DESC, caller");
+    ranked.bind(1, node);
+    for (int found = 0; found < ask.topCallers && ranked.step();) {
+      std::string name = ranked.text(0);
+      if (met.count(name) != 0)
+        continue;
+      ++found;
+      met.insert(name);
+      take(reader.number(name), callerRow(ranked, 1));
+    }
+    while (ranked.step()) {
+    }
+  }
+}
+
+}  // namespace
+
+NodeWindow readNodeWindow(sqlite3* db, int node, const WindowAsk& ask) {
+  NodeWindow window;
+  WindowReader reader{ask.callers, window.figures.callers, {}};
+  DaysByNumber recent;
+  StoreStatement select(db,
+                        "SELECT date, figures FROM node_days WHERE node = ? AND date >= ? "
+                        "ORDER BY date");
+  select.bind(1, node).bind(2, storeDate(ask.from));
+  readDays(reader, select, recent);
+  window.earlier.until = ask.from;
+  if (ask.callers)
+    readEarlierCallers(db, node, ask, reader, recent, window.earlier);
+  DaysByNumber days = std::move(recent);
+  readTopDays(db, node, ask, reader, days);
+  readYears(db, node, ask.from, reader, window.earlier);
+  for (auto& [day, figures] : days)
+    window.figures.days.push_back(std::move(figures));
+  return window;
+}
