@@ -176,13 +176,11 @@ void writeCallerChanges(sqlite3* db, int node, const CallerChanges& changes) {
 
 // The packs of the node's sources for the days of `days` from `first` to
 // `last`, by day, each day's in the order of the sources.
-std::map<int, std::vector<std::string>> sourcePacks(sqlite3* db,
+std::map<int, std::vector<std::string>> sourcePacks(StoreStatement& select,
                                                     const std::vector<std::int64_t>& order,
                                                     const std::set<int>& days, int first,
                                                     int last) {
   std::map<int, std::vector<std::string>> packs;
-  StoreStatement select(
-      db, "SELECT date, figures FROM day_packs WHERE source = ? AND date BETWEEN ? AND ?");
   for (std::int64_t source : order) {
     select.bind(1, source).bind(2, storeDate(first)).bind(3, storeDate(last));
     while (select.step()) {
@@ -208,19 +206,33 @@ std::string joinedPack(const std::vector<std::string>& packs, int day) {
   return packOfDay(state, joined.callers);
 }
 
-void putNodeDay(sqlite3* db, int node, int day, const std::string& pack, const DayFigures& f) {
+std::string nodeDayInsert() {
   std::string columns = "node, date, figures", marks = "?, ?, ?";
   for (const RankedColumn& column : rankedColumns) {
     columns += std::string(", ") + column.name;
     marks += ", ?";
   }
-  StoreStatement insert(
-      db, "INSERT OR REPLACE INTO node_days (" + columns + ") VALUES (" + marks + ")");
-  insert.bind(1, node).bind(2, storeDate(day)).bindBlob(3, pack);
+  return "INSERT OR REPLACE INTO node_days (" + columns + ") VALUES (" + marks + ")";
+}
+
+// The statements that change a node's days, made once for all of them.
+struct NodeDayWriter {
+  explicit NodeDayWriter(sqlite3* db)
+      : put(db, nodeDayInsert()),
+        gone(db, "DELETE FROM node_days WHERE node = ? AND date = ?"),
+        old(db, "SELECT date, figures FROM node_days WHERE node = ? AND date BETWEEN ? AND ?"),
+        packs(db, "SELECT date, figures FROM day_packs WHERE source = ? AND date BETWEEN ? AND ?") {
+  }
+  StoreStatement put, gone, old, packs;
+};
+
+void putNodeDay(NodeDayWriter& writer, int node, int day, const std::string& pack,
+                const DayFigures& f) {
+  writer.put.bind(1, node).bind(2, storeDate(day)).bindBlob(3, pack);
   int at = 4;
   for (const RankedColumn& column : rankedColumns)
-    insert.bind(at++, rankedValue(f, column));
-  insert.run();
+    writer.put.bind(at++, rankedValue(f, column));
+  writer.put.run();
 }
 
 // --- A year's sums, and their bytes -----------------------------------
@@ -375,29 +387,29 @@ void sumYear(sqlite3* db, int node, int year) {
   insert.bind(9, leftOut).run();
 }
 
-void refreshNodeYear(sqlite3* db, int node, const std::vector<std::int64_t>& order,
-                     const std::set<int>& days, CallerChanges& changes) {
+void refreshNodeYear(sqlite3* db, NodeDayWriter& writer, int node,
+                     const std::vector<std::int64_t>& order, const std::set<int>& days,
+                     CallerChanges& changes) {
   int first = *days.begin(), last = *days.rbegin();
-  std::map<int, std::vector<std::string>> packs = sourcePacks(db, order, days, first, last);
-  StoreStatement old(db,
-                     "SELECT date, figures FROM node_days WHERE node = ? AND date BETWEEN ? AND ?");
+  std::map<int, std::vector<std::string>> packs =
+      sourcePacks(writer.packs, order, days, first, last);
+  StoreStatement& old = writer.old;
   old.bind(1, node).bind(2, storeDate(first)).bind(3, storeDate(last));
   while (old.step()) {
     int day = storeDayNumber(old.text(0));
     if (days.count(day) != 0)
       changeCallers(changes, unpack(old.blobView(1), day), -1);
   }
-  StoreStatement gone(db, "DELETE FROM node_days WHERE node = ? AND date = ?");
   for (int day : days) {
     auto found = packs.find(day);
     if (found == packs.end()) {
-      gone.bind(1, node).bind(2, storeDate(day)).run();
+      writer.gone.bind(1, node).bind(2, storeDate(day)).run();
       continue;
     }
     std::string pack = joinedPack(found->second, day);
     DayStates joined = unpack(pack, day);
     changeCallers(changes, joined, 1);
-    putNodeDay(db, node, day, pack, joined.days[0].figures);
+    putNodeDay(writer, node, day, pack, joined.days[0].figures);
   }
   sumYear(db, node, yearOf(first));
 }
@@ -406,13 +418,14 @@ void refreshNode(sqlite3* db, int node, std::set<int> days) {
   std::vector<std::int64_t> order = sourcesOfNode(db, node);
   noteOrderChange(db, node, order, days);
   CallerChanges changes;
+  NodeDayWriter writer(db);
   // A year at a time: the packs read at once stay few.
   while (!days.empty()) {
     int year = yearOf(*days.begin());
     auto end = days.upper_bound(yearDays(year).second);
     std::set<int> ofYear(days.begin(), end);
     days.erase(days.begin(), end);
-    refreshNodeYear(db, node, order, ofYear, changes);
+    refreshNodeYear(db, writer, node, order, ofYear, changes);
   }
   writeCallerChanges(db, node, changes);
 }
@@ -508,12 +521,17 @@ void readDays(WindowReader& reader, StoreStatement& select, DaysByNumber& days) 
 // Before `from`: the node's first day and the first days by each figure.
 void readTopDays(sqlite3* db, int node, const WindowAsk& ask, WindowReader& reader,
                  DaysByNumber& days) {
-  std::string before = "SELECT date, figures FROM node_days WHERE node = ?1 AND date < ?2 ";
-  StoreStatement first(db, before + "ORDER BY date LIMIT 1");
+  const std::string where = " WHERE node = ?1 AND date < ?2 ";
+  StoreStatement first(db, "SELECT date, figures FROM node_days" + where + "ORDER BY date LIMIT 1");
   first.bind(1, node).bind(2, storeDate(ask.from));
   readDays(reader, first, days);
+  // Through the column's index, which SQLite would pass over for the
+  // table's own on a store never analysed: the few days it gives, not
+  // every day's pack sorted.
   for (const RankedColumn& column : rankedColumns) {
-    StoreStatement top(db, before + "ORDER BY " + column.name + " DESC, date LIMIT ?3");
+    StoreStatement top(db, "SELECT date, figures FROM node_days INDEXED BY node_days_by_" +
+                               std::string(column.name) + where + "ORDER BY " + column.name +
+                               " DESC, date LIMIT ?3");
     top.bind(1, node).bind(2, storeDate(ask.from)).bind(3, ask.topDays);
     readDays(reader, top, days);
   }
