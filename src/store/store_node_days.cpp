@@ -433,18 +433,20 @@ void refreshNode(sqlite3* db, int node, std::set<int> days) {
 }  // namespace
 
 void watchNodeDays(sqlite3* db) {
+  // No key on the noted days: the conflict rule of the statement that
+  // fires a trigger (an INSERT OR FAIL) overrides the trigger's own, so a
+  // day noted twice is kept twice, and taken once.
   storeExec(db, R"(
-CREATE TEMP TABLE IF NOT EXISTS touched_days (
-  node INTEGER NOT NULL, date TEXT NOT NULL, PRIMARY KEY (node, date)) WITHOUT ROWID;
+CREATE TEMP TABLE IF NOT EXISTS touched_days (node INTEGER NOT NULL, date TEXT NOT NULL);
 CREATE TEMP TRIGGER IF NOT EXISTS day_pack_written AFTER INSERT ON main.day_packs BEGIN
-  INSERT OR IGNORE INTO touched_days SELECT node, NEW.date FROM sources WHERE source = NEW.source;
+  INSERT INTO touched_days SELECT node, NEW.date FROM sources WHERE source = NEW.source;
 END;
 CREATE TEMP TRIGGER IF NOT EXISTS day_pack_changed AFTER UPDATE ON main.day_packs BEGIN
-  INSERT OR IGNORE INTO touched_days SELECT node, NEW.date FROM sources WHERE source = NEW.source;
-  INSERT OR IGNORE INTO touched_days SELECT node, OLD.date FROM sources WHERE source = OLD.source;
+  INSERT INTO touched_days SELECT node, NEW.date FROM sources WHERE source = NEW.source;
+  INSERT INTO touched_days SELECT node, OLD.date FROM sources WHERE source = OLD.source;
 END;
 CREATE TEMP TRIGGER IF NOT EXISTS day_pack_deleted AFTER DELETE ON main.day_packs BEGIN
-  INSERT OR IGNORE INTO touched_days SELECT node, OLD.date FROM sources WHERE source = OLD.source;
+  INSERT INTO touched_days SELECT node, OLD.date FROM sources WHERE source = OLD.source;
 END;
 )");
 }
@@ -452,7 +454,7 @@ END;
 void noteEveryNodeDay(sqlite3* db) {
   watchNodeDays(db);
   storeExec(db,
-            "INSERT OR IGNORE INTO touched_days SELECT node, date FROM day_packs JOIN sources "
+            "INSERT INTO touched_days SELECT node, date FROM day_packs JOIN sources "
             "USING (source)");
 }
 
