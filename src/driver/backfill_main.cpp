@@ -6,6 +6,7 @@
 #include "driver/setting_warnings.h"
 #include "log/scan_method.h"
 #include "platform/console.h"
+#include "platform/mapped_windows.h"
 
 int main(int argc, char** argv) {
   CommandLine commandLine = parseCommandLine(argc, argv, backfillModes);
@@ -15,6 +16,7 @@ int main(int argc, char** argv) {
   if (answerRequest(commandLine, backfillUsageText, console))
     return exitCode::done;
   warnAboutIgnoredSetting(console, ignoredScanMethodSetting());
+  warnAboutIgnoredSetting(console, ignoredReadWindowSetting());
   BackfillScope scope = commandLine.command == Command::catchUp ? BackfillScope::missedNightsOnly
                                                                 : BackfillScope::throughYesterday;
   return runBackfill(todayFromSystemDate(), commandLine.configArgument, console,

@@ -7,6 +7,7 @@
 #include "driver/setting_warnings.h"
 #include "log/scan_method.h"
 #include "platform/console.h"
+#include "platform/mapped_windows.h"
 
 int main(int argc, char** argv) {
   CommandLine commandLine = parseCommandLine(argc, argv, kelbroModes);
@@ -16,6 +17,7 @@ int main(int argc, char** argv) {
   if (answerRequest(commandLine, usageText, console))
     return exitCode::done;
   warnAboutIgnoredSetting(console, ignoredScanMethodSetting());
+  warnAboutIgnoredSetting(console, ignoredReadWindowSetting());
   if (commandLine.command == Command::check)
     return runCheck(todayFromSystemDate(), commandLine.configArgument, console);
   HistoryStart start = commandLine.command == Command::newHistory ? HistoryStart::meant

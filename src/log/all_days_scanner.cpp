@@ -27,6 +27,13 @@
 namespace {
 
 constexpr std::size_t scanBufferSize = 256 * 1024;
+// The log is looked at through a mapping of this much of it at a time: no
+// copy of its bytes, and the run's memory bounded whatever the log's size.
+// The views stay those of the buffer (the masks above are sized for it).
+// The daily scan and the report's keep their reads: their scans go fast
+// enough that bytes fetched through a mapping cost them more time than the
+// copy saves.
+constexpr std::size_t scanWindowSize = 4 * 1024 * 1024;
 
 alignas(64) char scanBuffer[scanBufferSize];
 
@@ -425,6 +432,7 @@ ScanStatus scanAllDays(int fd, DayBlocks& blocks, const ScanProgress* progress) 
 ScanStatus scanAllDays(int fd, DayBlocks& blocks, const ScanProgress* progress, ScanMethod method) {
   resetDayBlocks(blocks);
   DosTextReader reader(fd, scanBuffer, scanBufferSize);
+  reader.mapWindows(scanWindowSize);
   DayWalks walks{reader, blocks, scanFor<WalkScan>(method), progress};
   bool read = walkBuffers(reader, walks);
   finishDayBlocks(blocks);

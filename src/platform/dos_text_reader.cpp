@@ -1,5 +1,6 @@
 #include "platform/dos_text_reader.h"
 
+#include <cerrno>
 #include <cstring>
 
 #include "platform/file_system.h"
@@ -44,7 +45,10 @@ DosTextReader::DosTextReader(int fd, char* buffer, std::size_t capacity)
       limit_(~0ull),
       failed_(false),
       endByteSeen_(false),
-      ordinaryUntil_(0) {
+      ordinaryUntil_(0),
+      window_(0),
+      mapped_(0),
+      watch_{} {
   stopAtPresentSize();
 }
 
@@ -55,6 +59,86 @@ DosTextReader::DosTextReader(int fd, char* buffer, std::size_t capacity, unsigne
   atOffsets_ = true;
   if (end < limit_)
     limit_ = end;
+}
+
+DosTextReader::~DosTextReader() { unmap(); }
+
+void DosTextReader::mapWindows(std::size_t windowSize) {
+  window_ = readWindowSize(windowSize);
+  // A window holds a whole view of the buffer's size from any page on,
+  // so that a refill fails only where one of the buffer would.
+  std::size_t unit = fsMapUnit();
+  std::size_t least = (capacity_ + unit - 1) / unit * unit + unit;
+  if (window_ != 0 && window_ < least)
+    window_ = least;
+}
+
+void DosTextReader::unmap() {
+  if (mapped_ == 0)
+    return;
+  unwatchWindow(watch_);
+  fsUnmapRead(buffer_, mapped_, mappedSlack);
+  mapped_ = 0;
+}
+
+// Moves the view's end on through the mapping, as far as a buffer of the
+// caller's capacity would hold, so that a scan sees the same views as with
+// reads into the buffer; once the mapping is used up, maps the next window:
+// from the page of the first byte not yet taken on, as far as the window
+// reaches, so that the bytes kept stay in front of the new ones without a
+// copy.  False when no byte could be added.  A file whose first window
+// cannot be mapped because its file system maps none is read through the
+// buffer instead.
+bool DosTextReader::mapMore() {
+  if (sourceDone_ || endByteSeen_)
+    return false;
+  std::size_t viewEnd = capacity_ > mapped_ - begin_ ? mapped_ : begin_ + capacity_;
+  if (end_ < viewEnd) {
+    end_ = viewEnd;
+    return true;
+  }
+  if (end_ - begin_ >= capacity_)
+    return false;
+  if (watch_.cut) {
+    // The file is shorter than the window: it ends for these reads here.
+    sourceDone_ = true;
+    return false;
+  }
+  unsigned long long want = base_ + begin_;
+  unsigned long long have = base_ + end_;
+  if (have >= limit_) {
+    sourceDone_ = true;
+    metLimit_ = true;
+    return false;
+  }
+  unsigned long long from = want - want % fsMapUnit();
+  unsigned long long to = limit_ - from < window_ ? limit_ : from + window_;
+  if (to <= have)
+    return false;
+  std::size_t length = static_cast<std::size_t>(to - from);
+  const char* data = fsMapRead(fd_, from, length, mappedSlack);
+  if (data == nullptr) {
+    if (mapped_ == 0 && (errno == ENODEV || errno == ENOSYS)) {
+      window_ = 0;
+      return readMore();
+    }
+    sourceDone_ = true;
+    failed_ = true;
+    return false;
+  }
+  unmap();
+  // Only read through the mapping, never written.
+  buffer_ = const_cast<char*>(data);
+  mapped_ = length;
+  base_ = from;
+  begin_ = static_cast<std::size_t>(want - from);
+  end_ = capacity_ > length - begin_ ? length : begin_ + capacity_;
+  // The whole of the mapping is watched, to the last page's end.
+  std::size_t unit = fsMapUnit();
+  watch_.begin = data;
+  watch_.end = data + (length + unit - 1) / unit * unit + (mappedSlack + unit - 1) / unit * unit;
+  watchWindow(watch_);
+  return true;
 }
 
 void DosTextReader::stopAtPresentSize() {
@@ -134,6 +218,8 @@ bool DosTextReader::endsText(std::size_t index) {
 bool DosTextReader::fill() {
   if (begin_ < end_)
     return true;
+  if (window_ != 0)
+    return mapMore();
   base_ += end_;
   begin_ = end_ = 0;
   return readMore();
@@ -191,6 +277,8 @@ void DosTextReader::skip(std::size_t count) { begin_ += count; }
 
 bool DosTextReader::refill(std::size_t keep) {
   begin_ += keep;
+  if (window_ != 0)
+    return mapMore();
   std::size_t rest = end_ - begin_;
   // The bytes kept go where the next read after them begins on a boundary.
   std::size_t lead = (copyAlignment - rest % copyAlignment) % copyAlignment;

@@ -9,6 +9,8 @@
 
 #include <cstddef>
 
+#include "platform/mapped_windows.h"
+
 constexpr std::size_t dosReadLimit = 254;
 constexpr std::size_t dosLineSize = dosReadLimit + 1;  // with the NUL
 
@@ -37,6 +39,13 @@ struct DosView {
 // made: a log that the BBS writes on while it is read is taken as it stood
 // then, and a file that never stops growing cannot keep the reading going
 // for ever.  A failed look at that size is a failed read.
+//
+// With mapWindows, the bytes are not copied into the buffer but looked at
+// where the system keeps the file, through a mapped window of it that moves
+// on as the reads do; at most one window is mapped at a time.  A file cut
+// short while a window is mapped ends the reads where the cut is found,
+// as if the file ended there: the check of the file after its reading
+// tells it (see input_change.h).
 class DosTextReader {
  public:
   // No allocation here: `buffer` is the caller's, and must outlive the reader.
@@ -48,6 +57,17 @@ class DosTextReader {
   // A byte 26 is still told by what follows it to the end of the file.
   DosTextReader(int fd, char* buffer, std::size_t capacity, unsigned long long begin,
                 unsigned long long end);
+
+  ~DosTextReader();
+  DosTextReader(const DosTextReader&) = delete;
+  DosTextReader& operator=(const DosTextReader&) = delete;
+
+  // Reads through mapped windows of `windowSize` bytes (see
+  // readWindowSize; at least the capacity and a page) instead of the buffer, where the system maps
+  // files and the size is not 0; before the first read.  The buffer is then used only if the file
+  // cannot be mapped at all.  The view's bytes are followed by at least mappedSlack readable bytes,
+  // as in a buffer with that much room after its capacity.
+  void mapWindows(std::size_t windowSize);
 
   // Takes one read into `line`, NUL-terminated.  A read that meets the end
   // of the file may still hold characters (a last line without a line end).
@@ -76,6 +96,8 @@ class DosTextReader {
  private:
   void stopAtPresentSize();
   bool readMore();
+  bool mapMore();
+  void unmap();
   bool fill();
   bool endsText(std::size_t index);
   bool onlyEndBytesAfter(unsigned long long offset);
@@ -95,4 +117,11 @@ class DosTextReader {
   // Bytes 26 before this file offset are characters: a byte other than 26
   // follows them.
   unsigned long long ordinaryUntil_;
+  std::size_t window_;   // the size of a mapped window; 0 while reads copy
+  std::size_t mapped_;   // bytes of the file in the mapping at buffer_, or 0
+  WatchedWindow watch_;  // the mapping, while there is one
 };
+
+// The readable bytes after a mapped view, as a buffer keeps after its
+// capacity for scans that look a little beyond a read's end.
+constexpr std::size_t mappedSlack = 64;

@@ -68,6 +68,20 @@ long fsReadAt(int fd, void* buffer, std::size_t size, unsigned long long offset)
 // Fills `info` for an open file.
 int fsInspectOpen(int fd, FileInfo& info);
 
+// Reading a large file through a mapping of it costs no copy of its bytes.
+// The unit of the offsets fsMapRead takes: the system's page size, or 0
+// where files are never mapped.
+std::size_t fsMapUnit();
+// Maps `length` bytes of the open regular file `fd` from file offset
+// `offset` (a multiple of fsMapUnit()) for reading, followed by at least
+// `slack` more bytes that may be read and hold bytes 0.  Returns the first
+// byte, or null with errno set (ENOSYS where files are never mapped).  A
+// mapped byte past the file's end, once the file is cut short, must not be
+// touched unwatched: see mapped_windows.h.
+const char* fsMapRead(int fd, unsigned long long offset, std::size_t length, std::size_t slack);
+// Lets a mapping of fsMapRead go, with the same `length` and `slack`.
+void fsUnmapRead(const char* data, std::size_t length, std::size_t slack);
+
 // Opens the folder at `path` (a trusted link at its last name followed) and
 // holds it, so that the calls below work in that one folder whatever is
 // done to the names on its path meanwhile.

@@ -1,10 +1,12 @@
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <climits>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 
@@ -251,6 +253,56 @@ long fsReadAt(int fd, void* buffer, std::size_t size, unsigned long long offset)
     n = pread(fd, buffer, size, static_cast<off_t>(offset));
   while (n < 0 && errno == EINTR);
   return static_cast<long>(n);
+}
+
+std::size_t fsMapUnit() {
+  static const std::size_t unit = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+  return unit;
+}
+
+namespace {
+
+std::size_t wholeUnits(std::size_t size) {
+  std::size_t unit = fsMapUnit();
+  return (size + unit - 1) / unit * unit;
+}
+
+}  // namespace
+
+// The size of the system's large pages, for the alignment of a mapping:
+// the page cache keeps a file in large pieces, which the system maps many
+// pages at a time, or with one large page, where the mapping's addresses
+// stand to the file's offsets as the pieces do.
+constexpr std::size_t largePage = 2 * 1024 * 1024;
+
+const char* fsMapRead(int fd, unsigned long long offset, std::size_t length, std::size_t slack) {
+  // The file's bytes go over the start of a reserved stretch of bytes 0, so
+  // that the slack after them is there to read whatever the length.
+  std::size_t span = wholeUnits(length);
+  std::size_t whole = span + wholeUnits(slack);
+  std::size_t reserved = whole + largePage;
+  void* region =
+      mmap(nullptr, reserved, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+  if (region == MAP_FAILED)
+    return nullptr;
+  auto start = reinterpret_cast<std::uintptr_t>(region);
+  std::uintptr_t at = start + (offset - start) % largePage;
+  if (at > start)
+    munmap(region, at - start);
+  munmap(reinterpret_cast<void*>(at + whole), start + reserved - (at + whole));
+  void* file = mmap(reinterpret_cast<void*>(at), length, PROT_READ, MAP_SHARED | MAP_FIXED, fd,
+                    static_cast<off_t>(offset));
+  if (file == MAP_FAILED) {
+    int error = errno;
+    munmap(reinterpret_cast<void*>(at), whole);
+    errno = error;
+    return nullptr;
+  }
+  return static_cast<const char*>(file);
+}
+
+void fsUnmapRead(const char* data, std::size_t length, std::size_t slack) {
+  munmap(const_cast<char*>(data), wholeUnits(length) + wholeUnits(slack));
 }
 
 int fsInspectOpen(int fd, FileInfo& info) {

@@ -669,3 +669,14 @@ long fsReadLink(const char* path, char* buffer, std::size_t size) {
 int fsInspect(const char* path, FileInfo& info) { return inspectPath(path, info, false); }
 
 int fsInspectName(const char* path, FileInfo& info) { return inspectPath(path, info, true); }
+
+// Reads here always copy: a mapped file could not be cut short while it is
+// read, and a log that the BBS's host rotates must stay free to be.
+std::size_t fsMapUnit() { return 0; }
+
+const char* fsMapRead(int, unsigned long long, std::size_t, std::size_t) {
+  errno = ENOSYS;
+  return nullptr;
+}
+
+void fsUnmapRead(const char*, std::size_t, std::size_t) {}

@@ -15,6 +15,7 @@
 #include "platform/console.h"
 #include "platform/file_system.h"
 #include "platform/heap_reuse.h"
+#include "platform/mapped_windows.h"
 #include "report/node_source.h"
 #include "report/report_conf.h"
 #include "report/report_run.h"
@@ -28,6 +29,7 @@ int main(int argc, char** argv) {
   Console console = standardOutputConsole("kelbro-report");
   warnAboutIgnoredSetting(console, ignoredScanMethodSetting());
   warnAboutIgnoredSetting(console, ignoredScanThreadsSetting());
+  warnAboutIgnoredSetting(console, ignoredReadWindowSetting());
   ReportEnvironment environment;
   environment.today = dayNumber(todayFromSystemDate());
   bool terminal = isTerminal(console.fd);

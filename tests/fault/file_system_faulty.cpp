@@ -243,6 +243,21 @@ long fsReadAt(int fd, void* buffer, std::size_t size, unsigned long long offset)
   return after(Operation::readAt, path, realFsReadAt(fd, buffer, size, offset));
 }
 
+std::size_t fsMapUnit() { return realFsMapUnit(); }
+
+// A mapping of a file is a read of it: it fails as a read would, and what
+// follows a read follows it.
+const char* fsMapRead(int fd, unsigned long long offset, std::size_t length, std::size_t slack) {
+  std::string path = pathOf(fd);
+  if (mustFail(Operation::read, path))
+    return nullptr;
+  return after(Operation::read, path, realFsMapRead(fd, offset, length, slack));
+}
+
+void fsUnmapRead(const char* data, std::size_t length, std::size_t slack) {
+  realFsUnmapRead(data, length, slack);
+}
+
 int fsInspectOpen(int fd, FileInfo& info) {
   std::string path = pathOf(fd);
   if (mustFail(Operation::inspectOpen, path)) {

@@ -1,0 +1,236 @@
+// Reads through mapped windows of a file: the same reads and views as
+// reads through a buffer, whatever the window (lines, carriage-return line
+// ends and bytes 26 across a window's edge), and a file cut short while a
+// window of it is mapped ends the reads instead of the process.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "core/calendar.h"
+#include "log/all_days_scanner.h"
+#include "log/day_blocks.h"
+#include "loggen/log_generator.h"
+#include "platform/dos_text_reader.h"
+#include "platform/file_system.h"
+#include "platform/input_change.h"
+#include "support/node_config.h"
+#include "support/run_binary.h"
+#include "support/scoped_environment.h"
+#include "support/scratch_dir.h"
+
+namespace {
+
+// What a scan sees: every read, then the bytes of every view it walks,
+// each kept from the last line start on, as the scans of every day do.
+// A view may end sooner at a window's edge than at the buffer's end, but
+// the bytes walked are the same, and a refill fails only where the buffer's
+// would: at the end of the file, or with a view as large as the buffer.
+struct Seen {
+  std::vector<std::string> reads;
+  std::string walked;
+};
+
+int openLog(const char* path) {
+  int fd = fsOpenRead(path);
+  EXPECT_GE(fd, 0);
+  return fd;
+}
+
+// `window` 0 reads through the buffer.
+Seen readAll(const char* path, std::size_t capacity, std::size_t window) {
+  Seen seen;
+  std::vector<char> buffer(capacity);
+  int fd = openLog(path);
+  {
+    DosTextReader reader(fd, buffer.data(), buffer.size());
+    reader.mapWindows(window);
+    char line[dosLineSize];
+    for (;;) {
+      DosRead read = reader.readLine(line);
+      seen.reads.emplace_back(line, read.length);
+      if (read.metEnd)
+        break;
+    }
+  }
+  fsRewind(fd);
+  {
+    DosTextReader reader(fd, buffer.data(), buffer.size());
+    reader.mapWindows(window);
+    std::size_t keep = 0;
+    for (;;) {
+      if (!reader.refill(keep)) {
+        DosView view = reader.view();
+        seen.walked.append(view.data, view.size);
+        break;
+      }
+      DosView view = reader.view();
+      std::string bytes(view.data, view.size);
+      std::size_t lineStart = bytes.rfind('\n');
+      keep = lineStart == std::string::npos ? 0 : lineStart + 1;
+      seen.walked.append(view.data, keep);
+    }
+  }
+  fsClose(fd);
+  return seen;
+}
+
+// A log whose lines fall across every edge of small windows: lines of
+// every length up to past a read, CR LF split at an edge, a byte 26 inside
+// a line, and the padding of bytes 26 that ends the text.
+std::string edgyLog(std::size_t unit) {
+  std::string log;
+  for (std::size_t length = 0; log.size() < 3 * unit; length = (length + 37) % 300)
+    log += std::string(length, 'a' + static_cast<char>(length % 26)) + "\r\n";
+  // Lines of x up to the byte before an edge, none longer than a buffer.
+  while (log.size() % unit != unit - 1)
+    log += log.size() % 100 == 0 ? '\n' : 'x';
+  log +=
+      "\r\nb\x1a"
+      "c\r\n";
+  log += std::string(unit - 3, 'y') + "\r\n";
+  log += std::string(40, '\x1a');
+  return log;
+}
+
+TEST(MappedReads, GiveTheReadsAndViewsOfReadsThroughTheBuffer) {
+  std::size_t unit = fsMapUnit();
+  if (unit == 0)
+    GTEST_SKIP() << "files are never mapped on this system";
+  ScratchDir dir;
+  writeFile("LOG", edgyLog(unit));
+  struct Case {
+    std::size_t capacity;
+    std::size_t window;
+  };
+  const Case cases[] = {
+      {600, unit}, {600, 2 * unit}, {3 * unit, unit}, {3 * unit, 4 * unit}, {64 * unit, 64 * unit}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE("capacity " + std::to_string(c.capacity) + ", window " + std::to_string(c.window));
+    Seen copied = readAll("LOG", c.capacity, 0);
+    Seen mapped = readAll("LOG", c.capacity, c.window);
+    EXPECT_EQ(mapped.reads, copied.reads);
+    EXPECT_EQ(mapped.walked, copied.walked);
+  }
+}
+
+// Cut after the first read, with the rest of the window still to be read:
+// the reads end where the file now ends, or go on over bytes 0, and the
+// check after the reading tells the cut.
+TEST(MappedReads, AFileCutWhileAWindowIsMappedEndsTheReads) {
+  std::size_t unit = fsMapUnit();
+  if (unit == 0)
+    GTEST_SKIP() << "files are never mapped on this system";
+  ScratchDir dir;
+  writeFile("LOG", edgyLog(unit) + edgyLog(unit));
+  InputStart start;
+  FileError error;
+  int fd = openWatchedInput("LOG", Links::follow, start, error);
+  ASSERT_GE(fd, 0);
+  std::vector<char> buffer(unit);
+  {
+    DosTextReader reader(fd, buffer.data(), buffer.size());
+    reader.mapWindows(16 * unit);
+    char line[dosLineSize];
+    reader.readLine(line);
+    ASSERT_EQ(truncate("LOG", static_cast<off_t>(unit / 2)), 0);
+    int reads = 0;
+    while (!reader.readLine(line).metEnd)
+      ++reads;
+    EXPECT_LT(reads, 1000);
+    EXPECT_FALSE(reader.failed());
+  }
+  InputEnd end = checkInputEnd(fd, "LOG", start);
+  fsClose(fd);
+  ASSERT_NE(end.error.reason, nullptr);
+  EXPECT_STREQ(end.error.reason, "it was cut short while it was read");
+}
+
+// The backfill's scan of a log that another thread cuts while it runs, to
+// nothing or to half, at different moments: the scan ends without harm.
+TEST(MappedReads, TheScanOfEveryDaySurvivesALogCutWhileItRuns) {
+  if (fsMapUnit() == 0)
+    GTEST_SKIP() << "files are never mapped on this system";
+  ScratchDir dir;
+  LogGeneratorOptions options;
+  options.seed = 5;
+  options.targetBytes = 4u << 20;
+  options.lastDay = calendarDateFromYmd(2026, 12, 19);
+  const std::string log = generateLog(options);
+  auto blocks = std::make_unique<DayBlocks>();
+  for (int k = 0; k < 6; ++k) {
+    SCOPED_TRACE(k);
+    writeFile("LOG", log);
+    InputStart start;
+    FileError error;
+    int fd = openWatchedInput("LOG", Links::follow, start, error);
+    ASSERT_GE(fd, 0);
+    std::thread cut([k] {
+      std::this_thread::sleep_for(std::chrono::microseconds(200 * k));
+      EXPECT_EQ(truncate("LOG", k % 2 == 0 ? 0 : static_cast<off_t>(1u << 20)), 0);
+    });
+    ScanStatus status = scanAllDays(fd, *blocks, nullptr);
+    cut.join();
+    EXPECT_EQ(status, ScanStatus::ok);
+    InputEnd end = checkInputEnd(fd, "LOG", start);
+    fsClose(fd);
+    ASSERT_NE(end.error.reason, nullptr);
+    EXPECT_STREQ(end.error.reason, "it was cut short while it was read");
+  }
+}
+
+// The backfill as a sysop runs it, with windows far smaller than its own:
+// the same history and console as through reads.
+TEST(MappedReads, TheBackfillGivesTheSameHistoryWhateverItsWindow) {
+  if (fsMapUnit() == 0)
+    GTEST_SKIP() << "files are never mapped on this system";
+  ScratchDir dir;
+  LogGeneratorOptions options;
+  options.seed = 11;
+  options.targetBytes = 600u << 10;
+  options.lastDay = calendarDateFromYmd(2026, 12, 19);
+  writeFile("NODE.LOG", generateLog(options));
+  writeFile("KELBRO.CFG", nodeConfig("18"));
+  struct Run {
+    std::string output;
+    std::string history;
+  };
+  auto backfill = [](const char* window) {
+    ScopedEnvironment setting("KELBRO_READ_WINDOW", window);
+    std::remove("TOPDAY01.KEL");
+    std::remove("TOP.ANS");
+    Process run = runBackfillBinary("KELBRO.CFG");
+    EXPECT_EQ(run.code, 0) << run.errors;
+    EXPECT_EQ(run.errors, "");
+    return Run{run.output, readFile("TOPDAY01.KEL")};
+  };
+  Run copied = backfill("0");
+  for (const char* window : {"1", "8192", "65536", "4194304"}) {
+    SCOPED_TRACE(window);
+    Run mapped = backfill(window);
+    EXPECT_EQ(mapped.output, copied.output);
+    EXPECT_EQ(mapped.history, copied.history);
+  }
+}
+
+// A value that names no size is ignored with one warning, as the other
+// settings for tests are.
+TEST(MappedReads, AWindowThatNamesNoSizeIsIgnoredWithAWarning) {
+  ScratchDir dir;
+  writeFile("NODE.LOG", "");
+  writeFile("KELBRO.CFG", nodeConfig("18"));
+  ScopedEnvironment setting("KELBRO_READ_WINDOW", "4M");
+  Process run = runBackfillBinary("KELBRO.CFG");
+  EXPECT_EQ(run.code, 0) << run.errors;
+  EXPECT_EQ(run.errors,
+            "kelbro-backfill: KELBRO_READ_WINDOW: warning: \"4M\" is not understood (it takes a "
+            "number of bytes up to 4294967296, 0 for none); ignored\n");
+}
+
+}  // namespace
