@@ -56,6 +56,16 @@ std::optional<std::int64_t> newUsersOf(const Series&, const PeriodFigures& p) {
   return totalOf(p.totals, &DayStatistics::newUsers);
 }
 
+// Adds the days from `first` to `last` to the period's sums.
+void addDays(PeriodFigures& period, std::vector<SeriesDay>::const_iterator first,
+             std::vector<SeriesDay>::const_iterator last, DaySpan complete) {
+  for (auto day = first; day != last; ++day) {
+    addTotals(period.totals, day->totals);
+    if (holds(complete, day->day))
+      period.completeMinutes += minutesIn(day->totals);
+  }
+}
+
 }  // namespace
 
 const PeriodColumn periodColumns[] = {
@@ -95,10 +105,21 @@ PeriodFigures sumPeriod(const Series& series, const std::string& label, DaySpan 
     }
     first = std::min(daysIn(series, DaySpan{earlier.until, held.last}).first, last);
   }
-  for (auto day = first; day != last; ++day) {
-    addTotals(period.totals, day->totals);
-    if (holds(complete, day->day))
-      period.completeMinutes += minutesIn(day->totals);
+  std::size_t days = static_cast<std::size_t>(last - first);
+  if (daySharesFor(days) == 1) {
+    addDays(period, first, last, complete);
+    return period;
+  }
+  // A long span's days are summed in shares, and the shares in their order,
+  // so that of sessions alike the first still stands.
+  std::vector<PeriodFigures> shares(daySharesFor(days));
+  shareDays(days, [&](std::size_t share, std::size_t begin, std::size_t end) {
+    addDays(shares[share], first + static_cast<std::ptrdiff_t>(begin),
+            first + static_cast<std::ptrdiff_t>(end), complete);
+  });
+  for (const PeriodFigures& share : shares) {
+    addTotals(period.totals, share.totals);
+    period.completeMinutes += share.completeMinutes;
   }
   return period;
 }
@@ -255,6 +276,31 @@ void addDayCallers(CallerSums& sums, const Series& series, const SeriesDay& day)
               std::make_index_sequence<callerFieldCount>());
 }
 
+// Adds the callers of the days from `first` to `last` to `sums`: a long
+// range's days in shares, the first share's into `sums` itself.
+CallerSums callerSumsOf(const Series& series, CallerSums sums,
+                        std::vector<SeriesDay>::const_iterator first,
+                        std::vector<SeriesDay>::const_iterator last) {
+  std::size_t days = static_cast<std::size_t>(last - first);
+  std::vector<CallerSums> shares(daySharesFor(days),
+                                 CallerSums{std::vector<std::int64_t>(sums.slot.size(), -1), {}});
+  shares.front() = std::move(sums);
+  shareDays(days, [&](std::size_t share, std::size_t begin, std::size_t end) {
+    for (auto day = first + static_cast<std::ptrdiff_t>(begin);
+         day != first + static_cast<std::ptrdiff_t>(end); ++day)
+      addDayCallers(shares[share], series, *day);
+  });
+  CallerSums& total = shares.front();
+  for (std::size_t share = 1; share < shares.size(); ++share) {
+    for (const CallerTotal& more : shares[share].callers) {
+      CallerTotal& sum = sumsOf(total, more.caller);
+      for (std::size_t i = 0; i < more.figures.size(); ++i)
+        sum.figures[i] += more.figures[i];
+    }
+  }
+  return std::move(total);
+}
+
 }  // namespace
 
 std::vector<CallerTotal> topCallers(const Series& series, const CallerBook& book, DaySpan span,
@@ -270,8 +316,7 @@ std::vector<CallerTotal> topCallers(const Series& series, const CallerBook& book
     }
     first = std::min(daysIn(series, DaySpan{series.earlier.until, span.last}).first, last);
   }
-  for (auto day = first; day != last; ++day)
-    addDayCallers(sums, series, *day);
+  sums = callerSumsOf(series, std::move(sums), first, last);
   std::vector<CallerTotal>& callers = sums.callers;
   std::size_t field = static_cast<std::size_t>(callerSortField(key));
   // Only the first `count` of a range's callers, who may be millions, are

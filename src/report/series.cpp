@@ -216,13 +216,24 @@ Series nodeSeries(NodeSource& node, CallerBook& book, const std::vector<std::str
   // days are many, and the scan's threads are done.
   std::vector<DayFigures>& figures = node.figures.days;
   series.days.resize(figures.size());
-  std::size_t shares = std::min<std::size_t>(usableCpuCores(), figures.size() / minDaysShared + 1);
-  runTasksTogether(shares, [&](std::size_t share) {
-    std::size_t end = figures.size() * (share + 1) / shares;
-    for (std::size_t k = figures.size() * share / shares; k < end; ++k)
+  shareDays(figures.size(), [&](std::size_t, std::size_t begin, std::size_t end) {
+    for (std::size_t k = begin; k < end; ++k)
       series.days[k] = seriesDayOf(figures[k], callerIds, series.node, keys);
   });
   return series;
+}
+
+std::size_t daySharesFor(std::size_t count) {
+  return std::min<std::size_t>(usableCpuCores(), count / minDaysShared + 1);
+}
+
+void shareDays(
+    std::size_t count,
+    const std::function<void(std::size_t share, std::size_t begin, std::size_t end)>& task) {
+  std::size_t shares = daySharesFor(count);
+  runTasksTogether(shares, [&](std::size_t share) {
+    task(share, count * share / shares, count * (share + 1) / shares);
+  });
 }
 
 Series wholeBbsSeries(const std::vector<Series>& nodes) {

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <limits>
 #include <string>
 #include <unordered_map>
@@ -128,6 +129,15 @@ Series nodeSeries(NodeSource& node, CallerBook& book, const std::vector<std::str
 
 // The days of all of them summed.
 Series wholeBbsSeries(const std::vector<Series>& nodes);
+
+// Work over `count` days in a row shared among the processors, each share
+// a few thousand days at least: task(share, begin, end) for the days from
+// begin to end of each, at once, in threads; the shares are numbered in
+// the order of their days.  Returns when every share is done.
+std::size_t daySharesFor(std::size_t count);
+void shareDays(
+    std::size_t count,
+    const std::function<void(std::size_t share, std::size_t begin, std::size_t end)>& task);
 
 // The first day any of the series' nodes has; noDay when none has one.
 int firstDayOf(const Series& series);
