@@ -47,6 +47,9 @@ struct FigureOptions {
   // Whether each day's callers come out ascending by number.  The report
   // numbers callers anew and orders them only where it merges nodes.
   bool callersInOrder = true;
+  // The bytes of each day that the caller makes from the figures at once
+  // after the scan, for the scan in parts to make room for (parts_scan.h).
+  std::size_t laterBytesPerDay = 0;
 };
 
 // The rules read a little beyond a read: up to readKindReach bytes from its

@@ -8,6 +8,7 @@
 #include "figures/figure_parts.h"
 #include "figures/part_starts.h"
 #include "figures/scan_threads.h"
+#include "platform/cpu_cores.h"
 #include "platform/file_system.h"
 #include "platform/task_threads.h"
 
@@ -36,6 +37,9 @@ struct PartScan {
   std::vector<int> errors;  // errno of a part whose read failed; 0 for none
   std::atomic<std::size_t> next{0};
   std::atomic<unsigned long long> read{0};
+  std::atomic<std::size_t> partsDone{0};
+  std::atomic<std::size_t> daysDone{0};  // the days of those parts
+  bool roomMade = false;
 };
 
 // Scans the parts left, one after another.
@@ -52,21 +56,53 @@ void scanParts(PartScan& scan) {
     if (scanFigurePart(*scanner, scan.fd, range, *scan.options, &progress, scan.method,
                        scan.parts[k]) != ScanStatus::ok)
       scan.errors[k] = errno != 0 ? errno : EIO;
+    scan.daysDone.fetch_add(scan.parts[k].days.size());
+    scan.partsDone.fetch_add(1);
   }
 }
 
+// The join and the caller then build each day anew in the memory of this
+// thread's heap, which the system hands out page by page, clearing each,
+// at a cost that on a busy machine exceeds their own work.  So while the
+// other threads scan, this one takes a block as large as the days will
+// need (from the parts scanned so far) and gives it back: the heap keeps
+// it, its pages already there (keepFreedMemoryForReuse).  No more than a
+// block the heap serves from its own memory rather than a mapping.
+constexpr std::size_t mostRoomMade = 30u << 20;
+constexpr std::size_t pageBytes = 4096;
+
+void makeRoomForDays(PartScan& scan) {
+  std::size_t parts = scan.partsDone.load();
+  if (scan.roomMade || parts == 0)
+    return;
+  scan.roomMade = true;
+  std::size_t perDay = sizeof(DayFigures) + scan.options->laterBytesPerDay;
+  std::size_t days = scan.daysDone.load() / parts * scan.ranges.size();
+  std::size_t bytes = days < mostRoomMade / perDay ? days * perDay : mostRoomMade;
+  std::unique_ptr<char[]> room(new char[bytes]);
+  volatile char* page = room.get();
+  for (std::size_t at = 0; at < bytes; at += pageBytes)
+    page[at] = 0;
+}
+
 // Runs `threads` scanners.  With a progress line to tell, this thread
-// tells it meanwhile; without, it scans as one of them, so that its heap
-// holds the parts' memory, which the join then reuses.
+// tells it meanwhile; where a processor is left for it, it makes room for
+// the days meanwhile; otherwise it scans as one of them.
 void runThreads(PartScan& scan, unsigned threads, const ScanProgress* progress) {
   auto scanner = [&scan](std::size_t) { scanParts(scan); };
-  if (progress == nullptr) {
-    runTasksTogether(threads, scanner);
+  if (progress != nullptr) {
+    runTasksTogether(
+        threads, scanner,
+        [&] { progress->report(progress->context, scan.read.load(std::memory_order_relaxed)); },
+        100);
     return;
   }
-  runTasksTogether(
-      threads, scanner,
-      [&] { progress->report(progress->context, scan.read.load(std::memory_order_relaxed)); }, 100);
+  if (threads > 1 && threads < usableCpuCores()) {
+    runTasksTogether(
+        threads, scanner, [&] { makeRoomForDays(scan); }, 1);
+    return;
+  }
+  runTasksTogether(threads, scanner);
 }
 
 }  // namespace

@@ -73,6 +73,8 @@ int loadNodes(Report& report, const ReportEnvironment& environment, Console& con
   FigureOptions options;
   options.leftOut = report.leftOutInLogs;
   options.callersInOrder = false;
+  // Each day becomes a day of the series (buildSeries).
+  options.laterBytesPerDay = sizeof(SeriesDay);
   // The bulletins and the web page show top callers too.
   options.keepCallers = wants(report.options, View::callers) || !report.options.ansiDir.empty() ||
                         !report.options.htmlDir.empty();
