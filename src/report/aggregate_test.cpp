@@ -261,4 +261,54 @@ TEST(Aggregate, TheWholeBbsSumsItsNodesDayByDay) {
   EXPECT_EQ(busyShare(two, sumPeriod(two, "", all)), 100 * 105 / (840 * 69));
 }
 
+// A long log's span is summed in shares among threads: every sum, the
+// callers' too, must come out as one pass over the days gives it, and of
+// sessions alike (here one on every day) the first must still stand.
+TEST(Aggregate, ALongSpanSumsAsOnePassDoes) {
+  constexpr int dayCount = 30000;
+  constexpr std::uint32_t callerCount = 50;
+  int first = day(1940, 1, 1);
+  std::vector<SeriesDay> days;
+  std::int64_t minutes = 0;
+  std::vector<std::int64_t> callerMinutes(callerCount, 0);
+  for (int k = 0; k < dayCount; ++k) {
+    SeriesDay d = dayWith(first + k, k % 7, 1);
+    d.totals.callsBySpeed = {SpeedTotal{static_cast<std::uint32_t>(2400 * (1 + k % 3)), 1}};
+    d.totals.longest = LongestSession{45, static_cast<std::uint32_t>(k % callerCount),
+                                      ClockTime{0, 0, 10}, first + k, 1};
+    std::uint32_t caller = static_cast<std::uint32_t>(k * 7) % callerCount;
+    d.nodeCallers = {CallerDay{caller, CallerFigures{1, k % 5, 0, 0, 0, 0, 0}}};
+    callerMinutes[caller] += k % 5;
+    minutes += k % 7;
+    days.push_back(std::move(d));
+  }
+  Series series = nodeOf(1, 24, std::move(days), first + dayCount);
+  CallerBook book;
+  for (std::uint32_t caller = 0; caller < callerCount; ++caller) {
+    series.bookNumbers.push_back(callerNumber(book, "caller " + std::to_string(100 + caller)));
+  }
+  DaySpan all{first, first + dayCount - 1};
+  PeriodFigures sum = sumPeriod(series, "", all);
+  EXPECT_EQ(minutesOf(sum), minutes);
+  EXPECT_EQ(sum.completeMinutes, minutes);
+  EXPECT_EQ(sum.totals.calls, dayCount);
+  ASSERT_EQ(sum.totals.callsBySpeed.size(), 3u);
+  EXPECT_EQ(sum.totals.callsBySpeed[0].speed, 2400u);
+  EXPECT_EQ(sum.totals.callsBySpeed[2].calls, dayCount / 3);
+  EXPECT_EQ(sum.totals.longest.day, first);
+  EXPECT_EQ(sum.totals.longest.caller, 0u);
+  std::vector<CallerTotal> top = topCallers(series, book, all, SortKey::minutes, callerCount);
+  ASSERT_EQ(top.size(), callerCount);
+  for (std::size_t k = 0; k < top.size(); ++k) {
+    SCOPED_TRACE(k);
+    EXPECT_EQ(top[k].figures[1], callerMinutes[top[k].caller]);
+    if (k > 0) {
+      bool ordered = top[k - 1].figures[1] > top[k].figures[1] ||
+                     (top[k - 1].figures[1] == top[k].figures[1] &&
+                      book.names[top[k - 1].caller] < book.names[top[k].caller]);
+      EXPECT_TRUE(ordered);
+    }
+  }
+}
+
 }  // namespace
