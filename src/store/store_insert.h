@@ -1,8 +1,10 @@
-// Many rows of one table, inserted a few dozen to a statement.  A
-// statement of one row opens the table anew and searches its b-tree from
-// the root for every row; one of many rows keeps its cursor, and while
-// the rows come in the order of the table's key SQLite appends them to
-// the last page without a search.  The writers give them in that order.
+// Many rows of one table, gathered in memory and inserted a few hundred
+// at a time by one INSERT ... SELECT from a table that SQLite reads from
+// that memory.  A statement of one row opens the table anew and searches
+// its b-tree from the root for every row; one of many rows keeps its
+// cursor, and while the rows come in the order of the table's key SQLite
+// appends them to the last page without a search.  The writers give them
+// in that order.  Read in place, the values cost no binding either.
 #pragma once
 
 #include <cstdint>
@@ -18,7 +20,7 @@ struct sqlite3_stmt;
 class RowInsert {
  public:
   // `head` is "INSERT INTO table" with the columns if need be, the
-  // statement without its VALUES; `columns` the number of values a row has.
+  // statement without its rows; `columns` the number of values a row has.
   RowInsert(sqlite3* db, std::string head, int columns);
   ~RowInsert();
   RowInsert(const RowInsert&) = delete;
@@ -38,7 +40,7 @@ class RowInsert {
   // leaves them: the run's transaction is then undone anyway.
   void finish();
 
- private:
+  // A value gathered, as the table of the rows reads it.
   enum class Kind : std::uint8_t { integer, text, blob, none };
   struct Value {
     Kind kind;
@@ -46,19 +48,18 @@ class RowInsert {
     const char* bytes;
     int size;
   };
+
+ private:
   struct Finalizer {
     void operator()(sqlite3_stmt* statement) const;
   };
-  using Statement = std::unique_ptr<sqlite3_stmt, Finalizer>;
 
-  Statement prepare(int rows) const;
-  void insert(sqlite3_stmt* statement);
+  void insert();
 
   sqlite3* db_;
-  std::string head_;
   int columns_;
-  int rowsAtOnce_;
-  Statement full_;  // a statement of rowsAtOnce_ rows, made when first needed
+  std::size_t valuesAtOnce_;
+  std::unique_ptr<sqlite3_stmt, Finalizer> statement_;
   std::vector<Value> values_;
   std::deque<std::string> copies_;  // until the rows that hold them are in
 };
