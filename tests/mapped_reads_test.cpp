@@ -6,8 +6,8 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <chrono>
+#include <csignal>
 #include <memory>
 #include <string>
 #include <thread>
@@ -150,6 +150,33 @@ TEST(MappedReads, AFileCutWhileAWindowIsMappedEndsTheReads) {
   fsClose(fd);
   ASSERT_NE(end.error.reason, nullptr);
   EXPECT_STREQ(end.error.reason, "it was cut short while it was read");
+}
+
+// The handler takes only the faults of a watched window: a SIGBUS sent by
+// another process, or a fault of a mapping that no reader watches, still
+// ends the process.
+TEST(MappedReadsDeathTest, ABusErrorOutsideTheWindowsStillEndsTheProcess) {
+  std::size_t unit = fsMapUnit();
+  if (unit == 0)
+    GTEST_SKIP() << "files are never mapped on this system";
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  ScratchDir dir;
+  writeFile("LOG", edgyLog(unit));
+  // A window read and let go, so that the handler is in place.
+  readAll("LOG", 600, 2 * unit);
+  EXPECT_DEATH(kill(getpid(), SIGBUS), "");
+  int fd = openLog("LOG");
+  const char* data = fsMapRead(fd, 0, 2 * unit, 0);
+  ASSERT_NE(data, nullptr);
+  EXPECT_DEATH(
+      {
+        ASSERT_EQ(truncate("LOG", 0), 0);
+        volatile char c = data[unit];
+        (void)c;
+      },
+      "");
+  fsUnmapRead(data, 2 * unit, 0);
+  fsClose(fd);
 }
 
 // The backfill's scan of a log that another thread cuts while it runs, to
