@@ -212,37 +212,50 @@ TEST(MappedReads, TheScanOfEveryDaySurvivesALogCutWhileItRuns) {
   }
 }
 
-// The backfill as a sysop runs it, with windows far smaller than its own:
-// the same history and console as through reads.
-TEST(MappedReads, TheBackfillGivesTheSameHistoryWhateverItsWindow) {
+// Each program as a sysop runs it, with windows far smaller than the
+// backfill's own (the daily run and the report map only when told to):
+// the same console, history, screens and report as through reads.
+TEST(MappedReads, EveryProgramGivesTheSameWhateverItsWindow) {
   if (fsMapUnit() == 0)
     GTEST_SKIP() << "files are never mapped on this system";
   ScratchDir dir;
   LogGeneratorOptions options;
   options.seed = 11;
   options.targetBytes = 600u << 10;
-  options.lastDay = calendarDateFromYmd(2026, 12, 19);
+  options.lastDay = previousDay(todayFromSystemDate());
   writeFile("NODE.LOG", generateLog(options));
   writeFile("KELBRO.CFG", nodeConfig("18"));
-  struct Run {
-    std::string output;
-    std::string history;
+  struct Program {
+    const char* name;
+    Process (*run)(const std::string& arguments);
+    const char* arguments;
   };
-  auto backfill = [](const char* window) {
+  const Program programs[] = {
+      {"kelbro-backfill", runBackfillBinary, "KELBRO.CFG"},
+      {"kelbro", runBinary, "KELBRO.CFG"},
+      {"kelbro-report", runReportBinary, "-d --json --callers 5 KELBRO.CFG"},
+  };
+  // Each run starts from no history and no screens; what it leaves is
+  // compared with its run through reads.
+  auto outputs = [](const Program& program, const char* window) {
     ScopedEnvironment setting("KELBRO_READ_WINDOW", window);
-    std::remove("TOPDAY01.KEL");
-    std::remove("TOP.ANS");
-    Process run = runBackfillBinary("KELBRO.CFG");
+    for (const char* name : {"TOPDAY01.KEL", "TOP.ANS", "DAILY.ANS"})
+      std::remove(name);
+    Process run = program.run(program.arguments);
     EXPECT_EQ(run.code, 0) << run.errors;
     EXPECT_EQ(run.errors, "");
-    return Run{run.output, readFile("TOPDAY01.KEL")};
+    std::string left = run.output;
+    for (const char* name : {"TOPDAY01.KEL", "TOP.ANS", "DAILY.ANS"})
+      left += "\n" + std::string(name) + ":" + (fileExists(name) ? readFile(name) : "");
+    return left;
   };
-  Run copied = backfill("0");
-  for (const char* window : {"1", "8192", "65536", "4194304"}) {
-    SCOPED_TRACE(window);
-    Run mapped = backfill(window);
-    EXPECT_EQ(mapped.output, copied.output);
-    EXPECT_EQ(mapped.history, copied.history);
+  for (const Program& program : programs) {
+    SCOPED_TRACE(program.name);
+    std::string copied = outputs(program, "0");
+    for (const char* window : {"1", "8192", "65536", "4194304"}) {
+      SCOPED_TRACE(window);
+      EXPECT_EQ(outputs(program, window), copied);
+    }
   }
 }
 

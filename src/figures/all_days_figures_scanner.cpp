@@ -36,6 +36,11 @@ namespace {
 // into it: a buffer that stays within the processor's second-level cache
 // is still there when the walk comes, where a larger one is not.
 constexpr std::size_t scanBufferSize = 256 * 1024;
+// The figure scan copies the log into its buffers: through a mapping, the
+// time its threads wait for the bytes costs as much as the copy saves.
+// KELBRO_READ_WINDOW maps it all the same, for tests and for timing.
+constexpr std::size_t scanWindowSize = 0;
+static_assert(mappedSlack >= readSlack);
 
 struct Scanner {
   DosTextReader* reader;
@@ -289,6 +294,7 @@ ScanStatus scan(int fd, const FigureOptions& options, const ScanProgress* progre
   auto blocks = std::make_unique<FigureBlocks>();
   initFigureBlocks(*blocks, options);
   DosTextReader reader(fd, buffer.get(), scanBufferSize);
+  reader.mapWindows(scanWindowSize);
   bool ok = scanWith(reader, *blocks, progress, method);
   figures = finishFigureBlocks(*blocks);
   return ok ? ScanStatus::ok : ScanStatus::readError;
@@ -320,6 +326,7 @@ ScanStatus scanFigurePart(FigurePartScanner& scanner, int fd, const LogPart& ran
   initFigureBlocks(blocks, options);
   blocks.partOfLog = range.begin > 0;
   DosTextReader reader(fd, scanner.buffer.get(), scanBufferSize, range.begin, range.end);
+  reader.mapWindows(scanWindowSize);
   bool ok = scanWith(reader, blocks, progress, &method);
   part = finishFigurePart(blocks);
   return ok ? ScanStatus::ok : ScanStatus::readError;

@@ -30,9 +30,7 @@ constexpr std::size_t scanBufferSize = 256 * 1024;
 // The log is looked at through a mapping of this much of it at a time: no
 // copy of its bytes, and the run's memory bounded whatever the log's size.
 // The views stay those of the buffer (the masks above are sized for it).
-// The daily scan and the report's keep their reads: their scans go fast
-// enough that bytes fetched through a mapping cost them more time than the
-// copy saves.
+// (The daily scan and the report's copy instead: see theirs.)
 constexpr std::size_t scanWindowSize = 4 * 1024 * 1024;
 
 alignas(64) char scanBuffer[scanBufferSize];

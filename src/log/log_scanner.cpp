@@ -16,6 +16,11 @@
 namespace {
 
 constexpr std::size_t scanBufferSize = 256 * 1024;
+// The daily scan copies the log into its buffer: its search goes so fast
+// that bytes fetched through a mapping (page after page, each a miss of
+// the processor's look-ahead) cost it more time than the copy saves.
+// KELBRO_READ_WINDOW maps it all the same, for tests and for timing.
+constexpr std::size_t scanWindowSize = 0;
 
 alignas(64) char scanBuffer[scanBufferSize];
 ScanState scanState;
@@ -119,6 +124,7 @@ ScanStatus scanLog(int fd, const char* dateText, DayStatistics& stats, ScanMetho
   std::size_t dateLength = std::strlen(dateText);
   Scan scan{DosTextReader(fd, scanBuffer, scanBufferSize), &scanState,
             makeSkipSearch(dateText, dateLength), runnableScanMethod(method), 0};
+  scan.reader.mapWindows(scanWindowSize);
   initScanState(scanState, dateText, stats);
   bool canSkip = dateLength >= 2;
 
