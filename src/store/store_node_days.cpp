@@ -18,10 +18,11 @@
 
 const char nodeDayTables[] = R"(
 CREATE TABLE node_days (
-  node INTEGER NOT NULL, date TEXT NOT NULL, figures BLOB NOT NULL,
+  node INTEGER NOT NULL, date TEXT NOT NULL,
   minutes INTEGER NOT NULL, calls INTEGER NOT NULL, logins INTEGER NOT NULL,
   downloads INTEGER NOT NULL, uploads INTEGER NOT NULL, messages INTEGER NOT NULL,
   new_users INTEGER NOT NULL,
+  source INTEGER, figures BLOB,
   PRIMARY KEY (node, date)
 );
 CREATE INDEX node_days_by_minutes ON node_days (node, minutes DESC, date);
@@ -49,6 +50,13 @@ ALTER TABLE nodes ADD COLUMN joined_sources TEXT;
 )";
 
 namespace {
+
+// A node day's figures: its own when several sources hold it, else the
+// pack of the one source that does, which is not copied.
+const char nodeDayFigures[] =
+    "SELECT nd.date, coalesce(nd.figures, p.figures) FROM node_days AS nd";
+const char packOfSource[] =
+    " LEFT JOIN day_packs AS p ON p.source = nd.source AND p.date = nd.date";
 
 // The calendar year of a day, as its full number.
 int yearOf(int day) { return 1900 + dateOfDayNumber(day).year; }
@@ -176,38 +184,44 @@ void writeCallerChanges(sqlite3* db, int node, const CallerChanges& changes) {
 
 // The packs of the node's sources for the days of `days` from `first` to
 // `last`, by day, each day's in the order of the sources.
-std::map<int, std::vector<std::string>> sourcePacks(StoreStatement& select,
-                                                    const std::vector<std::int64_t>& order,
-                                                    const std::set<int>& days, int first,
-                                                    int last) {
-  std::map<int, std::vector<std::string>> packs;
+std::map<int, std::vector<std::pair<std::int64_t, std::string>>> sourcePacks(
+    StoreStatement& select, const std::vector<std::int64_t>& order, const std::set<int>& days,
+    int first, int last) {
+  std::map<int, std::vector<std::pair<std::int64_t, std::string>>> packs;
   for (std::int64_t source : order) {
     select.bind(1, source).bind(2, storeDate(first)).bind(3, storeDate(last));
     while (select.step()) {
       int day = storeDayNumber(select.text(0));
       if (days.count(day) != 0)
-        packs[day].emplace_back(select.blobView(1));
+        packs[day].emplace_back(source, select.blobView(1));
     }
   }
   return packs;
 }
 
-// The day joined from its sources' packs, as one pack.
-std::string joinedPack(const std::vector<std::string>& packs, int day) {
+// The day as the node shows it: the pack of its one source, or its own
+// when several hold it.
+struct NodeDay {
+  std::int64_t source;  // -1: several
+  std::string pack;
+};
+
+// The day joined from its sources' packs.
+NodeDay joinedDay(const std::vector<std::pair<std::int64_t, std::string>>& packs, int day) {
   if (packs.size() == 1)
-    return packs[0];
-  DayStates joined = unpack(packs[0], day);
+    return NodeDay{packs[0].first, packs[0].second};
+  DayStates joined = unpack(packs[0].second, day);
   for (std::size_t i = 1; i < packs.size(); ++i) {
-    DayStates more = unpack(packs[i], day);
+    DayStates more = unpack(packs[i].second, day);
     joinDayState(joined.days[0].figures, joined.callers, more.days[0].figures, more.callers);
   }
   DayState state;
   state.figures = std::move(joined.days[0].figures);
-  return packOfDay(state, joined.callers);
+  return NodeDay{-1, packOfDay(state, joined.callers)};
 }
 
 std::string nodeDayInsert() {
-  std::string columns = "node, date, figures", marks = "?, ?, ?";
+  std::string columns = "node, date, source, figures", marks = "?, ?, ?, ?";
   for (const RankedColumn& column : rankedColumns) {
     columns += std::string(", ") + column.name;
     marks += ", ?";
@@ -220,16 +234,26 @@ struct NodeDayWriter {
   explicit NodeDayWriter(sqlite3* db)
       : put(db, nodeDayInsert()),
         gone(db, "DELETE FROM node_days WHERE node = ? AND date = ?"),
-        old(db, "SELECT date, figures FROM node_days WHERE node = ? AND date BETWEEN ? AND ?"),
+        // A day whose one source's pack this run replaced was that pack
+        // before: the first of it that the run deleted.
+        old(db,
+            "SELECT nd.date, coalesce(nd.figures, (SELECT figures FROM touched_days AS t "
+            "WHERE t.source = nd.source AND t.date = nd.date AND t.figures IS NOT NULL "
+            "ORDER BY t.rowid LIMIT 1), p.figures) FROM node_days AS nd" +
+                std::string(packOfSource) + " WHERE nd.node = ? AND nd.date BETWEEN ? AND ?"),
         packs(db, "SELECT date, figures FROM day_packs WHERE source = ? AND date BETWEEN ? AND ?") {
   }
   StoreStatement put, gone, old, packs;
 };
 
-void putNodeDay(NodeDayWriter& writer, int node, int day, const std::string& pack,
+void putNodeDay(NodeDayWriter& writer, int node, int day, const NodeDay& nodeDay,
                 const DayFigures& f) {
-  writer.put.bind(1, node).bind(2, storeDate(day)).bindBlob(3, pack);
-  int at = 4;
+  writer.put.bind(1, node).bind(2, storeDate(day));
+  if (nodeDay.source >= 0)
+    writer.put.bind(3, nodeDay.source).bindNull(4);
+  else
+    writer.put.bindNull(3).bindBlob(4, nodeDay.pack);
+  int at = 5;
   for (const RankedColumn& column : rankedColumns)
     writer.put.bind(at++, rankedValue(f, column));
   writer.put.run();
@@ -346,9 +370,8 @@ void readSumsBytes(std::string_view bytes, DaySums& sums) {
 // Sums the year's node days anew.
 void sumYear(sqlite3* db, int node, int year) {
   auto [first, last] = yearDays(year);
-  StoreStatement select(db,
-                        "SELECT date, figures FROM node_days WHERE node = ? AND date BETWEEN ? "
-                        "AND ? ORDER BY date");
+  StoreStatement select(db, std::string(nodeDayFigures) + packOfSource +
+                                " WHERE nd.node = ? AND nd.date BETWEEN ? AND ? ORDER BY nd.date");
   select.bind(1, node).bind(2, storeDate(first)).bind(3, storeDate(last));
   DaySums sums;
   bool any = false;
@@ -391,7 +414,7 @@ void refreshNodeYear(sqlite3* db, NodeDayWriter& writer, int node,
                      const std::vector<std::int64_t>& order, const std::set<int>& days,
                      CallerChanges& changes) {
   int first = *days.begin(), last = *days.rbegin();
-  std::map<int, std::vector<std::string>> packs =
+  std::map<int, std::vector<std::pair<std::int64_t, std::string>>> packs =
       sourcePacks(writer.packs, order, days, first, last);
   StoreStatement& old = writer.old;
   old.bind(1, node).bind(2, storeDate(first)).bind(3, storeDate(last));
@@ -406,10 +429,10 @@ void refreshNodeYear(sqlite3* db, NodeDayWriter& writer, int node,
       writer.gone.bind(1, node).bind(2, storeDate(day)).run();
       continue;
     }
-    std::string pack = joinedPack(found->second, day);
-    DayStates joined = unpack(pack, day);
+    NodeDay nodeDay = joinedDay(found->second, day);
+    DayStates joined = unpack(nodeDay.pack, day);
     changeCallers(changes, joined, 1);
-    putNodeDay(writer, node, day, pack, joined.days[0].figures);
+    putNodeDay(writer, node, day, nodeDay, joined.days[0].figures);
   }
   sumYear(db, node, yearOf(first));
 }
@@ -437,16 +460,20 @@ void watchNodeDays(sqlite3* db) {
   // fires a trigger (an INSERT OR FAIL) overrides the trigger's own, so a
   // day noted twice is kept twice, and taken once.
   storeExec(db, R"(
-CREATE TEMP TABLE IF NOT EXISTS touched_days (node INTEGER NOT NULL, date TEXT NOT NULL);
+CREATE TEMP TABLE IF NOT EXISTS touched_days (
+  node INTEGER NOT NULL, date TEXT NOT NULL, source INTEGER, figures BLOB);
+CREATE INDEX IF NOT EXISTS temp.touched_packs ON touched_days (source, date);
 CREATE TEMP TRIGGER IF NOT EXISTS day_pack_written AFTER INSERT ON main.day_packs BEGIN
-  INSERT INTO touched_days SELECT node, NEW.date FROM sources WHERE source = NEW.source;
+  INSERT INTO touched_days SELECT node, NEW.date, NULL, NULL FROM sources WHERE source = NEW.source;
 END;
 CREATE TEMP TRIGGER IF NOT EXISTS day_pack_changed AFTER UPDATE ON main.day_packs BEGIN
-  INSERT INTO touched_days SELECT node, NEW.date FROM sources WHERE source = NEW.source;
-  INSERT INTO touched_days SELECT node, OLD.date FROM sources WHERE source = OLD.source;
+  INSERT INTO touched_days SELECT node, NEW.date, NULL, NULL FROM sources WHERE source = NEW.source;
+  INSERT INTO touched_days SELECT node, OLD.date, OLD.source, OLD.figures FROM sources
+    WHERE source = OLD.source;
 END;
 CREATE TEMP TRIGGER IF NOT EXISTS day_pack_deleted AFTER DELETE ON main.day_packs BEGIN
-  INSERT INTO touched_days SELECT node, OLD.date FROM sources WHERE source = OLD.source;
+  INSERT INTO touched_days SELECT node, OLD.date, OLD.source, OLD.figures FROM sources
+    WHERE source = OLD.source;
 END;
 )");
 }
@@ -454,7 +481,7 @@ END;
 void noteEveryNodeDay(sqlite3* db) {
   watchNodeDays(db);
   storeExec(db,
-            "INSERT INTO touched_days SELECT node, date FROM day_packs JOIN sources "
+            "INSERT INTO touched_days SELECT node, date, NULL, NULL FROM day_packs JOIN sources "
             "USING (source)");
 }
 
@@ -468,9 +495,9 @@ void refreshNodeDays(sqlite3* db) {
         touched[static_cast<int>(select.integer(0))].insert(day);
     }
   }
-  storeExec(db, "DELETE FROM touched_days");
   for (auto& [node, days] : touched)
     refreshNode(db, node, std::move(days));
+  storeExec(db, "DELETE FROM touched_days");
 }
 
 namespace {
@@ -523,17 +550,18 @@ void readDays(WindowReader& reader, StoreStatement& select, DaysByNumber& days) 
 // Before `from`: the node's first day and the first days by each figure.
 void readTopDays(sqlite3* db, int node, const WindowAsk& ask, WindowReader& reader,
                  DaysByNumber& days) {
-  const std::string where = " WHERE node = ?1 AND date < ?2 ";
-  StoreStatement first(db, "SELECT date, figures FROM node_days" + where + "ORDER BY date LIMIT 1");
+  const std::string where = " WHERE nd.node = ?1 AND nd.date < ?2 ";
+  StoreStatement first(
+      db, nodeDayFigures + std::string(packOfSource) + where + "ORDER BY nd.date LIMIT 1");
   first.bind(1, node).bind(2, storeDate(ask.from));
   readDays(reader, first, days);
   // Through the column's index, which SQLite would pass over for the
   // table's own on a store never analysed: the few days it gives, not
   // every day's pack sorted.
   for (const RankedColumn& column : rankedColumns) {
-    StoreStatement top(db, "SELECT date, figures FROM node_days INDEXED BY node_days_by_" +
-                               std::string(column.name) + where + "ORDER BY " + column.name +
-                               " DESC, date LIMIT ?3");
+    StoreStatement top(db, nodeDayFigures + std::string(" INDEXED BY node_days_by_") + column.name +
+                               packOfSource + where + "ORDER BY nd." + column.name +
+                               " DESC, nd.date LIMIT ?3");
     top.bind(1, node).bind(2, storeDate(ask.from)).bind(3, ask.topDays);
     readDays(reader, top, days);
   }
@@ -638,9 +666,8 @@ NodeWindow readNodeWindow(sqlite3* db, int node, const WindowAsk& ask) {
   NodeWindow window;
   WindowReader reader{ask.callers, window.figures.callers, {}};
   DaysByNumber recent;
-  StoreStatement select(db,
-                        "SELECT date, figures FROM node_days WHERE node = ? AND date >= ? "
-                        "ORDER BY date");
+  StoreStatement select(db, std::string(nodeDayFigures) + packOfSource +
+                                " WHERE nd.node = ? AND nd.date >= ? ORDER BY nd.date");
   select.bind(1, node).bind(2, storeDate(ask.from));
   readDays(reader, select, recent);
   window.earlier.until = ask.from;
