@@ -167,12 +167,27 @@ StoredRows storedRows() {
   return stored;
 }
 
+// Years of short days, more than a store writes at once.
+std::string yearsOfDays(int days) {
+  const char* names[] = {"Anna Berg", "Bo Lind", "Carl Ek", "anna berg"};
+  int first = dayOf("1st January, 2021");
+  std::string log;
+  for (int day = first; day < first + days; ++day) {
+    std::string name = names[day % 4], other = names[(day / 3) % 4];
+    log += connectLine + dateLine(textOf(day).c_str()) + "10:01 Login: " + name +
+           "\r\n10:31 Logout: " + name + "\r\n" + connectLine + "11:00 Login: " + other +
+           "\r\n11:05 Logout: " + other + "\r\n" + separatorLine;
+  }
+  return log;
+}
+
 // A first import writes its rows in another order than the nights that
 // add a day or two: the rows must come out the same.
 TEST(StoreFeed, AFirstImportStoresTheRowsOfTheSameDaysFedNightByNight) {
   std::vector<Case> cases = {
       {"generated", generatedLog(8, 300u << 10)},
       {"tricky", withMoreDashes(trickyLog(9, 120u << 10).bytes, 9)},
+      {"years of short days", yearsOfDays(2500)},
   };
   std::mt19937 random(13);
   for (const Case& test : cases) {

@@ -107,6 +107,7 @@ struct DaysToWrite {
   DaysToWrite(std::int64_t source, const DayStates& days) : source(source), days(days) {
     for (const DayState& day : days.days)
       dates.push_back(storeDate(day.figures.day));
+    last = dates.size();
     // Texts sort in SQLite by their bytes, as std::string compares them.
     std::vector<std::uint32_t> sorted(days.callers.size());
     for (std::size_t i = 0; i < sorted.size(); ++i)
@@ -133,6 +134,7 @@ struct DaysToWrite {
 
   std::int64_t source;
   const DayStates& days;
+  std::size_t first = 0, last = 0;        // the stretch of days written now
   std::vector<std::string> dates;         // of each day, as the rows hold it
   std::vector<std::uint32_t> rankOfName;  // of each caller's name among all
   std::tuple<std::vector<const CallerDay*>, std::vector<const std::uint32_t*>> orders;
@@ -161,7 +163,7 @@ void insertDays(sqlite3* db, const DaysToWrite& write) {
                     "longest_caller, longest_login)",
                 2 + dayValueCount + 7);
   const std::vector<std::string>& names = write.days.callers;
-  for (std::size_t i = 0; i < write.dates.size(); ++i) {
+  for (std::size_t i = write.first; i < write.last; ++i) {
     const DayState& day = write.days.days[i];
     const DayFigures& figures = day.figures;
     row.add(write.source).add(write.dates[i]);
@@ -190,7 +192,7 @@ void insertDays(sqlite3* db, const DaysToWrite& write) {
 void insertSpeedsAndHours(sqlite3* db, const DaysToWrite& write) {
   RowInsert speeds(db, "INSERT OR FAIL INTO day_speeds", 4);
   RowInsert hours(db, "INSERT OR FAIL INTO day_hours", 5);
-  for (std::size_t i = 0; i < write.dates.size(); ++i) {
+  for (std::size_t i = write.first; i < write.last; ++i) {
     const DayFigures& figures = write.days.days[i].figures;
     for (const SpeedCalls& speed : figures.callsBySpeed) {
       speeds.add(write.source).add(write.dates[i]).add(speed.speed).add(speed.calls);
@@ -210,7 +212,7 @@ void insertSpeedsAndHours(sqlite3* db, const DaysToWrite& write) {
 void insertCallers(sqlite3* db, DaysToWrite& write) {
   RowInsert callers(db, "INSERT OR FAIL INTO day_callers", 3 + std::size(callerFields));
   const std::vector<std::string>& names = write.days.callers;
-  for (std::size_t i = 0; i < write.dates.size(); ++i) {
+  for (std::size_t i = write.first; i < write.last; ++i) {
     const DayFigures& figures = write.days.days[i].figures;
     for (const CallerDay* caller :
          write.byName(figures.callers, [](const CallerDay& entry) { return entry.caller; })) {
@@ -228,7 +230,7 @@ void insertNewUsersAndLeftOut(sqlite3* db, DaysToWrite& write) {
   RowInsert leftOut(db, "INSERT OR FAIL INTO day_left_out", 4);
   RowInsert leftOutCallers(db, "INSERT OR FAIL INTO day_left_out_callers", 3);
   const std::vector<std::string>& names = write.days.callers;
-  for (std::size_t i = 0; i < write.dates.size(); ++i) {
+  for (std::size_t i = write.first; i < write.last; ++i) {
     const DayFigures& figures = write.days.days[i].figures;
     for (std::size_t n = 0; n < figures.newUserNames.size(); ++n) {
       newUsers.add(write.source).add(write.dates[i]).add(static_cast<std::int64_t>(n));
@@ -254,7 +256,7 @@ void insertNewUsersAndLeftOut(sqlite3* db, DaysToWrite& write) {
 void insertPacks(sqlite3* db, const DaysToWrite& write, const std::vector<std::string>& packs) {
   RowInsert insert(db, "INSERT OR FAIL INTO day_packs", 3);
   for (std::size_t i = 0; i < packs.size(); ++i)
-    insert.add(write.source).add(write.dates[i]).addBlob(packs[i]).endRow();
+    insert.add(write.source).add(write.dates[write.first + i]).addBlob(packs[i]).endRow();
   insert.finish();
 }
 
@@ -281,13 +283,25 @@ void removeHeldDays(sqlite3* db, const DaysToWrite& write) {
       remove.bind(1, write.source).bind(2, date).run();
 }
 
-std::vector<std::string> dayPacks(const DayStates& days) {
+// The packs of the stretch of days written now.
+std::vector<std::string> dayPacks(const DaysToWrite& write) {
   std::vector<std::string> packs;
-  packs.reserve(days.days.size());
-  for (const DayState& day : days.days)
-    packs.push_back(encodeDayStates(dayAlone(day, days.callers)));
+  packs.reserve(write.last - write.first);
+  for (std::size_t i = write.first; i < write.last; ++i)
+    packs.push_back(encodeDayStates(dayAlone(write.days.days[i], write.days.callers)));
   return packs;
 }
+
+void insertRows(sqlite3* db, DaysToWrite& write) {
+  insertDays(db, write);
+  insertSpeedsAndHours(db, write);
+  insertCallers(db, write);
+  insertNewUsersAndLeftOut(db, write);
+}
+
+// Days written a stretch at a time: the packs of one stretch are held at
+// once, not those of a whole log.
+constexpr std::size_t daysAtOnce = 1024;
 
 // The rows of a range of days, with each caller's name numbered once.
 struct RowReader {
@@ -490,19 +504,18 @@ void writeSourceDays(sqlite3* db, std::int64_t source, const DayStates& days) {
   if (days.days.empty())
     return;
   DaysToWrite write(source, days);
-  // The rows go in on a thread of their own while this one makes each
-  // day's pack, which costs about what SQLite takes for the day's rows.
-  // The connection is the thread's alone until it is done.
-  std::future<void> rows = std::async(std::launch::async, [&] {
-    removeHeldDays(db, write);
-    insertDays(db, write);
-    insertSpeedsAndHours(db, write);
-    insertCallers(db, write);
-    insertNewUsersAndLeftOut(db, write);
-  });
-  std::vector<std::string> packs = dayPacks(days);
-  rows.get();
-  insertPacks(db, write, packs);
+  removeHeldDays(db, write);
+  for (std::size_t first = 0; first < days.days.size(); first += daysAtOnce) {
+    write.first = first;
+    write.last = std::min(days.days.size(), first + daysAtOnce);
+    // The rows go in on a thread of their own while this one makes the
+    // days' packs, which cost about what SQLite takes for their rows.  The
+    // connection is the thread's alone until it is done.
+    std::future<void> rows = std::async(std::launch::async, [&] { insertRows(db, write); });
+    std::vector<std::string> packs = dayPacks(write);
+    rows.get();
+    insertPacks(db, write, packs);
+  }
 }
 
 void packSourceDays(sqlite3* db) {
@@ -512,7 +525,8 @@ void packSourceDays(sqlite3* db) {
     sources.push_back(select.integer(0));
   for (std::int64_t source : sources) {
     DayStates days = readSourceDays(db, source, 0, calendarDayCount - 1);
-    insertPacks(db, DaysToWrite(source, days), dayPacks(days));
+    DaysToWrite write(source, days);
+    insertPacks(db, write, dayPacks(write));
   }
 }
 
