@@ -16,7 +16,9 @@
 #include "store/store_db.h"
 #include "store/store_rows.h"
 
-const char nodeDayTables[] = R"(
+namespace {
+
+const char nodeDayTablesText[] = R"(
 CREATE TABLE node_days (
   node INTEGER NOT NULL, date TEXT NOT NULL,
   minutes INTEGER NOT NULL, calls INTEGER NOT NULL, logins INTEGER NOT NULL,
@@ -25,13 +27,6 @@ CREATE TABLE node_days (
   source INTEGER, figures BLOB,
   PRIMARY KEY (node, date)
 );
-CREATE INDEX node_days_by_minutes ON node_days (node, minutes DESC, date);
-CREATE INDEX node_days_by_calls ON node_days (node, calls DESC, date);
-CREATE INDEX node_days_by_logins ON node_days (node, logins DESC, date);
-CREATE INDEX node_days_by_downloads ON node_days (node, downloads DESC, date);
-CREATE INDEX node_days_by_uploads ON node_days (node, uploads DESC, date);
-CREATE INDEX node_days_by_messages ON node_days (node, messages DESC, date);
-CREATE INDEX node_days_by_new_users ON node_days (node, new_users DESC, date);
 CREATE TABLE node_years (
   node INTEGER NOT NULL, year INTEGER NOT NULL, first_date TEXT NOT NULL,
   last_date TEXT NOT NULL, minutes INTEGER NOT NULL, calls INTEGER NOT NULL,
@@ -49,6 +44,35 @@ CREATE INDEX node_callers_by_minutes ON node_callers (node, minutes DESC, caller
 ALTER TABLE nodes ADD COLUMN joined_sources TEXT;
 )";
 
+// The figures days are ranked by, as node_days' columns hold them.
+struct RankedColumn {
+  const char* name;
+  std::int16_t DayStatistics::*counter;  // null: the calls
+};
+
+constexpr RankedColumn rankedColumns[] = {
+    {"minutes", &DayStatistics::onlineMinutes}, {"calls", nullptr},
+    {"logins", &DayStatistics::logins},         {"downloads", &DayStatistics::downloads},
+    {"uploads", &DayStatistics::uploads},       {"messages", &DayStatistics::messagesEntered},
+    {"new_users", &DayStatistics::newUsers},
+};
+
+// The index of node days by a ranked column, the earlier day first among
+// equals, as the busiest days are taken.
+std::string rankIndex(const RankedColumn& column) {
+  return std::string("CREATE INDEX node_days_by_") + column.name + " ON node_days (node, " +
+         column.name + " DESC, date);\n";
+}
+
+}  // namespace
+
+std::string nodeDayTables() {
+  std::string tables = nodeDayTablesText;
+  for (const RankedColumn& column : rankedColumns)
+    tables += rankIndex(column);
+  return tables;
+}
+
 namespace {
 
 // A node day's figures: its own when several sources hold it, else the
@@ -65,19 +89,6 @@ int yearOf(int day) { return 1900 + dateOfDayNumber(day).year; }
 std::pair<int, int> yearDays(int year) {
   return {dayNumber(calendarDateFromYmd(year, 1, 1)), dayNumber(calendarDateFromYmd(year, 12, 31))};
 }
-
-// The figures days are ranked by, as node_days' columns hold them.
-struct RankedColumn {
-  const char* name;
-  std::int16_t DayStatistics::*counter;  // null: the calls
-};
-
-constexpr RankedColumn rankedColumns[] = {
-    {"minutes", &DayStatistics::onlineMinutes}, {"calls", nullptr},
-    {"logins", &DayStatistics::logins},         {"downloads", &DayStatistics::downloads},
-    {"uploads", &DayStatistics::uploads},       {"messages", &DayStatistics::messagesEntered},
-    {"new_users", &DayStatistics::newUsers},
-};
 
 // A day's value as the report counts it: without what the callers left
 // out add to it.
@@ -367,8 +378,9 @@ void readSumsBytes(std::string_view bytes, DaySums& sums) {
   }
 }
 
-// Sums the year's node days anew.
-void sumYear(sqlite3* db, int node, int year) {
+// Sums the year's node days anew; `known` holds those of them decoded
+// already.
+void sumYear(sqlite3* db, int node, int year, const std::map<int, DayStates>& known) {
   auto [first, last] = yearDays(year);
   StoreStatement select(db, std::string(nodeDayFigures) + packOfSource +
                                 " WHERE nd.node = ? AND nd.date BETWEEN ? AND ? ORDER BY nd.date");
@@ -379,7 +391,9 @@ void sumYear(sqlite3* db, int node, int year) {
   std::unordered_map<std::string, std::uint32_t> numbers;
   while (select.step()) {
     int day = storeDayNumber(select.text(0));
-    DayStates pack = unpack(select.blobView(1), day);
+    auto found = known.find(day);
+    DayStates read = found == known.end() ? unpack(select.blobView(1), day) : DayStates{};
+    const DayStates& pack = found == known.end() ? read : found->second;
     std::vector<std::uint32_t> number(pack.callers.size(), ~0u);
     if (!any)
       sums.first = day;
@@ -423,6 +437,7 @@ void refreshNodeYear(sqlite3* db, NodeDayWriter& writer, int node,
     if (days.count(day) != 0)
       changeCallers(changes, unpack(old.blobView(1), day), -1);
   }
+  std::map<int, DayStates> joined;
   for (int day : days) {
     auto found = packs.find(day);
     if (found == packs.end()) {
@@ -430,11 +445,11 @@ void refreshNodeYear(sqlite3* db, NodeDayWriter& writer, int node,
       continue;
     }
     NodeDay nodeDay = joinedDay(found->second, day);
-    DayStates joined = unpack(nodeDay.pack, day);
-    changeCallers(changes, joined, 1);
-    putNodeDay(writer, node, day, nodeDay, joined.days[0].figures);
+    DayStates& pack = joined[day] = unpack(nodeDay.pack, day);
+    changeCallers(changes, pack, 1);
+    putNodeDay(writer, node, day, nodeDay, pack.days[0].figures);
   }
-  sumYear(db, node, yearOf(first));
+  sumYear(db, node, yearOf(first), joined);
 }
 
 void refreshNode(sqlite3* db, int node, std::set<int> days) {
@@ -487,16 +502,31 @@ void noteEveryNodeDay(sqlite3* db) {
 
 void refreshNodeDays(sqlite3* db) {
   std::map<int, std::set<int>> touched;
+  std::size_t count = 0;
   {
     StoreStatement select(db, "SELECT node, date FROM touched_days");
     while (select.step()) {
       int day = storeDayNumber(select.text(1));
       if (day >= 0)
-        touched[static_cast<int>(select.integer(0))].insert(day);
+        count += touched[static_cast<int>(select.integer(0))].insert(day).second ? 1 : 0;
     }
+  }
+  // A first import into a store without node days writes every day at
+  // once: the indexes are made after, from all of them, which costs less
+  // than keeping them day by day.
+  constexpr std::size_t manyDays = 1000;
+  bool first = count >= manyDays &&
+               storeInteger(db, "SELECT count(*) FROM (SELECT 1 FROM node_days LIMIT 1)") == 0;
+  for (const RankedColumn& column : rankedColumns) {
+    if (first)
+      storeExec(db, (std::string("DROP INDEX node_days_by_") + column.name).c_str());
   }
   for (auto& [node, days] : touched)
     refreshNode(db, node, std::move(days));
+  for (const RankedColumn& column : rankedColumns) {
+    if (first)
+      storeExec(db, rankIndex(column).c_str());
+  }
   storeExec(db, "DELETE FROM touched_days");
 }
 

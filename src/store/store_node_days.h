@@ -13,6 +13,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <iterator>
+#include <string>
 #include <vector>
 
 #include "figures/figure_blocks.h"
@@ -20,7 +21,7 @@
 struct sqlite3;
 
 // The tables of version 4.
-extern const char nodeDayTables[];
+std::string nodeDayTables();
 
 // Notes, for this connection, every day of a source written or deleted
 // from here on.

@@ -134,7 +134,7 @@ void upgradeStoreTables(sqlite3* db, int version) {
   // Version 4: a node's days joined, and what its years and callers add up
   // to, so that a night reads only the days it shows.
   if (version < 4) {
-    storeExec(db, nodeDayTables);
+    storeExec(db, nodeDayTables().c_str());
     if (version > 0) {
       noteEveryNodeDay(db);
       refreshNodeDays(db);
