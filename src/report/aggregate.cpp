@@ -91,7 +91,11 @@ PeriodFigures sumPeriod(const Series& series, const std::string& label, DaySpan 
                        false,
                        0,
                        openMinutesOf(series, complete)};
-  auto [first, last] = daysIn(series, held);
+  // Not a structured binding: the lambda below captures `first`, which
+  // clang before 16 refuses for a binding.
+  auto heldDays = daysIn(series, held);
+  auto first = heldDays.first;
+  auto last = heldDays.second;
   const EarlierDays& earlier = series.earlier;
   if (held.first < earlier.until && held.first < held.last) {
     // The days before `until` count by their years' sums, and the few of
