@@ -122,13 +122,15 @@ TEST(MappedReads, GiveTheReadsAndViewsOfReadsThroughTheBuffer) {
 
 // Cut after the first read, with the rest of the window still to be read:
 // the reads end where the file now ends, or go on over bytes 0, and the
-// check after the reading tells the cut.
+// check after the reading tells the cut, even once the file has grown
+// back, its first bytes as they were, past the size it had.
 TEST(MappedReads, AFileCutWhileAWindowIsMappedEndsTheReads) {
   std::size_t unit = fsMapUnit();
   if (unit == 0)
     GTEST_SKIP() << "files are never mapped on this system";
   ScratchDir dir;
-  writeFile("LOG", edgyLog(unit) + edgyLog(unit));
+  const std::string log = edgyLog(unit) + edgyLog(unit);
+  writeFile("LOG", log);
   InputStart start;
   FileError error;
   int fd = openWatchedInput("LOG", Links::follow, start, error);
@@ -146,10 +148,11 @@ TEST(MappedReads, AFileCutWhileAWindowIsMappedEndsTheReads) {
     EXPECT_LT(reads, 1000);
     EXPECT_FALSE(reader.failed());
   }
+  writeFile("LOG", log + log);
   InputEnd end = checkInputEnd(fd, "LOG", start);
   fsClose(fd);
   ASSERT_NE(end.error.reason, nullptr);
-  EXPECT_STREQ(end.error.reason, "it was cut short while it was read");
+  EXPECT_STREQ(end.error.reason, "it was cut while it was read and has grown again since");
 }
 
 // The handler takes only the faults of a watched window: a SIGBUS sent by

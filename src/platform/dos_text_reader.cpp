@@ -77,6 +77,9 @@ void DosTextReader::unmap() {
   if (mapped_ == 0)
     return;
   unwatchWindow(watch_);
+  FileInfo info;
+  if (watch_.cut && fsInspectOpen(fd_, info) == 0)
+    noteCutWhileMapped(info.identity);
   fsUnmapRead(buffer_, mapped_, mappedSlack);
   mapped_ = 0;
 }

@@ -43,9 +43,10 @@ struct DosView {
 // With mapWindows, the bytes are not copied into the buffer but looked at
 // where the system keeps the file, through a mapped window of it that moves
 // on as the reads do; at most one window is mapped at a time.  A file cut
-// short while a window is mapped ends the reads where the cut is found,
-// as if the file ended there: the check of the file after its reading
-// tells it (see input_change.h).
+// short while a window is mapped does not end the process: the rest of
+// that window reads as bytes 0, the reads end with it as at the end of the
+// file, and the check of the file after its reading tells the cut (see
+// input_change.h and mapped_windows.h).
 class DosTextReader {
  public:
   // No allocation here: `buffer` is the caller's, and must outlive the reader.
@@ -63,10 +64,12 @@ class DosTextReader {
   DosTextReader& operator=(const DosTextReader&) = delete;
 
   // Reads through mapped windows of `windowSize` bytes (see
-  // readWindowSize; at least the capacity and a page) instead of the buffer, where the system maps
-  // files and the size is not 0; before the first read.  The buffer is then used only if the file
-  // cannot be mapped at all.  The view's bytes are followed by at least mappedSlack readable bytes,
-  // as in a buffer with that much room after its capacity.
+  // readWindowSize; at least the capacity and a page) instead of the
+  // buffer, where the system maps files and the size is not 0; before the
+  // first read.  The views are never larger than the buffer's would be, and
+  // their bytes are followed by at least mappedSlack readable bytes, as in
+  // a buffer with that much room after its capacity.  The buffer itself is
+  // used only for a file that cannot be mapped at all.
   void mapWindows(std::size_t windowSize);
 
   // Takes one read into `line`, NUL-terminated.  A read that meets the end

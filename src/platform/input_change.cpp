@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "platform/input_file.h"
+#include "platform/mapped_windows.h"
 
 namespace {
 
@@ -39,6 +40,10 @@ FileError headChange(int fd, const InputStart& start) {
   if (static_cast<std::size_t>(got) < start.headLength)
     return FileError{"read", 0, cutShortReason};
   if (std::memcmp(now, start.head, start.headLength) != 0)
+    return FileError{"read", 0, cutAndGrownReason};
+  // Grown back to its first bytes as they were: only a mapped window that
+  // met the cut tells it.
+  if (forgetCutWhileMapped(start.info.identity))
     return FileError{"read", 0, cutAndGrownReason};
   return FileError{nullptr, 0};
 }
@@ -113,6 +118,8 @@ int openWatchedInput(const char* path, Links links, InputStart& start, FileError
   int fd = openInput(path, links, start.info, error);
   if (fd < 0)
     return -1;
+  // A cut met by an earlier reading of the same file is not this one's.
+  (void)forgetCutWhileMapped(start.info.identity);
   long got = readAt(fd, start.head, headLengthFor(start.info.size), 0);
   if (got < 0)
     start.headError = fileErrorNow("read");

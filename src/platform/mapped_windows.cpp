@@ -1,6 +1,7 @@
 #include "platform/mapped_windows.h"
 
 #include <cstdlib>
+#include <mutex>
 
 #include "platform/file_system.h"
 
@@ -35,7 +36,33 @@ const WindowChoice& windowChoice() {
   return choice;
 }
 
+// The files found cut, for the checks after their reading: a run reads a
+// few logs at most, and once the list is full the oldest make room.
+constexpr int cutFilesKept = 16;
+FileIdentity cutFiles[cutFilesKept];
+int cutFilesNoted = 0;
+std::mutex cutFilesLock;
+
 }  // namespace
+
+void noteCutWhileMapped(const FileIdentity& identity) {
+  std::lock_guard<std::mutex> hold(cutFilesLock);
+  cutFiles[cutFilesNoted % cutFilesKept] = identity;
+  ++cutFilesNoted;
+}
+
+bool forgetCutWhileMapped(const FileIdentity& identity) {
+  std::lock_guard<std::mutex> hold(cutFilesLock);
+  int kept = cutFilesNoted < cutFilesKept ? cutFilesNoted : cutFilesKept;
+  bool noted = false;
+  for (int i = 0; i < kept; ++i) {
+    if (sameFile(cutFiles[i], identity)) {
+      cutFiles[i] = FileIdentity{~0ull, ~0ull};
+      noted = true;
+    }
+  }
+  return noted;
+}
 
 IgnoredSetting ignoredReadWindowSetting() { return windowChoice().ignored; }
 

@@ -12,6 +12,7 @@
 #include <cstddef>
 
 #include "platform/environment.h"
+#include "platform/file_system.h"
 
 struct WatchedWindow {
   const char* begin;  // the mapped bytes, slack included
@@ -32,6 +33,13 @@ void unwatchWindow(WatchedWindow& window);
 // rounded up to the mapping unit; 0 reads through a copy instead), or 0
 // where files are never mapped.  The variable is read once.
 std::size_t readWindowSize(std::size_t chosen);
+
+// Notes that a window of the file `identity` was found cut while it was
+// read, for the check after the reading: the file may have grown back by
+// then, and what the window gave was bytes 0 all the same.
+void noteCutWhileMapped(const FileIdentity& identity);
+// Whether a cut of the file was noted since the last call; forgets it.
+bool forgetCutWhileMapped(const FileIdentity& identity);
 
 // The variable's value when it names no size, for a warning.
 IgnoredSetting ignoredReadWindowSetting();
