@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <deque>
+#include <exception>
 #include <functional>
-#include <future>
 #include <iterator>
 #include <map>
 #include <string_view>
@@ -15,6 +15,7 @@
 #include "core/calendar.h"
 #include "figures/day_state.h"
 #include "figures/day_values.h"
+#include "platform/task_threads.h"
 #include "store/store_db.h"
 #include "store/store_insert.h"
 #include "store/store_schema.h"
@@ -511,9 +512,21 @@ void writeSourceDays(sqlite3* db, std::int64_t source, const DayStates& days) {
     // The rows go in on a thread of their own while this one makes the
     // days' packs, which cost about what SQLite takes for their rows.  The
     // connection is the thread's alone until it is done.
-    std::future<void> rows = std::async(std::launch::async, [&] { insertRows(db, write); });
-    std::vector<std::string> packs = dayPacks(write);
-    rows.get();
+    std::vector<std::string> packs;
+    std::exception_ptr failed[2];
+    runTasksTogether(2, [&](std::size_t task) {
+      try {
+        if (task == 0)
+          insertRows(db, write);
+        else
+          packs = dayPacks(write);
+      } catch (...) {
+        failed[task] = std::current_exception();
+      }
+    });
+    for (const std::exception_ptr& failure : failed)
+      if (failure)
+        std::rethrow_exception(failure);
     insertPacks(db, write, packs);
   }
 }
