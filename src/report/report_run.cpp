@@ -97,8 +97,9 @@ void buildSeries(Report& report) {
   for (NodeSource& node : report.nodes) {
     report.series.push_back(nodeSeries(node, report.callers, report.leftOutInLogs));
     report.series.back().today = report.today;
-    // The series holds the days from here on; a long log's days are many.
-    node.figures = LogFigures{};
+    // The series holds the days from here on.  What the scan's days still
+    // hold is left to the exit: letting a long log's days go list by list
+    // costs the run more than the few MiB they keep.
   }
   if (report.series.size() > 1)
     report.series.push_back(wholeBbsSeries(report.series));

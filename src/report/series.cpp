@@ -142,9 +142,7 @@ std::string recordedName(const std::string& name) {
   return cut;
 }
 
-// Takes the day over from `figures`, which it leaves empty: a long log's
-// days are many, and their memory is let go here, in the threads that
-// share them, rather than all on one thread afterwards.
+// Takes the day's lists over from `figures`: a long log's days are many.
 SeriesDay seriesDayOf(DayFigures& figures, const std::vector<std::uint32_t>& callerIds, int node,
                       const std::unordered_set<std::string>& leftOut) {
   SeriesDay day{figures.day, totalsOf(figures, callerIds, node), {}, {}, {}, {}, {}};
@@ -163,7 +161,6 @@ SeriesDay seriesDayOf(DayFigures& figures, const std::vector<std::uint32_t>& cal
       day.newUsers.push_back(NewUser{node, std::move(name)});
   }
   day.nodeCallers = std::move(figures.callers);
-  figures = DayFigures{};
   return day;
 }
 

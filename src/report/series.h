@@ -120,8 +120,8 @@ struct Series {
   EarlierDays earlier;
 };
 
-// The days of one node, taking its days over and leaving them empty (their
-// lists of callers as SeriesDay::nodeCallers).  The
+// The days of one node, taking its days' lists of callers over (as
+// SeriesDay::nodeCallers) and its new users' names.  The
 // figures leave out what the sessions of the callers the scan left out
 // added, and the new users named in `leftOut` (as callerNameKey matches
 // names) are left out of its lists of new users.
