@@ -34,12 +34,12 @@ std::string generatedUntil(std::uint64_t seed, int days, int year, int month, in
 }
 
 // Years of a node in few bytes: a few days now and then since 2022 (days
-// before last year, which the store gives summed), a tricky stretch, and
-// the last weeks whole.
-std::string longLog(std::uint64_t seed) {
+// before last year, which the store gives summed), a tricky stretch, a
+// season of 2023 that ends on `month`/`day`, and the last weeks whole.
+std::string longLog(std::uint64_t seed, int month, int day) {
   std::string log = generatedUntil(seed, 3, 2022, 3, 10);
   log += trickyLog(seed, 40000).bytes;
-  log += generatedUntil(seed + 1, 4, 2023, 7, 1);
+  log += generatedUntil(seed + 1, 90, 2023, month, day);
   log += generatedUntil(seed + 2, 3, 2024, 2, 29);
   log += generatedUntil(seed + 3, 5, 2024, 12, 31);
   log += generatedUntil(seed + 4, 4, 2025, 6, 15);
@@ -129,7 +129,10 @@ void expectSameFiles(const std::string& folder) {
 
 TEST(ReportStoreWindow, ANightFromTheStoreWritesWhatTheLogsGive) {
   ScratchDir dir;
-  std::vector<std::string> logs{longLog(41), longLog(57)};
+  // The nodes' seasons of 2023 share one day, 31 March, a day of each like
+  // its others: summed, it is a busiest day of the whole BBS and of no
+  // node.
+  std::vector<std::string> logs{longLog(41, 3, 31), longLog(57, 6, 28)};
   // A caller of the last weeks and of the years before.
   std::smatch login;
   ASSERT_TRUE(std::regex_search(logs[0], login, std::regex("Login: ([A-Za-z]+ [A-Za-z]+)")));

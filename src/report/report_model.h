@@ -23,6 +23,9 @@ struct Report {
   std::vector<NodeSource> nodes;  // in the order of the command line
   std::vector<Series> series;     // each node's, then the whole BBS's for several
   CallerBook callers;
+  // What the days before the store's window add up to for the callers of
+  // the whole BBS, when a store gave several nodes' days in part.
+  StoredCallers sumEarlierCallers;
   std::vector<std::string> leftOut;  // the callers left out, as named
   // The names a left-out caller may stand under in a log: each as named
   // and, for one typed in UTF-8, in code page 437 too.

@@ -80,7 +80,8 @@ int loadNodes(Report& report, const ReportEnvironment& environment, Console& con
                         !report.options.htmlDir.empty();
   if (!report.options.storePath.empty())
     return loadStoredNodes(report.options, options, shownDays(report, options),
-                           environment.progressFrom, console, report.nodes);
+                           environment.progressFrom, console, report.nodes,
+                           report.sumEarlierCallers);
   for (const std::string& config : report.options.configs) {
     NodeSource node;
     int code = loadNodeSource(config, options, environment.progressFrom, console, node);
@@ -101,8 +102,10 @@ void buildSeries(Report& report) {
     // hold is left to the exit: letting a long log's days go list by list
     // costs the run more than the few MiB they keep.
   }
-  if (report.series.size() > 1)
+  if (report.series.size() > 1) {
     report.series.push_back(wholeBbsSeries(report.series));
+    takeEarlierCallers(report.series.back(), report.sumEarlierCallers, report.callers);
+  }
 }
 
 // Whether the run writes the bulletin of `kind`.

@@ -1,6 +1,7 @@
 #include "report/series.h"
 
 #include <algorithm>
+#include <map>
 
 #include <string_view>
 #include <unordered_set>
@@ -174,6 +175,32 @@ void addDay(SeriesDay& total, const SeriesDay& more) {
   addCallers(total.callers, more.callers);
 }
 
+// The years before `until` of the nodes' series summed, each calendar
+// year's spans and sums together: the sums per node add up over the nodes
+// as their days do.
+EarlierDays earlierOfNodes(const std::vector<Series>& nodes) {
+  EarlierDays earlier;
+  for (const Series& node : nodes) {
+    if (node.earlier.until == 0 || node.earlier.until != nodes.front().earlier.until)
+      return EarlierDays{};
+  }
+  earlier.until = nodes.front().earlier.until;
+  std::map<int, std::pair<DaySpan, Totals>> years;
+  for (const Series& node : nodes) {
+    for (const auto& [span, totals] : node.earlier.years) {
+      auto year = years.try_emplace(yearOf(span.first).first, span, Totals{}).first;
+      DaySpan& all = year->second.first;
+      all = DaySpan{std::min(all.first, span.first), std::max(all.last, span.last)};
+      addTotals(year->second.second, totals);
+    }
+    earlier.leftOutCallers.insert(earlier.leftOutCallers.end(), node.earlier.leftOutCallers.begin(),
+                                  node.earlier.leftOutCallers.end());
+  }
+  for (auto& entry : years)
+    earlier.years.push_back(std::move(entry.second));
+  return earlier;
+}
+
 }  // namespace
 
 void addTotals(Totals& total, const Totals& more) {
@@ -239,6 +266,7 @@ Series wholeBbsSeries(const std::vector<Series>& nodes) {
   bbs.node = 0;
   bbs.wholeBbs = true;
   bbs.openHours = 0;
+  bbs.earlier = earlierOfNodes(nodes);
   std::vector<SeriesDay> days;
   for (const Series& node : nodes) {
     bbs.nodes.push_back(node.node);
@@ -267,6 +295,14 @@ Series wholeBbsSeries(const std::vector<Series>& nodes) {
       bbs.days.push_back(std::move(day));
   }
   return bbs;
+}
+
+void takeEarlierCallers(Series& bbs, const StoredCallers& stored, CallerBook& book) {
+  for (const CallerFigureSums& caller : stored.callers) {
+    CallerTotal total{callerNumber(book, stored.names[caller.caller]), {}};
+    std::copy(std::begin(caller.figures), std::end(caller.figures), total.figures.begin());
+    bbs.earlier.callers.push_back(total);
+  }
 }
 
 int firstDayOf(const Series& series) {

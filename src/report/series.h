@@ -127,8 +127,14 @@ struct Series {
 // names) are left out of its lists of new users.
 Series nodeSeries(NodeSource& node, CallerBook& book, const std::vector<std::string>& leftOut);
 
-// The days of all of them summed.
+// The days of all of them summed; when a store gave each node's days
+// before the same day summed, the BBS's years are their sums, and
+// takeEarlierCallers gives its callers' sums of them.
 Series wholeBbsSeries(const std::vector<Series>& nodes);
+
+// The sums of the callers of the whole BBS's days before its `until`,
+// as the store gave them, numbered in `book`.
+void takeEarlierCallers(Series& bbs, const StoredCallers& stored, CallerBook& book);
 
 // Work over `count` days in a row shared among the processors, each share
 // a few thousand days at least: task(share, begin, end) for the days from

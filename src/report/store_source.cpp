@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <set>
 
 #include "core/calendar.h"
 #include "driver/diagnostics.h"
@@ -193,9 +194,39 @@ int feedNodes(const FigureOptions& figureOptions, unsigned long long progressFro
   return exitCode::done;
 }
 
+// Whether no two of the nodes have one number: the store keeps one node's
+// days under it, which the whole BBS would count twice.
+bool numbersOnce(const std::vector<NodeSource>& nodes) {
+  std::set<int> numbers;
+  for (const NodeSource& node : nodes) {
+    if (!numbers.insert(node.config.nodeNumber).second)
+      return false;
+  }
+  return true;
+}
+
+// Each node's days as far as `shown` asks, and for several what the days
+// before those add up to for the callers of them all.
+void readWindows(Store& store, const WindowAsk& ask, std::vector<NodeSource>& nodes,
+                 StoredCallers& sumCallers) {
+  std::vector<int> numbers;
+  for (const NodeSource& node : nodes)
+    numbers.push_back(node.config.nodeNumber);
+  std::vector<int> earlier = earlierDaysShown(store.db.get(), numbers, ask);
+  std::vector<const LogFigures*> windows;
+  for (NodeSource& node : nodes) {
+    NodeWindow window = readNodeWindow(store.db.get(), node.config.nodeNumber, ask, earlier);
+    node.figures = std::move(window.figures);
+    node.earlier = std::move(window.earlier);
+    windows.push_back(&node.figures);
+  }
+  if (nodes.size() > 1 && ask.callers)
+    sumCallers = readSumEarlierCallers(store.db.get(), numbers, ask, windows);
+}
+
 int useStore(const ReportOptions& options, const FigureOptions& figureOptions,
              const ShownDays& shown, unsigned long long progressFrom, Store& store,
-             std::vector<NodeSource>& nodes, Console& console) {
+             std::vector<NodeSource>& nodes, StoredCallers& sumCallers, Console& console) {
   std::vector<bool> stored = nodesOfStore(options, figureOptions, store, nodes, console);
   int code = importArchives(options, figureOptions, store, nodes, console);
   if (code == exitCode::done)
@@ -208,11 +239,9 @@ int useStore(const ReportOptions& options, const FigureOptions& figureOptions,
     return exitCode::cannotOpenInput;
   }
   releaseStoreCache(store);
-  // The sums over every day, kept per node, do not add up over several.
-  if (shown.bounded && nodes.size() == 1 && stored[0]) {
-    NodeWindow window = readNodeWindow(store.db.get(), nodes[0].config.nodeNumber, shown.ask);
-    nodes[0].figures = std::move(window.figures);
-    nodes[0].earlier = std::move(window.earlier);
+  if (shown.bounded && std::find(stored.begin(), stored.end(), false) == stored.end() &&
+      numbersOnce(nodes)) {
+    readWindows(store, shown.ask, nodes, sumCallers);
     return code;
   }
   for (std::size_t i = 0; i < nodes.size() && code == exitCode::done; ++i) {
@@ -229,7 +258,7 @@ int useStore(const ReportOptions& options, const FigureOptions& figureOptions,
 
 int loadStoredNodes(const ReportOptions& options, const FigureOptions& figureOptions,
                     const ShownDays& shown, unsigned long long progressFrom, Console& console,
-                    std::vector<NodeSource>& nodes) {
+                    std::vector<NodeSource>& nodes, StoredCallers& sumCallers) {
   for (const std::string& config : options.configs) {
     NodeSource node;
     int code = readNodeSource(config, console, node);
@@ -251,7 +280,7 @@ int loadStoredNodes(const ReportOptions& options, const FigureOptions& figureOpt
     diagnostic(console, options.storePath +
                             ": this user may not write it; the days are shown, nothing is stored");
   try {
-    return useStore(options, figureOptions, shown, progressFrom, store, nodes, console);
+    return useStore(options, figureOptions, shown, progressFrom, store, nodes, sumCallers, console);
   } catch (const StoreFailure& failure) {
     diagnostic(console, options.storePath + ": " + failure.what());
     return exitCode::cannotOpenInput;

@@ -29,9 +29,12 @@ struct ShownDays {
 // Reads every node's configuration as loadNodeSource does, and its days
 // through the store at options.storePath, with `figureOptions`' callers
 // left out: a node whose stored days leave out others is read from its log
-// (with a warning), unless --rebuild reads it anew.  A single node from the
-// store is read only as far as `shown` asks, when it is bounded.  Failures are told on
-// the console's standard error; the result is an exit code.
+// (with a warning), unless --rebuild reads it anew.  When `shown` is
+// bounded and every node comes from the store, the nodes are read only as
+// far as it asks, and for several `sumCallers` holds what their days
+// before it add up to for the callers who may rank over all of them.
+// Failures are told on the console's standard error; the result is an
+// exit code.
 int loadStoredNodes(const ReportOptions& options, const FigureOptions& figureOptions,
                     const ShownDays& shown, unsigned long long progressFrom, Console& console,
-                    std::vector<NodeSource>& nodes);
+                    std::vector<NodeSource>& nodes, StoredCallers& sumCallers);

@@ -14,6 +14,6 @@ std::string checkStoreOptions(const ReportOptions& options) {
 }
 
 int loadStoredNodes(const ReportOptions&, const FigureOptions&, const ShownDays&,
-                    unsigned long long, Console&, std::vector<NodeSource>&) {
+                    unsigned long long, Console&, std::vector<NodeSource>&, StoredCallers&) {
   return exitCode::cannotOpenInput;
 }

@@ -577,26 +577,6 @@ void readDays(WindowReader& reader, StoreStatement& select, DaysByNumber& days) 
   }
 }
 
-// Before `from`: the node's first day and the first days by each figure.
-void readTopDays(sqlite3* db, int node, const WindowAsk& ask, WindowReader& reader,
-                 DaysByNumber& days) {
-  const std::string where = " WHERE nd.node = ?1 AND nd.date < ?2 ";
-  StoreStatement first(
-      db, nodeDayFigures + std::string(packOfSource) + where + "ORDER BY nd.date LIMIT 1");
-  first.bind(1, node).bind(2, storeDate(ask.from));
-  readDays(reader, first, days);
-  // Through the column's index, which SQLite would pass over for the
-  // table's own on a store never analysed: the few days it gives, not
-  // every day's pack sorted.
-  for (const RankedColumn& column : rankedColumns) {
-    StoreStatement top(db, nodeDayFigures + std::string(" INDEXED BY node_days_by_") + column.name +
-                               packOfSource + where + "ORDER BY nd." + column.name +
-                               " DESC, nd.date LIMIT ?3");
-    top.bind(1, node).bind(2, storeDate(ask.from)).bind(3, ask.topDays);
-    readDays(reader, top, days);
-  }
-}
-
 void readYears(sqlite3* db, int node, int from, WindowReader& reader, StoredEarlier& earlier) {
   StoreStatement select(db,
                         "SELECT first_date, last_date, sums, longest_caller, left_out FROM "
@@ -619,92 +599,236 @@ void readYears(sqlite3* db, int node, int from, WindowReader& reader, StoredEarl
   }
 }
 
+// "node IN (1, 2)": the nodes are numbers, written as they are.
+std::string nodesIn(const std::vector<int>& nodes) {
+  std::string text = "node IN (";
+  for (std::size_t i = 0; i < nodes.size(); ++i)
+    text += (i == 0 ? "" : ", ") + std::to_string(nodes[i]);
+  return text + ")";
+}
+
+void takeDates(StoreStatement& select, std::set<int>& dates) {
+  while (select.step()) {
+    if (!select.isNull(0))
+      dates.insert(storeDayNumber(select.text(0)));
+  }
+}
+
+// Before `from`, of one node: its first day and the first days by each
+// figure.
+void nodeTopDates(sqlite3* db, int node, const WindowAsk& ask, std::set<int>& dates) {
+  StoreStatement first(db, "SELECT min(date) FROM node_days WHERE node = ? AND date < ?");
+  first.bind(1, node).bind(2, storeDate(ask.from));
+  takeDates(first, dates);
+  // Through the column's index, which SQLite would pass over for the
+  // table's own on a store never analysed: the few days it gives, not
+  // every day sorted.
+  for (const RankedColumn& column : rankedColumns) {
+    StoreStatement top(db, std::string("SELECT date FROM node_days INDEXED BY node_days_by_") +
+                               column.name + " WHERE node = ? AND date < ? ORDER BY " +
+                               column.name + " DESC, date LIMIT ?");
+    top.bind(1, node).bind(2, storeDate(ask.from)).bind(3, ask.topDays);
+    takeDates(top, dates);
+  }
+}
+
+// A day's ranked figures, summed over nodes.
+struct RankedDay {
+  int day;
+  std::array<std::int64_t, std::size(rankedColumns)> values;
+};
+
+// Adds the node's days before `from` to `days`, both in calendar order.
+void addRankedDays(sqlite3* db, int node, int from, std::vector<RankedDay>& days) {
+  std::string columns;
+  for (const RankedColumn& column : rankedColumns)
+    columns += std::string(", ") + column.name;
+  StoreStatement select(
+      db, "SELECT date" + columns + " FROM node_days WHERE node = ? AND date < ? ORDER BY date");
+  select.bind(1, node).bind(2, storeDate(from));
+  std::vector<RankedDay> merged;
+  merged.reserve(days.size());
+  auto mine = days.begin();
+  while (select.step()) {
+    RankedDay more{storeDayNumber(select.text(0)), {}};
+    for (std::size_t i = 0; i < more.values.size(); ++i)
+      more.values[i] = select.integer(1 + static_cast<int>(i));
+    for (; mine != days.end() && mine->day < more.day; ++mine)
+      merged.push_back(*mine);
+    if (mine != days.end() && mine->day == more.day) {
+      for (std::size_t i = 0; i < more.values.size(); ++i)
+        more.values[i] += mine->values[i];
+      ++mine;
+    }
+    merged.push_back(more);
+  }
+  merged.insert(merged.end(), mine, days.end());
+  days.swap(merged);
+}
+
+// Before `from`, of several nodes together: the first days by each figure
+// summed over them.  SQLite would sum them in a temporary tree for each
+// figure; their days in order, merged here, cost one read of each node's
+// rows for all of them.
+void sumTopDates(sqlite3* db, const std::vector<int>& nodes, const WindowAsk& ask,
+                 std::set<int>& dates) {
+  std::vector<RankedDay> days;
+  for (int node : nodes)
+    addRankedDays(db, node, ask.from, days);
+  std::size_t shown = std::min(days.size(), static_cast<std::size_t>(std::max(ask.topDays, 0)));
+  for (std::size_t i = 0; i < std::size(rankedColumns); ++i) {
+    std::partial_sort(days.begin(), days.begin() + static_cast<std::ptrdiff_t>(shown), days.end(),
+                      [i](const RankedDay& a, const RankedDay& b) {
+                        if (a.values[i] != b.values[i])
+                          return a.values[i] > b.values[i];
+                        return a.day < b.day;
+                      });
+    for (std::size_t k = 0; k < shown; ++k)
+      dates.insert(days[k].day);
+  }
+}
+
 // A caller's days and figures, as node_callers holds them from `at` on.
-std::array<std::int64_t, 1 + callerFigureCount> callerRow(const StoreStatement& row, int at) {
-  std::array<std::int64_t, 1 + callerFigureCount> sums{};
+using CallerRow = std::array<std::int64_t, 1 + callerFigureCount>;
+
+CallerRow callerRow(const StoreStatement& row, int at) {
+  CallerRow sums{};
   for (std::size_t i = 0; i < sums.size(); ++i)
     sums[i] = row.integer(at + static_cast<int>(i));
   return sums;
 }
 
-std::string callerColumns() {
-  std::string columns = "days";
+// node_callers' days and figures, each summed over the nodes when they
+// are several.
+std::string callerColumns(const std::vector<int>& nodes) {
+  bool one = nodes.size() == 1;
+  std::string columns = one ? "days" : "sum(days)";
   for (const CallerField& field : callerFields)
-    columns += std::string(", ") + field.name;
+    columns += std::string(", ") + (one ? field.name : "sum(" + std::string(field.name) + ")");
   return columns;
 }
 
-// What the callers' days before `from` add up to, for every caller who
-// could rank among the first `topCallers` by any of the fields asked: each
-// caller of the days from `from` on (its sums over every day less theirs),
-// and the first others by each field, whose every day is before `from`.
-void readEarlierCallers(sqlite3* db, int node, const WindowAsk& ask, WindowReader& reader,
-                        const DaysByNumber& recent, StoredEarlier& earlier) {
-  std::unordered_map<std::uint32_t, std::array<std::int64_t, 1 + callerFigureCount>> later;
-  for (const auto& [day, figures] : recent) {
-    for (const CallerDay& entry : figures.callers) {
-      auto& sums = later[entry.caller];
-      sums[0] += 1;
-      for (std::size_t i = 0; i < callerFigureCount; ++i)
-        sums[1 + i] += entry.figures.*callerFields[i].member;
-    }
+using CallersByName = std::unordered_map<std::string, CallerRow>;
+
+// Adds what a day from `from` on gives each of its callers.
+void addLaterCallers(const DayFigures& day, const std::vector<std::string>& names,
+                     CallersByName& later) {
+  for (const CallerDay& entry : day.callers) {
+    CallerRow& sums = later[names[entry.caller]];
+    sums[0] += 1;
+    for (std::size_t i = 0; i < callerFigureCount; ++i)
+      sums[1 + i] += entry.figures.*callerFields[i].member;
   }
-  auto take = [&](std::uint32_t caller, const std::array<std::int64_t, 1 + callerFigureCount>& s) {
-    if (s[0] <= 0)
-      return;
-    CallerFigureSums sums{caller, {}};
-    std::copy(s.begin() + 1, s.end(), sums.figures);
-    earlier.callers.push_back(sums);
+}
+
+// What the callers' days before `from` add up to over `nodes`, for every
+// caller who could rank among the first `topCallers` by any of the fields
+// asked: each caller of the days from `from` on (`later`: its sums over
+// every day less theirs), and the first others by each field, whose every
+// day is before `from`.
+std::vector<std::pair<std::string, CallerRow>> earlierCallers(sqlite3* db,
+                                                              const std::vector<int>& nodes,
+                                                              const WindowAsk& ask,
+                                                              const CallersByName& later) {
+  std::vector<std::pair<std::string, CallerRow>> found;
+  auto take = [&](const std::string& name, const CallerRow& sums) {
+    if (sums[0] > 0)
+      found.emplace_back(name, sums);
   };
-  StoreStatement one(
-      db, "SELECT " + callerColumns() + " FROM node_callers WHERE node = ? AND caller = ?");
-  for (const auto& [caller, sums] : later) {
-    one.bind(1, node).bind(2, reader.names[caller]);
+  std::string where = " FROM node_callers WHERE " + nodesIn(nodes);
+  StoreStatement one(db, "SELECT " + callerColumns(nodes) + where + " AND caller = ?");
+  for (const auto& [name, sums] : later) {
+    one.bind(1, name);
     if (!one.step())
       continue;
-    std::array<std::int64_t, 1 + callerFigureCount> before = callerRow(one, 0);
+    CallerRow before = one.isNull(0) ? CallerRow{} : callerRow(one, 0);
     while (one.step()) {
     }
     for (std::size_t i = 0; i < before.size(); ++i)
       before[i] -= sums[i];
-    take(caller, before);
+    take(name, before);
   }
   std::unordered_set<std::string> met;
-  for (const auto& [caller, sums] : later)
-    met.insert(reader.names[caller]);
+  for (const auto& entry : later)
+    met.insert(entry.first);
+  std::string group = nodes.size() == 1 ? "" : " GROUP BY caller";
   for (std::size_t field : ask.callerFields) {
-    StoreStatement ranked(db, "SELECT caller, " + callerColumns() +
-                                  " FROM node_callers WHERE node = ? ORDER BY " +
-                                  callerFields[field].name + " DESC, caller");
-    ranked.bind(1, node);
-    for (int found = 0; found < ask.topCallers && ranked.step();) {
+    std::string by = callerFields[field].name;
+    if (nodes.size() > 1)
+      by = "sum(" + by + ")";
+    StoreStatement ranked(db, "SELECT caller, " + callerColumns(nodes) + where + group +
+                                  " ORDER BY " + by + " DESC, caller");
+    for (int taken = 0; taken < ask.topCallers && ranked.step();) {
       std::string name = ranked.text(0);
-      if (met.count(name) != 0)
+      if (!met.insert(name).second)
         continue;
-      ++found;
-      met.insert(name);
-      take(reader.number(name), callerRow(ranked, 1));
+      ++taken;
+      take(name, callerRow(ranked, 1));
     }
     while (ranked.step()) {
     }
   }
+  return found;
 }
 
 }  // namespace
 
-NodeWindow readNodeWindow(sqlite3* db, int node, const WindowAsk& ask) {
+std::vector<int> earlierDaysShown(sqlite3* db, const std::vector<int>& nodes,
+                                  const WindowAsk& ask) {
+  std::set<int> dates;
+  for (int node : nodes)
+    nodeTopDates(db, node, ask, dates);
+  if (nodes.size() > 1)
+    sumTopDates(db, nodes, ask, dates);
+  return std::vector<int>(dates.begin(), dates.end());
+}
+
+StoredCallers readSumEarlierCallers(sqlite3* db, const std::vector<int>& nodes,
+                                    const WindowAsk& ask,
+                                    const std::vector<const LogFigures*>& windows) {
+  CallersByName later;
+  for (const LogFigures* figures : windows) {
+    for (const DayFigures& day : figures->days) {
+      if (day.day >= ask.from)
+        addLaterCallers(day, figures->callers, later);
+    }
+  }
+  StoredCallers callers;
+  for (auto& [name, sums] : earlierCallers(db, nodes, ask, later)) {
+    CallerFigureSums entry{static_cast<std::uint32_t>(callers.names.size()), {}};
+    std::copy(sums.begin() + 1, sums.end(), entry.figures);
+    callers.names.push_back(std::move(name));
+    callers.callers.push_back(entry);
+  }
+  return callers;
+}
+
+NodeWindow readNodeWindow(sqlite3* db, int node, const WindowAsk& ask,
+                          const std::vector<int>& earlier) {
   NodeWindow window;
   WindowReader reader{ask.callers, window.figures.callers, {}};
-  DaysByNumber recent;
+  DaysByNumber days;
   StoreStatement select(db, std::string(nodeDayFigures) + packOfSource +
                                 " WHERE nd.node = ? AND nd.date >= ? ORDER BY nd.date");
   select.bind(1, node).bind(2, storeDate(ask.from));
-  readDays(reader, select, recent);
+  readDays(reader, select, days);
   window.earlier.until = ask.from;
-  if (ask.callers)
-    readEarlierCallers(db, node, ask, reader, recent, window.earlier);
-  DaysByNumber days = std::move(recent);
-  readTopDays(db, node, ask, reader, days);
+  if (ask.callers) {
+    CallersByName later;
+    for (const auto& entry : days)
+      addLaterCallers(entry.second, window.figures.callers, later);
+    for (const auto& [name, sums] : earlierCallers(db, {node}, ask, later)) {
+      CallerFigureSums entry{reader.number(name), {}};
+      std::copy(sums.begin() + 1, sums.end(), entry.figures);
+      window.earlier.callers.push_back(entry);
+    }
+  }
+  StoreStatement one(
+      db, std::string(nodeDayFigures) + packOfSource + " WHERE nd.node = ? AND nd.date = ?");
+  for (int day : earlier) {
+    if (day < ask.from)
+      readDays(reader, one.bind(1, node).bind(2, storeDate(day)), days);
+  }
   readYears(db, node, ask.from, reader, window.earlier);
   for (auto& [day, figures] : days)
     window.figures.days.push_back(std::move(figures));

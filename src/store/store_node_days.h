@@ -76,13 +76,34 @@ struct StoredEarlier {
 };
 
 struct NodeWindow {
-  // Every day from `from` on, the node's first day, and before `from` the
-  // first `topDays` by each figure the report ranks days by (the earlier
-  // day first among equals), in calendar order; the callers of all of them
-  // and of `earlier` in one list.
+  // Every day from `from` on, and the days before it that the report
+  // reads whole (earlierDaysShown), in calendar order; the callers of all
+  // of them and of `earlier` in one list.
   LogFigures figures;
   StoredEarlier earlier;
 };
 
-// Reads the part of the node's days that `ask` names.
-NodeWindow readNodeWindow(sqlite3* db, int node, const WindowAsk& ask);
+// The days before ask.from that a report of `nodes` reads whole: each
+// node's first day and its first `topDays` by each figure the report ranks
+// days by (the earlier day first among equals), and for several nodes
+// the first by each figure summed over them, ascending.  Each node reads
+// all of them that it holds, so that their sums over the nodes are whole.
+std::vector<int> earlierDaysShown(sqlite3* db, const std::vector<int>& nodes, const WindowAsk& ask);
+
+// Reads the part of the node's days that `ask` names, and of the days
+// before ask.from those of `earlier`.
+NodeWindow readNodeWindow(sqlite3* db, int node, const WindowAsk& ask,
+                          const std::vector<int>& earlier);
+
+// Callers summed over several nodes, numbered in `names`.
+struct StoredCallers {
+  std::vector<std::string> names;
+  std::vector<CallerFigureSums> callers;
+};
+
+// What the days before ask.from of `nodes` add up to, summed over them,
+// for every caller who could rank among the first asked for over every
+// day: `windows` are the nodes' windows, as readNodeWindow read them.
+StoredCallers readSumEarlierCallers(sqlite3* db, const std::vector<int>& nodes,
+                                    const WindowAsk& ask,
+                                    const std::vector<const LogFigures*>& windows);
