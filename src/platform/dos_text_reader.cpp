@@ -65,11 +65,14 @@ DosTextReader::~DosTextReader() { unmap(); }
 
 void DosTextReader::mapWindows(std::size_t windowSize) {
   window_ = readWindowSize(windowSize);
+  // No window where files are not mapped (the unit is then 0).
+  if (window_ == 0)
+    return;
   // A window holds a whole view of the buffer's size from any page on,
   // so that a refill fails only where one of the buffer would.
   std::size_t unit = fsMapUnit();
   std::size_t least = (capacity_ + unit - 1) / unit * unit + unit;
-  if (window_ != 0 && window_ < least)
+  if (window_ < least)
     window_ = least;
 }
 
