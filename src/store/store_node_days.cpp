@@ -710,16 +710,33 @@ std::string callerColumns(const std::vector<int>& nodes) {
 
 using CallersByName = std::unordered_map<std::string, CallerRow>;
 
-// Adds what a day from `from` on gives each of its callers.
-void addLaterCallers(const DayFigures& day, const std::vector<std::string>& names,
-                     CallersByName& later) {
-  for (const CallerDay& entry : day.callers) {
-    CallerRow& sums = later[names[entry.caller]];
-    sums[0] += 1;
-    for (std::size_t i = 0; i < callerFigureCount; ++i)
-      sums[1 + i] += entry.figures.*callerFields[i].member;
+// What the days from `from` on give each caller, by the number a window
+// gives it: summed by number first, for days that name the same callers
+// again and again, then by name once each.
+struct LaterCallers {
+  std::vector<CallerRow> byNumber;
+
+  void add(const DayFigures& day) {
+    for (const CallerDay& entry : day.callers) {
+      if (entry.caller >= byNumber.size())
+        byNumber.resize(entry.caller + 1, CallerRow{});
+      CallerRow& sums = byNumber[entry.caller];
+      sums[0] += 1;
+      for (std::size_t i = 0; i < callerFigureCount; ++i)
+        sums[1 + i] += entry.figures.*callerFields[i].member;
+    }
   }
-}
+
+  void addTo(const std::vector<std::string>& names, CallersByName& later) const {
+    for (std::size_t caller = 0; caller < byNumber.size(); ++caller) {
+      if (byNumber[caller][0] == 0)
+        continue;
+      CallerRow& sums = later[names[caller]];
+      for (std::size_t i = 0; i < sums.size(); ++i)
+        sums[i] += byNumber[caller][i];
+    }
+  }
+};
 
 // What the callers' days before `from` add up to over `nodes`, for every
 // caller who could rank among the first `topCallers` by any of the fields
@@ -788,10 +805,12 @@ StoredCallers readSumEarlierCallers(sqlite3* db, const std::vector<int>& nodes,
                                     const std::vector<const LogFigures*>& windows) {
   CallersByName later;
   for (const LogFigures* figures : windows) {
+    LaterCallers own;
     for (const DayFigures& day : figures->days) {
       if (day.day >= ask.from)
-        addLaterCallers(day, figures->callers, later);
+        own.add(day);
     }
+    own.addTo(figures->callers, later);
   }
   StoredCallers callers;
   for (auto& [name, sums] : earlierCallers(db, nodes, ask, later)) {
@@ -814,9 +833,11 @@ NodeWindow readNodeWindow(sqlite3* db, int node, const WindowAsk& ask,
   readDays(reader, select, days);
   window.earlier.until = ask.from;
   if (ask.callers) {
-    CallersByName later;
+    LaterCallers own;
     for (const auto& entry : days)
-      addLaterCallers(entry.second, window.figures.callers, later);
+      own.add(entry.second);
+    CallersByName later;
+    own.addTo(window.figures.callers, later);
     for (const auto& [name, sums] : earlierCallers(db, {node}, ask, later)) {
       CallerFigureSums entry{reader.number(name), {}};
       std::copy(sums.begin() + 1, sums.end(), entry.figures);
