@@ -319,6 +319,25 @@ TEST(ReportStore, TheStoreIsNeverAnInputNorReachedThroughALink) {
   EXPECT_FALSE(fileExists("ELSEWHERE"));
 }
 
+// Two configurations of one node number would feed two logs into one
+// node's stored days, each then shown as the other's.
+TEST(ReportStore, TwoConfigurationsOfOneNodeNumberAreRefused) {
+  ScratchDir dir;
+  writeFile("N1.CFG", nodeConfigOf(1, 18, "NODE.LOG"));
+  writeFile("OTHER.CFG", nodeConfigOf(1, 18, "OTHER.LOG"));
+  writeFile("NODE.LOG", generated(5, 3));
+  writeFile("OTHER.LOG", generated(6, 2));
+  writeFile("report.conf", "node N1.CFG\nnode OTHER.CFG\nstore STORE.DB\n");
+  Process run = storeRun();
+  EXPECT_EQ(run.code, 1);
+  EXPECT_NE(run.errors.find("kelbro-report: OTHER.CFG: node 1 is N1.CFG's too"), std::string::npos)
+      << run.errors;
+  EXPECT_FALSE(fileExists("STORE.DB"));
+  // Without a store each configuration shows its own log, as before.
+  Process logs = runReportBinary("N1.CFG OTHER.CFG" + std::string(today));
+  EXPECT_EQ(logs.code, 0) << logs.errors;
+}
+
 TEST(ReportStore, AnOlderStoreIsUpgradedWithItsDaysKept) {
   struct Case {
     int version;

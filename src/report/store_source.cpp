@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <set>
 
 #include "core/calendar.h"
 #include "driver/diagnostics.h"
@@ -71,6 +70,22 @@ bool storeOverInput(const ReportOptions& options, const std::vector<NodeSource>&
       return true;
     }
   }
+  return false;
+}
+
+// The store keeps a node's days by its number, so two configurations of one
+// number would feed two logs into one node's days and each would show the
+// other's; the run is refused instead.
+bool nodeNumberTwice(const std::vector<NodeSource>& nodes, Console& console) {
+  for (std::size_t later = 1; later < nodes.size(); ++later)
+    for (std::size_t earlier = 0; earlier < later; ++earlier)
+      if (nodes[earlier].config.nodeNumber == nodes[later].config.nodeNumber) {
+        diagnostic(console, nodes[later].configPath + ": node " +
+                                std::to_string(nodes[later].config.nodeNumber) + " is " +
+                                nodes[earlier].configPath +
+                                "'s too; with a store every node needs a number of its own");
+        return true;
+      }
   return false;
 }
 
@@ -194,17 +209,6 @@ int feedNodes(const FigureOptions& figureOptions, unsigned long long progressFro
   return exitCode::done;
 }
 
-// Whether no two of the nodes have one number: the store keeps one node's
-// days under it, which the whole BBS would count twice.
-bool numbersOnce(const std::vector<NodeSource>& nodes) {
-  std::set<int> numbers;
-  for (const NodeSource& node : nodes) {
-    if (!numbers.insert(node.config.nodeNumber).second)
-      return false;
-  }
-  return true;
-}
-
 // Each node's days as far as `shown` asks, and for several what the days
 // before those add up to for the callers of them all.
 void readWindows(Store& store, const WindowAsk& ask, std::vector<NodeSource>& nodes,
@@ -239,8 +243,7 @@ int useStore(const ReportOptions& options, const FigureOptions& figureOptions,
     return exitCode::cannotOpenInput;
   }
   releaseStoreCache(store);
-  if (shown.bounded && std::find(stored.begin(), stored.end(), false) == stored.end() &&
-      numbersOnce(nodes)) {
+  if (shown.bounded && std::find(stored.begin(), stored.end(), false) == stored.end()) {
     readWindows(store, shown.ask, nodes, sumCallers);
     return code;
   }
@@ -268,8 +271,10 @@ int loadStoredNodes(const ReportOptions& options, const FigureOptions& figureOpt
       continue;
     nodes.push_back(std::move(node));
   }
-  if (nodes.empty() || storeOverInput(options, nodes, console))
-    return nodes.empty() ? exitCode::done : exitCode::cannotOpenInput;
+  if (nodes.empty())
+    return exitCode::done;
+  if (nodeNumberTwice(nodes, console) || storeOverInput(options, nodes, console))
+    return exitCode::cannotOpenInput;
   Store store;
   std::string reason;
   if (!openStore(options.storePath, options.storeWait, store, reason)) {
