@@ -13,6 +13,7 @@
 #include "platform/paths.h"
 #include "report/progress_line.h"
 #include "report/report_run.h"
+#include "store/store_db.h"
 #include "store/store_feed.h"
 #include "store/store_node_days.h"
 #include "store/store_open.h"
@@ -243,15 +244,21 @@ int useStore(const ReportOptions& options, const FigureOptions& figureOptions,
     return exitCode::cannotOpenInput;
   }
   releaseStoreCache(store);
-  if (shown.bounded && std::find(stored.begin(), stored.end(), false) == stored.end()) {
+  bool windows = shown.bounded && std::find(stored.begin(), stored.end(), false) == stored.end();
+  // One read transaction for every statement that reads the days: they
+  // see one state of the store, and the WAL's index is locked once, not
+  // once for each of a night's thousands of statements.
+  storeExec(store.db.get(), "BEGIN");
+  if (windows)
     readWindows(store, shown.ask, nodes, sumCallers);
-    return code;
-  }
-  for (std::size_t i = 0; i < nodes.size() && code == exitCode::done; ++i) {
+  for (std::size_t i = 0; i < nodes.size() && !windows; ++i) {
     if (stored[i])
       nodes[i].figures = readNodeDays(store.db.get(), nodes[i].config.nodeNumber, 0,
                                       calendarDayCount - 1, figureOptions.keepCallers);
-    else
+  }
+  storeExec(store.db.get(), "COMMIT");
+  for (std::size_t i = 0; i < nodes.size() && code == exitCode::done; ++i) {
+    if (!stored[i])
       code = scanNodeSource(figureOptions, progressFrom, console, nodes[i]);
   }
   return code;

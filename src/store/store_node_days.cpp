@@ -769,7 +769,13 @@ std::vector<std::pair<std::string, CallerRow>> earlierCallers(sqlite3* db,
   for (const auto& entry : later)
     met.insert(entry.first);
   std::string group = nodes.size() == 1 ? "" : " GROUP BY caller";
+  // A field asked twice would only add callers ranked below the first.
+  std::vector<std::size_t> fields;
   for (std::size_t field : ask.callerFields) {
+    if (std::find(fields.begin(), fields.end(), field) == fields.end())
+      fields.push_back(field);
+  }
+  for (std::size_t field : fields) {
     std::string by = callerFields[field].name;
     if (nodes.size() > 1)
       by = "sum(" + by + ")";
@@ -781,8 +787,6 @@ std::vector<std::pair<std::string, CallerRow>> earlierCallers(sqlite3* db,
         continue;
       ++taken;
       take(name, callerRow(ranked, 1));
-    }
-    while (ranked.step()) {
     }
   }
   return found;
