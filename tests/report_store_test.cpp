@@ -259,6 +259,28 @@ long long sqlInteger(const std::string& path, const std::string& sql) {
   return value;
 }
 
+// Every row of what `select` gives, each value with its type.
+std::string sqlRows(const std::string& path, const std::string& select) {
+  sqlite3* db = nullptr;
+  EXPECT_EQ(sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+  sqlite3_stmt* statement = nullptr;
+  EXPECT_EQ(sqlite3_prepare_v2(db, select.c_str(), -1, &statement, nullptr), SQLITE_OK) << select;
+  std::string rows;
+  while (sqlite3_step(statement) == SQLITE_ROW) {
+    for (int i = 0; i < sqlite3_column_count(statement); ++i) {
+      auto bytes = static_cast<const char*>(sqlite3_column_blob(statement, i));
+      rows += std::to_string(sqlite3_column_type(statement, i)) + ":" +
+              std::string(bytes == nullptr ? "" : bytes,
+                          bytes == nullptr ? 0 : sqlite3_column_bytes(statement, i)) +
+              "|";
+    }
+    rows += "\n";
+  }
+  sqlite3_finalize(statement);
+  sqlite3_close(db);
+  return rows;
+}
+
 TEST(ReportStore, AStoreThatIsSomethingElseOrNewerIsRefusedAndLeftAsItWas) {
   struct Case {
     const char* name;
@@ -338,6 +360,57 @@ TEST(ReportStore, TwoConfigurationsOfOneNodeNumberAreRefused) {
   EXPECT_EQ(logs.code, 0) << logs.errors;
 }
 
+// The tables of a day's lists before they were views of the days' own
+// lists, as a store of version 4 or older has them, filled from the views.
+std::string listTables() {
+  struct Table {
+    const char* name;
+    const char* columns;
+  };
+  const Table tables[] = {
+      {"day_speeds",
+       "speed INTEGER NOT NULL, calls INTEGER NOT NULL, PRIMARY KEY (source, date, "
+       "speed)"},
+      {"day_hours",
+       "hour INTEGER NOT NULL, calls INTEGER NOT NULL, minutes INTEGER NOT NULL, "
+       "PRIMARY KEY (source, date, hour)"},
+      {"day_callers",
+       "caller TEXT NOT NULL, calls INTEGER NOT NULL, minutes INTEGER NOT NULL, downloads INTEGER "
+       "NOT NULL, uploads INTEGER NOT NULL, messages INTEGER NOT NULL, doors INTEGER NOT NULL, "
+       "pages INTEGER NOT NULL, PRIMARY KEY (source, date, caller)"},
+      {"day_new_users",
+       "position INTEGER NOT NULL, name TEXT NOT NULL, PRIMARY KEY (source, date, "
+       "position)"},
+      {"day_left_out",
+       "value TEXT NOT NULL, amount INTEGER NOT NULL, PRIMARY KEY (source, date, "
+       "value)"},
+      {"day_left_out_callers", "caller TEXT NOT NULL, PRIMARY KEY (source, date, caller)"},
+  };
+  std::string sql = "DROP INDEX dates_of_source; ";
+  for (const Table& table : tables) {
+    std::string name = table.name;
+    sql += "CREATE TEMP TABLE old_" + name + " AS SELECT * FROM " + name + "; DROP VIEW " + name +
+           "; CREATE TABLE " + name + " (source INTEGER NOT NULL, date TEXT NOT NULL, " +
+           table.columns +
+           ", FOREIGN KEY (source, date) REFERENCES days ON DELETE CASCADE) WITHOUT ROWID; "
+           "INSERT INTO " +
+           name + " SELECT * FROM old_" + name + "; ";
+  }
+  for (const char* column :
+       {"speeds", "hours", "callers", "new_users", "left_out", "left_out_callers"})
+    sql += std::string("ALTER TABLE days DROP COLUMN ") + column + "; ";
+  return sql;
+}
+
+// Each day's lists, as a sysop's query reads them.
+std::string listRows(const std::string& path) {
+  std::string rows;
+  for (const char* view : {"day_speeds", "day_hours", "day_callers", "day_new_users",
+                           "day_left_out", "day_left_out_callers"})
+    rows += std::string(view) + "\n" + sqlRows(path, std::string("SELECT * FROM ") + view);
+  return rows;
+}
+
 TEST(ReportStore, AnOlderStoreIsUpgradedWithItsDaysKept) {
   struct Case {
     int version;
@@ -356,25 +429,44 @@ TEST(ReportStore, AnOlderStoreIsUpgradedWithItsDaysKept) {
       {2, "DROP TABLE day_packs"},
       // The third: each source's days packed, but no node's.
       {3, ""},
+      // The fourth: each node's days too, and the lists as rows.
+      {4, nullptr},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.version);
     ScratchDir dir;
     std::string log = generated(5, 12);
+    // A caller left out, so that every list has rows.
     writeNode();
     writeFile("NODE.LOG", log);
+    ASSERT_EQ(storeRun().code, 0);
+    std::string caller = sqlRows("STORE.DB", "SELECT caller FROM day_callers LIMIT 1");
+    for (const char* suffix : {"", "-wal", "-shm"})
+      std::remove((std::string("STORE.DB") + suffix).c_str());
+    writeNode("exclude " + caller.substr(2, caller.size() - 4) + "\n");
     std::string shown = shownDays(storeRun(allDays));
     std::string nightShown = storeRun().output;
-    runSql("STORE.DB", noNodeDays + c.sql + "; PRAGMA user_version = " + std::to_string(c.version));
+    std::string lists = listRows("STORE.DB");
+    std::string days = sqlRows("STORE.DB", "SELECT * FROM days");
+    for (const char* list : {"day_speeds", "day_hours", "day_callers", "day_new_users",
+                             "day_left_out", "day_left_out_callers"})
+      EXPECT_GT(sqlInteger("STORE.DB", std::string("SELECT count(*) FROM ") + list), 0) << list;
+    runSql("STORE.DB", listTables() + (c.sql != nullptr ? noNodeDays + c.sql : "") +
+                           "; PRAGMA user_version = " + std::to_string(c.version));
     ASSERT_EQ(sqlInteger("STORE.DB", "PRAGMA user_version"), c.version);
+    ASSERT_EQ(sqlInteger("STORE.DB", "SELECT count(*) FROM sqlite_schema WHERE type = 'view'"), 0);
     EXPECT_EQ(shownDays(storeRun(allDays)), shown);
     EXPECT_EQ(storeRun().output, nightShown);
-    EXPECT_EQ(sqlInteger("STORE.DB", "PRAGMA user_version"), 4);
+    EXPECT_EQ(sqlInteger("STORE.DB", "PRAGMA user_version"), 5);
     EXPECT_EQ(sqlInteger("STORE.DB", "SELECT count(*) FROM node_days"), 12);
     EXPECT_EQ(sqlInteger("STORE.DB", "SELECT count(*) FROM node_years"), 1);
     EXPECT_EQ(sqlInteger("STORE.DB", "SELECT count(whole_sum) FROM sources"), 0);
     EXPECT_EQ(sqlInteger("STORE.DB", "SELECT count(*) FROM days"), 12);
     EXPECT_EQ(sqlInteger("STORE.DB", "SELECT count(*) FROM day_packs"), 12);
+    // The lists moved into the days' rows, and read as they did.
+    EXPECT_EQ(sqlInteger("STORE.DB", "SELECT count(*) FROM sqlite_schema WHERE type = 'view'"), 6);
+    EXPECT_EQ(listRows("STORE.DB"), lists);
+    EXPECT_EQ(sqlRows("STORE.DB", "SELECT * FROM days"), days);
   }
 }
 

@@ -15,6 +15,7 @@
 #include "figures/parts_scan.h"
 #include "platform/file_system.h"
 #include "store/store_db.h"
+#include "store/store_lists.h"
 #include "store/store_open.h"
 #include "store/store_rows.h"
 #include "support/differential_logs.h"
@@ -144,9 +145,12 @@ StoredRows storedRows() {
   EXPECT_TRUE(openStore("STORE.DB", 5, store, reason)) << reason;
   StoredRows stored;
   std::ostringstream rows;
-  for (const char* table : dayTables) {
+  std::vector<std::string> tables(std::begin(dayTables), std::end(dayTables));
+  for (const DayListView& list : dayListViews)
+    tables.emplace_back(list.view);
+  for (const std::string& table : tables) {
     rows << table << "\n";
-    std::string select = std::string("SELECT * FROM ") + table + " ORDER BY source, date";
+    std::string select = "SELECT * FROM " + table + " ORDER BY source, date";
     sqlite3_stmt* statement = nullptr;
     EXPECT_EQ(sqlite3_prepare_v2(store.db.get(), select.c_str(), -1, &statement, nullptr),
               SQLITE_OK);

@@ -1,6 +1,7 @@
 #include "store/store_rows.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <deque>
 #include <exception>
@@ -8,7 +9,6 @@
 #include <iterator>
 #include <map>
 #include <string_view>
-#include <tuple>
 #include <unordered_map>
 #include <utility>
 
@@ -18,6 +18,7 @@
 #include "platform/task_threads.h"
 #include "store/store_db.h"
 #include "store/store_insert.h"
+#include "store/store_lists.h"
 #include "store/store_schema.h"
 
 std::string storeDate(int day) {
@@ -118,19 +119,9 @@ struct DaysToWrite {
     rankOfName.resize(sorted.size());
     for (std::size_t rank = 0; rank < sorted.size(); ++rank)
       rankOfName[sorted[rank]] = static_cast<std::uint32_t>(rank);
-  }
-
-  // `list`'s entries in the order of the names that `nameOf` gives them.
-  template <class Entry, class NameOf>
-  const std::vector<const Entry*>& byName(const std::vector<Entry>& list, NameOf nameOf) {
-    auto& order = std::get<std::vector<const Entry*>>(orders);
-    order.clear();
-    for (const Entry& entry : list)
-      order.push_back(&entry);
-    std::sort(order.begin(), order.end(), [&](const Entry* a, const Entry* b) {
-      return rankOfName[nameOf(*a)] < rankOfName[nameOf(*b)];
-    });
-    return order;
+    quoted.reserve(days.callers.size());
+    for (const std::string& name : days.callers)
+      quoted.push_back(jsonString(name));
   }
 
   std::int64_t source;
@@ -138,31 +129,22 @@ struct DaysToWrite {
   std::size_t first = 0, last = 0;        // the stretch of days written now
   std::vector<std::string> dates;         // of each day, as the rows hold it
   std::vector<std::uint32_t> rankOfName;  // of each caller's name among all
-  std::tuple<std::vector<const CallerDay*>, std::vector<const std::uint32_t*>> orders;
+  std::vector<std::string> quoted;        // each name as the lists write it
 };
 
-// The day values' columns in the order of their names.
-const std::vector<int>& valuesByName() {
-  static const std::vector<int> order = [] {
-    std::vector<int> values(dayValueCount);
-    for (int k = 0; k < dayValueCount; ++k)
-      values[k] = k;
-    std::sort(values.begin(), values.end(),
-              [](int a, int b) { return dayValueColumns()[a] < dayValueColumns()[b]; });
-    return values;
-  }();
-  return order;
-}
-
-void insertDays(sqlite3* db, const DaysToWrite& write) {
+// The days' rows, each with its lists (`lists`, from the stretch's first
+// day on).
+void insertDays(sqlite3* db, const DaysToWrite& write, const std::vector<DayListTexts>& lists) {
   std::string columns = "source, date";
   for (const std::string& column : dayValueColumns())
     columns += ", " + column;
+  for (const DayListView& list : dayListViews)
+    columns += std::string(", ") + list.column;
   RowInsert row(db,
                 "INSERT OR FAIL INTO days (" + columns +
                     ", calls, calls_without_speed, login_time, login_caller, longest_minutes, "
                     "longest_caller, longest_login)",
-                2 + dayValueCount + 7);
+                2 + dayValueCount + static_cast<int>(dayListCount) + 7);
   const std::vector<std::string>& names = write.days.callers;
   for (std::size_t i = write.first; i < write.last; ++i) {
     const DayState& day = write.days.days[i];
@@ -170,6 +152,8 @@ void insertDays(sqlite3* db, const DaysToWrite& write) {
     row.add(write.source).add(write.dates[i]);
     for (int k = 0; k < dayValueCount; ++k)
       row.add(figures.values[k]);
+    for (const std::string& list : lists[i - write.first])
+      row.add(list);
     row.add(figures.calls).add(figures.callsWithoutSpeed);
     if (day.haveLogin)
       row.addCopy(clockText(day.loginTime));
@@ -188,70 +172,6 @@ void insertDays(sqlite3* db, const DaysToWrite& write) {
     row.endRow();
   }
   row.finish();
-}
-
-void insertSpeedsAndHours(sqlite3* db, const DaysToWrite& write) {
-  RowInsert speeds(db, "INSERT OR FAIL INTO day_speeds", 4);
-  RowInsert hours(db, "INSERT OR FAIL INTO day_hours", 5);
-  for (std::size_t i = write.first; i < write.last; ++i) {
-    const DayFigures& figures = write.days.days[i].figures;
-    for (const SpeedCalls& speed : figures.callsBySpeed) {
-      speeds.add(write.source).add(write.dates[i]).add(speed.speed).add(speed.calls);
-      speeds.endRow();
-    }
-    for (int hour = 0; hour < hoursPerDay; ++hour) {
-      if (figures.callsByHour[hour] == 0 && figures.minutesByHour[hour] == 0)
-        continue;
-      hours.add(write.source).add(write.dates[i]).add(hour).add(figures.callsByHour[hour]);
-      hours.add(figures.minutesByHour[hour]).endRow();
-    }
-  }
-  speeds.finish();
-  hours.finish();
-}
-
-void insertCallers(sqlite3* db, DaysToWrite& write) {
-  RowInsert callers(db, "INSERT OR FAIL INTO day_callers", 3 + std::size(callerFields));
-  const std::vector<std::string>& names = write.days.callers;
-  for (std::size_t i = write.first; i < write.last; ++i) {
-    const DayFigures& figures = write.days.days[i].figures;
-    for (const CallerDay* caller :
-         write.byName(figures.callers, [](const CallerDay& entry) { return entry.caller; })) {
-      callers.add(write.source).add(write.dates[i]).add(names[caller->caller]);
-      for (const CallerField& field : callerFields)
-        callers.add(caller->figures.*field.member);
-      callers.endRow();
-    }
-  }
-  callers.finish();
-}
-
-void insertNewUsersAndLeftOut(sqlite3* db, DaysToWrite& write) {
-  RowInsert newUsers(db, "INSERT OR FAIL INTO day_new_users", 4);
-  RowInsert leftOut(db, "INSERT OR FAIL INTO day_left_out", 4);
-  RowInsert leftOutCallers(db, "INSERT OR FAIL INTO day_left_out_callers", 3);
-  const std::vector<std::string>& names = write.days.callers;
-  for (std::size_t i = write.first; i < write.last; ++i) {
-    const DayFigures& figures = write.days.days[i].figures;
-    for (std::size_t n = 0; n < figures.newUserNames.size(); ++n) {
-      newUsers.add(write.source).add(write.dates[i]).add(static_cast<std::int64_t>(n));
-      newUsers.add(figures.newUserNames[n]).endRow();
-    }
-    for (int k : valuesByName()) {
-      if (figures.leftOutValues[k] == 0)
-        continue;
-      leftOut.add(write.source).add(write.dates[i]).add(dayValueColumns()[k]);
-      leftOut.add(figures.leftOutValues[k]).endRow();
-    }
-    for (const std::uint32_t* caller :
-         write.byName(figures.leftOutCallers, [](std::uint32_t entry) { return entry; })) {
-      leftOutCallers.add(write.source).add(write.dates[i]).add(names[*caller]);
-      leftOutCallers.endRow();
-    }
-  }
-  newUsers.finish();
-  leftOut.finish();
-  leftOutCallers.finish();
 }
 
 void insertPacks(sqlite3* db, const DaysToWrite& write, const std::vector<std::string>& packs) {
@@ -284,20 +204,24 @@ void removeHeldDays(sqlite3* db, const DaysToWrite& write) {
       remove.bind(1, write.source).bind(2, date).run();
 }
 
-// The packs of the stretch of days written now.
-std::vector<std::string> dayPacks(const DaysToWrite& write) {
+// A stretch of days made ready to be written: each day's lists and pack.
+struct StretchMade {
+  std::size_t first = 0, last = 0;
+  std::vector<DayListTexts> lists;
   std::vector<std::string> packs;
-  packs.reserve(write.last - write.first);
-  for (std::size_t i = write.first; i < write.last; ++i)
-    packs.push_back(encodeDayStates(dayAlone(write.days.days[i], write.days.callers)));
-  return packs;
+};
+
+void makeDay(const DaysToWrite& write, StretchMade& made, std::size_t day) {
+  const DayState& state = write.days.days[day];
+  made.lists[day - made.first] = dayListTexts(state.figures, write.quoted, write.rankOfName);
+  made.packs[day - made.first] = encodeDayStates(dayAlone(state, write.days.callers));
 }
 
-void insertRows(sqlite3* db, DaysToWrite& write) {
-  insertDays(db, write);
-  insertSpeedsAndHours(db, write);
-  insertCallers(db, write);
-  insertNewUsersAndLeftOut(db, write);
+void insertStretch(sqlite3* db, DaysToWrite& write, const StretchMade& made) {
+  write.first = made.first;
+  write.last = made.last;
+  insertDays(db, write, made.lists);
+  insertPacks(db, write, made.packs);
 }
 
 // Days written a stretch at a time: the packs of one stretch are held at
@@ -506,29 +430,38 @@ void writeSourceDays(sqlite3* db, std::int64_t source, const DayStates& days) {
     return;
   DaysToWrite write(source, days);
   removeHeldDays(db, write);
-  for (std::size_t first = 0; first < days.days.size(); first += daysAtOnce) {
-    write.first = first;
-    write.last = std::min(days.days.size(), first + daysAtOnce);
-    // The rows go in on a thread of their own while this one makes the
-    // days' packs, which cost about what SQLite takes for their rows.  The
-    // connection is the thread's alone until it is done.
-    std::vector<std::string> packs;
+  // Two threads make each stretch's lists and packs, taking the days in
+  // turns; one of them first writes the stretch made before, which is the
+  // connection's only user until it is done.
+  StretchMade made[2];
+  for (std::size_t first = 0, turn = 0; first < days.days.size(); first += daysAtOnce, ++turn) {
+    StretchMade& now = made[turn % 2];
+    StretchMade& before = made[(turn + 1) % 2];
+    now.first = first;
+    now.last = std::min(days.days.size(), first + daysAtOnce);
+    now.lists.assign(now.last - now.first, {});
+    now.packs.assign(now.last - now.first, {});
+    std::atomic<std::size_t> next{now.first};
     std::exception_ptr failed[2];
     runTasksTogether(2, [&](std::size_t task) {
       try {
-        if (task == 0)
-          insertRows(db, write);
-        else
-          packs = dayPacks(write);
+        if (task == 0 && !before.lists.empty())
+          insertStretch(db, write, before);
+        for (std::size_t day = next++; day < now.last; day = next++)
+          makeDay(write, now, day);
       } catch (...) {
         failed[task] = std::current_exception();
+        next = now.last;
       }
     });
     for (const std::exception_ptr& failure : failed)
       if (failure)
         std::rethrow_exception(failure);
-    insertPacks(db, write, packs);
+    before.lists.clear();
   }
+  for (const StretchMade& stretch : made)
+    if (!stretch.lists.empty())
+      insertStretch(db, write, stretch);
 }
 
 void packSourceDays(sqlite3* db) {
@@ -537,9 +470,35 @@ void packSourceDays(sqlite3* db) {
   while (select.step())
     sources.push_back(select.integer(0));
   for (std::int64_t source : sources) {
-    DayStates days = readSourceDays(db, source, 0, calendarDayCount - 1);
+    DayStates days = readSourceRows(db, source, 0, calendarDayCount - 1);
     DaysToWrite write(source, days);
-    insertPacks(db, write, dayPacks(write));
+    write.last = days.days.size();
+    std::vector<std::string> packs;
+    for (const DayState& day : days.days)
+      packs.push_back(encodeDayStates(dayAlone(day, days.callers)));
+    insertPacks(db, write, packs);
+  }
+}
+
+void listSourceDays(sqlite3* db) {
+  std::vector<std::int64_t> sources;
+  StoreStatement select(db, "SELECT DISTINCT source FROM days");
+  while (select.step())
+    sources.push_back(select.integer(0));
+  std::string set;
+  for (const DayListView& list : dayListViews)
+    set += std::string(set.empty() ? "" : ", ") + list.column + " = ?";
+  StoreStatement update(db, "UPDATE days SET " + set + " WHERE source = ? AND date = ?");
+  for (std::int64_t source : sources) {
+    DayStates days = readSourceRows(db, source, 0, calendarDayCount - 1);
+    DaysToWrite write(source, days);
+    for (std::size_t i = 0; i < days.days.size(); ++i) {
+      DayListTexts lists = dayListTexts(days.days[i].figures, write.quoted, write.rankOfName);
+      int at = 1;
+      for (const std::string& list : lists)
+        update.bind(at++, list);
+      update.bind(at, source).bind(at + 1, write.dates[i]).run();
+    }
   }
 }
 
@@ -554,7 +513,7 @@ void deleteSourceDays(sqlite3* db, std::int64_t source, int first, int last) {
         .run();
 }
 
-DayStates readSourceDays(sqlite3* db, std::int64_t source, int first, int last) {
+DayStates readSourceRows(sqlite3* db, std::int64_t source, int first, int last) {
   RowReader reader{db, "source = ?1 AND date BETWEEN ?2 AND ?3", source, storeDate(first),
                    storeDate(last)};
   reader.rankOfSource[source] = 0;
@@ -562,6 +521,32 @@ DayStates readSourceDays(sqlite3* db, std::int64_t source, int first, int last) 
   DayStates days;
   for (auto& [key, row] : reader.rows)
     days.days.push_back(std::move(row));
+  days.callers = std::move(reader.names);
+  return days;
+}
+
+DayStates readSourceDays(sqlite3* db, std::int64_t source, int first, int last) {
+  StoreStatement packs(db,
+                       "SELECT date, figures FROM day_packs WHERE source = ? AND date BETWEEN ? "
+                       "AND ? ORDER BY date");
+  packs.bind(1, source).bind(2, storeDate(first)).bind(3, storeDate(last));
+  PackReader reader{true, {}, {}, {}, {}};
+  DayStates days;
+  while (packs.step()) {
+    int day = storeDayNumber(packs.text(0));
+    if (day < 0)
+      continue;
+    DayState state;
+    state.figures = reader.read(packs.blobView(1), day);
+    const DayState& packed = reader.pack.days[0];
+    state.haveLogin = packed.haveLogin;
+    state.loginTime = packed.loginTime;
+    if (packed.loginCaller >= 0)
+      state.loginCaller = static_cast<std::int32_t>(
+          reader.numberOf(static_cast<std::uint32_t>(packed.loginCaller)));
+    putInOrder(state.figures, false);
+    days.days.push_back(std::move(state));
+  }
   days.callers = std::move(reader.names);
   return days;
 }

@@ -22,16 +22,23 @@ std::string packOfDay(const DayState& day, const std::vector<std::string>& names
 // before the days had packs.
 void packSourceDays(sqlite3* db);
 
+// Writes every stored day's lists into its row of days from the rows of
+// the tables that held them, for a store made before the days had lists.
+void listSourceDays(sqlite3* db);
+
 // The tables that hold a source's days, each with its `source` and `date`.
-inline constexpr const char* dayTables[] = {
-    "days",         "day_speeds",           "day_hours", "day_callers", "day_new_users",
-    "day_left_out", "day_left_out_callers", "day_packs"};
+inline constexpr const char* dayTables[] = {"days", "day_packs"};
 
 // Removes the source's rows for the days from `first` to `last`.
 void deleteSourceDays(sqlite3* db, std::int64_t source, int first, int last);
 
-// The source's days from `first` to `last`, in calendar order.
+// The source's days from `first` to `last`, in calendar order, from their
+// packs.
 DayStates readSourceDays(sqlite3* db, std::int64_t source, int first, int last);
+
+// The same from the rows of days and of the tables (or views) of its
+// lists, by their names, for a store made before a version of them.
+DayStates readSourceRows(sqlite3* db, std::int64_t source, int first, int last);
 
 // A node's days from `first` to `last`, in calendar order, each the join of
 // its sources' rows, in the order of the sources' first days; without

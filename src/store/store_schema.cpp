@@ -3,6 +3,7 @@
 #include "figures/day_values.h"
 #include "log/day_statistics.h"
 #include "store/store_db.h"
+#include "store/store_lists.h"
 #include "store/store_node_days.h"
 #include "store/store_rows.h"
 
@@ -139,6 +140,20 @@ void upgradeStoreTables(sqlite3* db, int version) {
       noteEveryNodeDay(db);
       refreshNodeDays(db);
     }
+  }
+  // Version 5: each day's lists in the day's own row, the tables that held
+  // them a row an element now views of those lists with the same columns.
+  // A first import writes a row a day instead of some eighty.
+  if (version < 5) {
+    storeExec(db, dayListColumnsSql().c_str());
+    if (version > 0)
+      listSourceDays(db);
+    for (const DayListView& list : dayListViews)
+      storeExec(db, (std::string("DROP TABLE ") + list.view).c_str());
+    storeExec(db, dayListViewsSql().c_str());
+    // What reads only the dates of a source's days reads this, not the
+    // rows with their lists.
+    storeExec(db, "CREATE INDEX dates_of_source ON days (source, date)");
   }
   storeExec(db, ("PRAGMA application_id = " + std::to_string(storeApplicationId) +
                  "; PRAGMA user_version = " + std::to_string(storeVersion))

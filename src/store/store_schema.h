@@ -17,8 +17,9 @@ constexpr int storeApplicationId = 0x4b4c4252;
 // a checksum of their whole bytes.  3: each day's figures in one pack too,
 // which a night reads instead of a million rows.  4: each node's days
 // joined, with what its years and callers add up to, so that a night reads
-// only the days it shows.
-constexpr int storeVersion = 4;
+// only the days it shows.  5: each day's lists (speeds, hours, callers, new
+// users, what was left out) in its own row, their old tables views of them.
+constexpr int storeVersion = 5;
 
 // The columns of the days table that hold the daily run's numbers, in the
 // order of day_values.h: the record's own names, and for the logins by
