@@ -448,6 +448,13 @@ TEST(ReportStore, AnOlderStoreIsUpgradedWithItsDaysKept) {
     std::string nightShown = storeRun().output;
     std::string lists = listRows("STORE.DB");
     std::string days = sqlRows("STORE.DB", "SELECT * FROM days");
+    // Written from the days in memory; an upgrade to version 4 sums them
+    // from the packs.
+    std::string nodeRows;
+    for (const char* select : {"SELECT * FROM node_days ORDER BY node, date",
+                               "SELECT * FROM node_years ORDER BY node, year",
+                               "SELECT * FROM node_callers ORDER BY node, caller"})
+      nodeRows += sqlRows("STORE.DB", select);
     for (const char* list : {"day_speeds", "day_hours", "day_callers", "day_new_users",
                              "day_left_out", "day_left_out_callers"})
       EXPECT_GT(sqlInteger("STORE.DB", std::string("SELECT count(*) FROM ") + list), 0) << list;
@@ -467,6 +474,12 @@ TEST(ReportStore, AnOlderStoreIsUpgradedWithItsDaysKept) {
     EXPECT_EQ(sqlInteger("STORE.DB", "SELECT count(*) FROM sqlite_schema WHERE type = 'view'"), 6);
     EXPECT_EQ(listRows("STORE.DB"), lists);
     EXPECT_EQ(sqlRows("STORE.DB", "SELECT * FROM days"), days);
+    std::string nodeRowsNow;
+    for (const char* select : {"SELECT * FROM node_days ORDER BY node, date",
+                               "SELECT * FROM node_years ORDER BY node, year",
+                               "SELECT * FROM node_callers ORDER BY node, caller"})
+      nodeRowsNow += sqlRows("STORE.DB", select);
+    EXPECT_EQ(nodeRowsNow, nodeRows);
   }
 }
 

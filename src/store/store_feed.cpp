@@ -186,7 +186,7 @@ ScanStatus readIntoSource(sqlite3* db, int node, std::int64_t source, bool isNew
   if (isNew)
     settleOverlaps(db, node, source, scan.days);
   keepOwnDays(db, source, scan.days);
-  writeSourceDays(db, source, scan.days);
+  writeSourceDays(db, source, std::move(scan.days));
   noteRead(db, source, input, scan);
   return ScanStatus::ok;
 }

@@ -167,9 +167,18 @@ void noteOrderChange(sqlite3* db, int node, const std::vector<std::int64_t>& ord
 using CallerChanges =
     std::unordered_map<std::string, std::array<std::int64_t, 1 + callerFigureCount>>;
 
-void changeCallers(CallerChanges& changes, const DayStates& pack, std::int64_t sign) {
-  for (const CallerDay& entry : pack.days[0].figures.callers) {
-    auto& change = changes[pack.callers[entry.caller]];
+// A day's figures and the names its callers' numbers stand for: a pack
+// decoded, or a day just written as it is in memory.
+struct DayView {
+  const DayFigures* figures;
+  const std::vector<std::string>* names;
+};
+
+DayView viewOf(const DayStates& pack) { return {&pack.days[0].figures, &pack.callers}; }
+
+void changeCallers(CallerChanges& changes, DayView day, std::int64_t sign) {
+  for (const CallerDay& entry : day.figures->callers) {
+    auto& change = changes[(*day.names)[entry.caller]];
     change[0] += sign;
     for (std::size_t i = 0; i < callerFigureCount; ++i)
       change[1 + i] += sign * (entry.figures.*callerFields[i].member);
@@ -193,21 +202,44 @@ void writeCallerChanges(sqlite3* db, int node, const CallerChanges& changes) {
   }
 }
 
+// A source's pack of a day, or the day as this run wrote it, in memory.
+struct SourcePack {
+  std::int64_t source;
+  std::string bytes;  // empty when written is
+  WrittenDay written;
+};
+using SourcePacks = std::vector<SourcePack>;
+
 // The packs of the node's sources for the days of `days` from `first` to
 // `last`, by day, each day's in the order of the sources.
-std::map<int, std::vector<std::pair<std::int64_t, std::string>>> sourcePacks(
-    StoreStatement& select, const std::vector<std::int64_t>& order, const std::set<int>& days,
-    int first, int last) {
-  std::map<int, std::vector<std::pair<std::int64_t, std::string>>> packs;
+std::map<int, SourcePacks> sourcePacks(sqlite3* db, StoreStatement& select,
+                                       const std::vector<std::int64_t>& order,
+                                       const std::set<int>& days, int first, int last) {
+  std::map<int, SourcePacks> packs;
   for (std::int64_t source : order) {
     select.bind(1, source).bind(2, storeDate(first)).bind(3, storeDate(last));
     while (select.step()) {
       int day = storeDayNumber(select.text(0));
-      if (days.count(day) != 0)
-        packs[day].emplace_back(source, select.blobView(1));
+      if (days.count(day) == 0)
+        continue;
+      std::string_view bytes = select.blobView(1);
+      WrittenDay written = writtenDay(db, source, day, bytes);
+      packs[day].push_back(
+          {source, written.state != nullptr ? std::string() : std::string(bytes), written});
     }
   }
   return packs;
+}
+
+// The pack's day decoded, unless it is in memory.
+DayStates unpackUnlessWritten(const SourcePack& pack, int day) {
+  if (pack.written.state != nullptr) {
+    DayStates states;
+    states.days.push_back(*pack.written.state);
+    states.callers = *pack.written.names;
+    return states;
+  }
+  return unpack(pack.bytes, day);
 }
 
 // The day as the node shows it: the pack of its one source, or its own
@@ -217,13 +249,11 @@ struct NodeDay {
   std::string pack;
 };
 
-// The day joined from its sources' packs.
-NodeDay joinedDay(const std::vector<std::pair<std::int64_t, std::string>>& packs, int day) {
-  if (packs.size() == 1)
-    return NodeDay{packs[0].first, packs[0].second};
-  DayStates joined = unpack(packs[0].second, day);
+// The day joined from its sources' packs (several of them).
+NodeDay joinedDay(const SourcePacks& packs, int day) {
+  DayStates joined = unpackUnlessWritten(packs[0], day);
   for (std::size_t i = 1; i < packs.size(); ++i) {
-    DayStates more = unpack(packs[i].second, day);
+    DayStates more = unpackUnlessWritten(packs[i], day);
     joinDayState(joined.days[0].figures, joined.callers, more.days[0].figures, more.callers);
   }
   DayState state;
@@ -272,15 +302,16 @@ void putNodeDay(NodeDayWriter& writer, int node, int day, const NodeDay& nodeDay
 
 // --- A year's sums, and their bytes -----------------------------------
 
-void addDay(DaySums& sums, const DayFigures& f, std::vector<std::uint32_t>& number,
-            const DayStates& pack, std::vector<std::string>& names,
+void addDay(DaySums& sums, DayView day, std::unordered_map<std::uint32_t, std::uint32_t>& number,
+            std::vector<std::string>& names,
             std::unordered_map<std::string, std::uint32_t>& numbers) {
+  const DayFigures& f = *day.figures;
   auto numberOf = [&](std::uint32_t own) {
-    if (number[own] == ~0u) {
-      auto [found, isNew] =
-          numbers.try_emplace(pack.callers[own], static_cast<std::uint32_t>(names.size()));
+    if (number.count(own) == 0) {
+      const std::string& name = (*day.names)[own];
+      auto [found, isNew] = numbers.try_emplace(name, static_cast<std::uint32_t>(names.size()));
       if (isNew)
-        names.push_back(pack.callers[own]);
+        names.push_back(name);
       number[own] = found->second;
     }
     return number[own];
@@ -379,8 +410,8 @@ void readSumsBytes(std::string_view bytes, DaySums& sums) {
 }
 
 // Sums the year's node days anew; `known` holds those of them decoded
-// already.
-void sumYear(sqlite3* db, int node, int year, const std::map<int, DayStates>& known) {
+// already, or in memory.
+void sumYear(sqlite3* db, int node, int year, const std::map<int, DayView>& known) {
   auto [first, last] = yearDays(year);
   StoreStatement select(db, std::string(nodeDayFigures) + packOfSource +
                                 " WHERE nd.node = ? AND nd.date BETWEEN ? AND ? ORDER BY nd.date");
@@ -393,12 +424,12 @@ void sumYear(sqlite3* db, int node, int year, const std::map<int, DayStates>& kn
     int day = storeDayNumber(select.text(0));
     auto found = known.find(day);
     DayStates read = found == known.end() ? unpack(select.blobView(1), day) : DayStates{};
-    const DayStates& pack = found == known.end() ? read : found->second;
-    std::vector<std::uint32_t> number(pack.callers.size(), ~0u);
+    DayView view = found == known.end() ? viewOf(read) : found->second;
+    std::unordered_map<std::uint32_t, std::uint32_t> number;
     if (!any)
       sums.first = day;
     any = true;
-    addDay(sums, pack.days[0].figures, number, pack, names, numbers);
+    addDay(sums, view, number, names, numbers);
   }
   StoreStatement(db, "DELETE FROM node_years WHERE node = ? AND year = ?")
       .bind(1, node)
@@ -428,26 +459,36 @@ void refreshNodeYear(sqlite3* db, NodeDayWriter& writer, int node,
                      const std::vector<std::int64_t>& order, const std::set<int>& days,
                      CallerChanges& changes) {
   int first = *days.begin(), last = *days.rbegin();
-  std::map<int, std::vector<std::pair<std::int64_t, std::string>>> packs =
-      sourcePacks(writer.packs, order, days, first, last);
+  std::map<int, SourcePacks> packs = sourcePacks(db, writer.packs, order, days, first, last);
   StoreStatement& old = writer.old;
   old.bind(1, node).bind(2, storeDate(first)).bind(3, storeDate(last));
   while (old.step()) {
     int day = storeDayNumber(old.text(0));
     if (days.count(day) != 0)
-      changeCallers(changes, unpack(old.blobView(1), day), -1);
+      changeCallers(changes, viewOf(unpack(old.blobView(1), day)), -1);
   }
-  std::map<int, DayStates> joined;
+  std::map<int, DayStates> decoded;
+  std::map<int, DayView> joined;
   for (int day : days) {
     auto found = packs.find(day);
     if (found == packs.end()) {
       writer.gone.bind(1, node).bind(2, storeDate(day)).run();
       continue;
     }
-    NodeDay nodeDay = joinedDay(found->second, day);
-    DayStates& pack = joined[day] = unpack(nodeDay.pack, day);
-    changeCallers(changes, pack, 1);
-    putNodeDay(writer, node, day, nodeDay, pack.days[0].figures);
+    const SourcePacks& held = found->second;
+    NodeDay nodeDay;
+    DayView view;
+    if (held.size() == 1 && held[0].written.state != nullptr) {
+      // A day of one source that this run wrote: as it is in memory.
+      nodeDay = NodeDay{held[0].source, {}};
+      view = {&held[0].written.state->figures, held[0].written.names};
+    } else {
+      nodeDay = held.size() == 1 ? NodeDay{held[0].source, held[0].bytes} : joinedDay(held, day);
+      view = viewOf(decoded[day] = unpack(nodeDay.pack, day));
+    }
+    joined[day] = view;
+    changeCallers(changes, view, 1);
+    putNodeDay(writer, node, day, nodeDay, *view.figures);
   }
   sumYear(db, node, yearOf(first), joined);
 }
@@ -528,6 +569,7 @@ void refreshNodeDays(sqlite3* db) {
       storeExec(db, rankIndex(column).c_str());
   }
   storeExec(db, "DELETE FROM touched_days");
+  forgetWrittenDays();
 }
 
 namespace {

@@ -211,10 +211,37 @@ struct StretchMade {
   std::vector<std::string> packs;
 };
 
-void makeDay(const DaysToWrite& write, StretchMade& made, std::size_t day) {
+// What tells a pack from another: its bytes' hash, and their number.
+struct PackMark {
+  std::size_t hash;
+  std::size_t size;
+  bool operator==(const PackMark&) const = default;
+};
+
+PackMark markOf(std::string_view pack) {
+  return {std::hash<std::string_view>{}(pack), pack.size()};
+}
+
+// The days written since the last refresh, with the marks of their packs,
+// for one connection: the store's run has one.
+struct WrittenSource {
+  std::int64_t source;
+  DayStates days;
+  std::vector<PackMark> marks;  // of each day's pack
+};
+struct WrittenDays {
+  sqlite3* db = nullptr;
+  std::deque<WrittenSource> sources;
+};
+WrittenDays written;
+
+void makeDay(const DaysToWrite& write, StretchMade& made, std::vector<PackMark>& marks,
+             std::size_t day) {
   const DayState& state = write.days.days[day];
   made.lists[day - made.first] = dayListTexts(state.figures, write.quoted, write.rankOfName);
-  made.packs[day - made.first] = encodeDayStates(dayAlone(state, write.days.callers));
+  std::string& pack = made.packs[day - made.first];
+  pack = encodeDayStates(dayAlone(state, write.days.callers));
+  marks[day] = markOf(pack);
 }
 
 void insertStretch(sqlite3* db, DaysToWrite& write, const StretchMade& made) {
@@ -425,9 +452,10 @@ std::string packOfDay(const DayState& day, const std::vector<std::string>& names
   return encodeDayStates(dayAlone(day, names));
 }
 
-void writeSourceDays(sqlite3* db, std::int64_t source, const DayStates& days) {
+void writeSourceDays(sqlite3* db, std::int64_t source, DayStates days) {
   if (days.days.empty())
     return;
+  std::vector<PackMark> marks(days.days.size());
   DaysToWrite write(source, days);
   removeHeldDays(db, write);
   // Two threads make each stretch's lists and packs, taking the days in
@@ -448,7 +476,7 @@ void writeSourceDays(sqlite3* db, std::int64_t source, const DayStates& days) {
         if (task == 0 && !before.lists.empty())
           insertStretch(db, write, before);
         for (std::size_t day = next++; day < now.last; day = next++)
-          makeDay(write, now, day);
+          makeDay(write, now, marks, day);
       } catch (...) {
         failed[task] = std::current_exception();
         next = now.last;
@@ -462,7 +490,31 @@ void writeSourceDays(sqlite3* db, std::int64_t source, const DayStates& days) {
   for (const StretchMade& stretch : made)
     if (!stretch.lists.empty())
       insertStretch(db, write, stretch);
+  if (written.db != db)
+    written = WrittenDays{db, {}};
+  written.sources.push_back({source, std::move(days), std::move(marks)});
 }
+
+WrittenDay writtenDay(sqlite3* db, std::int64_t source, int day, std::string_view pack) {
+  if (written.db != db)
+    return {nullptr, nullptr};
+  // The latest write of the day is the one the store holds, if any.
+  for (auto at = written.sources.rbegin(); at != written.sources.rend(); ++at) {
+    if (at->source != source)
+      continue;
+    const std::vector<DayState>& days = at->days.days;
+    auto found = std::lower_bound(days.begin(), days.end(), day,
+                                  [](const DayState& d, int n) { return d.figures.day < n; });
+    if (found == days.end() || found->figures.day != day)
+      continue;
+    if (at->marks[found - days.begin()] == markOf(pack))
+      return {&*found, &at->days.callers};
+    return {nullptr, nullptr};
+  }
+  return {nullptr, nullptr};
+}
+
+void forgetWrittenDays() { written = WrittenDays{}; }
 
 void packSourceDays(sqlite3* db) {
   std::vector<std::int64_t> sources;

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "figures/figure_blocks.h"
@@ -11,8 +12,20 @@
 
 struct sqlite3;
 
-// Puts `days` in place of the rows the source has for those days.
-void writeSourceDays(sqlite3* db, std::int64_t source, const DayStates& days);
+// Puts `days` in place of the rows the source has for those days, and
+// keeps them in memory until the node's days are refreshed.
+void writeSourceDays(sqlite3* db, std::int64_t source, DayStates days);
+
+// A day written since the node's days were last refreshed, as it is in
+// memory, which the refresh takes instead of decoding its pack again: null
+// unless `pack` (the day's pack as the store holds it) is the one written.
+struct WrittenDay {
+  const DayState* state;
+  const std::vector<std::string>* names;
+};
+WrittenDay writtenDay(sqlite3* db, std::int64_t source, int day, std::string_view pack);
+// Lets the days written go, once the node's days are refreshed.
+void forgetWrittenDays();
 
 // A day as one pack (a day_packs row), with the names it uses numbered
 // in its own list.
