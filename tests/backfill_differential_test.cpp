@@ -276,6 +276,15 @@ TEST(BackfillDifferential, BlocksAcrossBufferBoundariesAgree) {
   }
 }
 
+// The scan maps the log a few MiB at a time: blocks across the edges of
+// its first window, where the next one starts before the bytes kept.
+TEST(BackfillDifferential, BlocksAcrossMappedWindowEdgesAgree) {
+  TrickyLog log = boundaryLog(5, (4u << 20) + (600u << 10));
+  std::set<int> days = datesInLog(log.bytes);
+  days.insert(dayOf(log.dateText));
+  agrees(log.bytes, days, "a log over several windows");
+}
+
 TEST(BackfillDifferential, GeneratedLogsAgreeOnEveryDay) {
   for (std::uint64_t seed : {7u, 8u}) {
     std::string log = generatedLog(seed, generatedLogSize);

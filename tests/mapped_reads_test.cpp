@@ -120,6 +120,35 @@ TEST(MappedReads, GiveTheReadsAndViewsOfReadsThroughTheBuffer) {
   }
 }
 
+// Windows large enough to start at one of the system's large pieces of a
+// cached file: each new window begins up to a piece before the bytes kept,
+// and its edges fall at pieces, where the log puts a CR LF, a byte 26 and
+// lines of every length.
+TEST(MappedReads, WindowsFromLargePiecesGiveTheReadsThroughTheBuffer) {
+  std::size_t unit = fsMapUnit();
+  std::size_t piece = fsMapPiece();
+  if (unit == 0 || piece <= unit)
+    GTEST_SKIP() << "files are not mapped in large pieces on this system";
+  ScratchDir dir;
+  writeFile("LOG", edgyLog(piece));
+  struct Case {
+    std::size_t capacity;
+    std::size_t window;
+  };
+  // Just too small for a start at a piece, just large enough, and more.
+  const Case cases[] = {{3 * unit, piece + 3 * unit},
+                        {3 * unit, piece + 4 * unit},
+                        {64 * unit, 2 * piece},
+                        {64 * unit, 2 * piece + 65 * unit}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE("capacity " + std::to_string(c.capacity) + ", window " + std::to_string(c.window));
+    Seen copied = readAll("LOG", c.capacity, 0);
+    Seen mapped = readAll("LOG", c.capacity, c.window);
+    EXPECT_EQ(mapped.reads, copied.reads);
+    EXPECT_EQ(mapped.walked, copied.walked);
+  }
+}
+
 // Cut after the first read, with the rest of the window still to be read:
 // the reads end where the file now ends, or go on over bytes 0, and the
 // check after the reading tells the cut, even once the file has grown

@@ -47,6 +47,7 @@ DosTextReader::DosTextReader(int fd, char* buffer, std::size_t capacity)
       endByteSeen_(false),
       ordinaryUntil_(0),
       window_(0),
+      windowStart_(0),
       mapped_(0),
       watch_{} {
   stopAtPresentSize();
@@ -74,6 +75,16 @@ void DosTextReader::mapWindows(std::size_t windowSize) {
   std::size_t least = (capacity_ + unit - 1) / unit * unit + unit;
   if (window_ < least)
     window_ = least;
+  // Where a window holds a whole view even after a piece's worth of bytes
+  // before the view, it starts at a piece and spans whole pieces, so that
+  // the system can map it with large pages: a window of small pages costs
+  // far more to map and to read through.
+  std::size_t piece = fsMapPiece();
+  windowStart_ = unit;
+  if (piece > unit && window_ >= least + piece) {
+    windowStart_ = piece;
+    window_ = (window_ + piece - 1) / piece * piece;
+  }
 }
 
 void DosTextReader::unmap() {
@@ -90,11 +101,10 @@ void DosTextReader::unmap() {
 // Moves the view's end on through the mapping, as far as a buffer of the
 // caller's capacity would hold, so that a scan sees the same views as with
 // reads into the buffer; once the mapping is used up, maps the next window:
-// from the page of the first byte not yet taken on, as far as the window
-// reaches, so that the bytes kept stay in front of the new ones without a
-// copy.  False when no byte could be added.  A file whose first window
-// cannot be mapped because its file system maps none is read through the
-// buffer instead.
+// from the page (or the piece, see mapWindows) of the first byte not yet
+// taken on, as far as the window reaches, so that the bytes kept stay in front of the new ones
+// without a copy.  False when no byte could be added.  A file whose first window cannot be mapped
+// because its file system maps none is read through the buffer instead.
 bool DosTextReader::mapMore() {
   if (sourceDone_ || endByteSeen_)
     return false;
@@ -117,7 +127,7 @@ bool DosTextReader::mapMore() {
     metLimit_ = true;
     return false;
   }
-  unsigned long long from = want - want % fsMapUnit();
+  unsigned long long from = want - want % windowStart_;
   unsigned long long to = limit_ - from < window_ ? limit_ : from + window_;
   if (to <= have)
     return false;

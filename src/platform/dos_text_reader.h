@@ -120,9 +120,10 @@ class DosTextReader {
   // Bytes 26 before this file offset are characters: a byte other than 26
   // follows them.
   unsigned long long ordinaryUntil_;
-  std::size_t window_;   // the size of a mapped window; 0 while reads copy
-  std::size_t mapped_;   // bytes of the file in the mapping at buffer_, or 0
-  WatchedWindow watch_;  // the mapping, while there is one
+  std::size_t window_;       // the size of a mapped window; 0 while reads copy
+  std::size_t windowStart_;  // a window starts at a multiple of this
+  std::size_t mapped_;       // bytes of the file in the mapping at buffer_, or 0
+  WatchedWindow watch_;      // the mapping, while there is one
 };
 
 // The readable bytes after a mapped view, as a buffer keeps after its

@@ -72,6 +72,12 @@ int fsInspectOpen(int fd, FileInfo& info);
 // The unit of the offsets fsMapRead takes: the system's page size, or 0
 // where files are never mapped.
 std::size_t fsMapUnit();
+// The size of the pieces in which the system keeps a cached file, a
+// multiple of fsMapUnit(), or 0 where files are never mapped: a mapping
+// from a multiple of it, as long as a whole number of them, can be made
+// of large pages, and costs less to make and to read through than one of
+// small pages.
+std::size_t fsMapPiece();
 // Maps `length` bytes of the open regular file `fd` from file offset
 // `offset` (a multiple of fsMapUnit()) for reading, followed by at least
 // `slack` more bytes that may be read and hold bytes 0.  Returns the first

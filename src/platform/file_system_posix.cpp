@@ -275,6 +275,8 @@ std::size_t wholeUnits(std::size_t size) {
 // stand to the file's offsets as the pieces do.
 constexpr std::size_t largePage = 2 * 1024 * 1024;
 
+std::size_t fsMapPiece() { return largePage; }
+
 const char* fsMapRead(int fd, unsigned long long offset, std::size_t length, std::size_t slack) {
   // The file's bytes go over the start of a reserved stretch of bytes 0, so
   // that the slack after them is there to read whatever the length.

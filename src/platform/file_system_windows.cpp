@@ -674,6 +674,8 @@ int fsInspectName(const char* path, FileInfo& info) { return inspectPath(path, i
 // read, and a log that the BBS's host rotates must stay free to be.
 std::size_t fsMapUnit() { return 0; }
 
+std::size_t fsMapPiece() { return 0; }
+
 const char* fsMapRead(int, unsigned long long, std::size_t, std::size_t) {
   errno = ENOSYS;
   return nullptr;
