@@ -54,7 +54,8 @@ void closeDayBlocks(DayBlocks& blocks) {
 
 // Every open day takes this login: the days opened since the last one join
 // the group, whose records are first brought up to date.
-void takeDayLogin(DayBlocks& blocks, ClockTime time) {
+void takeDayLogin(DayBlocks& blocks, const char* line) {
+  ClockTime time = parseClock(line);
   if (blocks.openCount > blocks.groupCount) {
     settleGroup(blocks);
     blocks.groupCount = blocks.openCount;
@@ -62,7 +63,8 @@ void takeDayLogin(DayBlocks& blocks, ClockTime time) {
   blocks.groupLogin = time;
 }
 
-void takeDayLogout(DayBlocks& blocks, ClockTime time) {
+void takeDayLogout(DayBlocks& blocks, const char* line) {
+  ClockTime time = parseClock(line);
   if (blocks.groupCount > 0)
     blocks.owed = owedAfterLogout(blocks.owed, minutesBetween(blocks.groupLogin, time));
   for (int i = blocks.groupCount; i < blocks.openCount; ++i) {

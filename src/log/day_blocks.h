@@ -51,12 +51,13 @@ void resetDayBlocks(DayBlocks& blocks);
 void finishDayBlocks(DayBlocks& blocks);
 
 // What examineDayRead does to the blocks, for the lines whose text it has
-// checked: close every open block; take a login or a logout at a time
-// stamp; open the block of the day that a read after a CONNECT line opens,
-// if any.
+// checked: close every open block; take a login or a logout at the time
+// stamp of `line` (read there: a time handed over went through memory
+// byte by byte, and the call waited for it); open the block of the day
+// that a read after a CONNECT line opens, if any.
 void closeDayBlocks(DayBlocks& blocks);
-void takeDayLogin(DayBlocks& blocks, ClockTime time);
-void takeDayLogout(DayBlocks& blocks, ClockTime time);
+void takeDayLogin(DayBlocks& blocks, const char* line);
+void takeDayLogout(DayBlocks& blocks, const char* line);
 void openDayOfDateLine(DayBlocks& blocks, const char* text, std::size_t length);
 
 // Applies the block rules and the login and logout rows to one read of the
@@ -79,9 +80,9 @@ inline void examineDayRead(DayBlocks& blocks, const char* text, std::size_t leng
     } else if (c == loginText.text[0]) {
       if (blocks.openCount > 0) {
         if (hasText(text, length, loginText))
-          takeDayLogin(blocks, parseClock(text));
+          takeDayLogin(blocks, text);
         else if (hasText(text, length, logoutText))
-          takeDayLogout(blocks, parseClock(text));
+          takeDayLogout(blocks, text);
       }
     } else if (blocks.lastWasConnect && mayStartDateText(c)) {
       openDayOfDateLine(blocks, text, length);
