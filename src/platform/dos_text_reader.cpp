@@ -77,13 +77,15 @@ void DosTextReader::mapWindows(std::size_t windowSize) {
     window_ = least;
   // Where a window holds a whole view even after a piece's worth of bytes
   // before the view, it starts at a piece and spans whole pieces, so that
-  // the system can map it with large pages: a window of small pages costs
-  // far more to map and to read through.
+  // the system can map them with large pages (small pages cost far more to
+  // map and to read through), and one view more: the view that meets its
+  // end then begins in the piece after them, where the next window starts,
+  // and no piece is mapped twice.
   std::size_t piece = fsMapPiece();
   windowStart_ = unit;
   if (piece > unit && window_ >= least + piece) {
     windowStart_ = piece;
-    window_ = (window_ + piece - 1) / piece * piece;
+    window_ = (window_ - least + piece - 1) / piece * piece + least;
   }
 }
 
