@@ -81,7 +81,7 @@ figure() {
 echo
 awk -v k="$(figure mean 1)" -v b="$(figure mean 2)" -v w="$(figure mean 3)" 'BEGIN {
   printf "bench: kelbro %.3f s, wc -l %.3f s: kelbro takes %.2f times as long as wc -l (target at most 1.0)\n", k, w, k / w
-  printf "bench: kelbro-backfill %.3f s: %.2f times wc -l (target at most 1.5)\n", b, b / w
+  printf "bench: kelbro-backfill %.3f s: %.2f times wc -l (target at most 1.3)\n", b, b / w
 }'
 awk -v r="$(figure mean 4)" -v c="$(figure mean 5)" -v w="$(figure mean 3)" 'BEGIN {
   printf "bench: kelbro-report %.3f s, with its callers %.3f s: %.2f and %.2f times wc -l (target at most 1.2)\n", r, c, r / w, c / w
