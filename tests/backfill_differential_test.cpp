@@ -279,7 +279,7 @@ TEST(BackfillDifferential, BlocksAcrossBufferBoundariesAgree) {
 // The scan maps the log a few MiB at a time: blocks across the edges of
 // its first window, where the next one starts before the bytes kept.
 TEST(BackfillDifferential, BlocksAcrossMappedWindowEdgesAgree) {
-  TrickyLog log = boundaryLog(5, (4u << 20) + (600u << 10));
+  TrickyLog log = boundaryLog(5, (8u << 20) + (600u << 10));
   std::set<int> days = datesInLog(log.bytes);
   days.insert(dayOf(log.dateText));
   agrees(log.bytes, days, "a log over several windows");

@@ -29,9 +29,12 @@ namespace {
 constexpr std::size_t scanBufferSize = 256 * 1024;
 // The log is looked at through a mapping of this much of it at a time: no
 // copy of its bytes, and the run's memory bounded whatever the log's size.
-// The views stay those of the buffer (the masks above are sized for it).
-// (The daily scan and the report's copy instead: see theirs.)
-constexpr std::size_t scanWindowSize = 4 * 1024 * 1024;
+// Each window costs a few calls to the system and a view's worth of small
+// pages at its end (see DosTextReader::mapWindows); at 8 MiB those are a
+// few hundredths of the bytes, half what they were at 4 MiB.  The views
+// stay those of the buffer (the masks above are sized for it).  (The daily
+// scan and the report's copy instead: see theirs.)
+constexpr std::size_t scanWindowSize = 8 * 1024 * 1024;
 
 alignas(64) char scanBuffer[scanBufferSize];
 
