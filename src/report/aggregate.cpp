@@ -184,23 +184,35 @@ std::int64_t sortValue(const Totals& totals, SortKey key) {
 std::vector<PeriodFigures> topDays(const Series& series, DaySpan span, SortKey key, int count) {
   DaySpan complete = completeDaysOf(series, span);
   auto [first, last] = daysIn(series, complete);
-  // Every complete day, a quiet one at 0, in order of the calendar.
+  // Complete days in order of the calendar, a quiet one at 0.
   struct Ranked {
     int day;
     std::int64_t value;
   };
   std::vector<Ranked> days;
-  days.reserve(static_cast<std::size_t>(dayCount(complete)));
-  auto block = first;
-  for (int day = complete.first; day <= complete.last; ++day) {
-    bool held = block != last && block->day == day;
-    days.push_back(Ranked{day, held ? sortValue(block->totals, key) : 0});
-    if (held)
-      ++block;
+  std::size_t calendarDays = static_cast<std::size_t>(std::max(dayCount(complete), 0));
+  std::size_t shown = std::min(calendarDays, static_cast<std::size_t>(count));
+  // The days with a block first: where `shown` of them are above 0, no
+  // quiet day can rank among them, and the calendar's other days (tens of
+  // thousands, in new memory each time) are spared.
+  std::size_t aboveZero = 0;
+  for (auto block = first; block != last; ++block) {
+    days.push_back(Ranked{block->day, sortValue(block->totals, key)});
+    aboveZero += days.back().value > 0 ? 1 : 0;
+  }
+  if (aboveZero < shown) {
+    days.clear();
+    days.reserve(calendarDays);
+    auto block = first;
+    for (int day = complete.first; day <= complete.last; ++day) {
+      bool held = block != last && block->day == day;
+      days.push_back(Ranked{day, held ? sortValue(block->totals, key) : 0});
+      if (held)
+        ++block;
+    }
   }
   // Only the first `count` are put in order: the views ask for a few of
   // thousands of days, several times a run.
-  std::size_t shown = std::min(days.size(), static_cast<std::size_t>(count));
   std::partial_sort(days.begin(), days.begin() + static_cast<std::ptrdiff_t>(shown), days.end(),
                     [](const Ranked& a, const Ranked& b) {
                       return a.value != b.value ? a.value > b.value : a.day < b.day;
