@@ -10,7 +10,11 @@ log=$2
 folder=$3
 mkdir -p "$folder/bulletins" "$folder/web"
 cd "$folder"
-# The log without its last day, then with it: the night's new bytes.
+# The log without its last day, then with it: the night's new bytes.  Each
+# night's run finds the log grown by its day and the store as the last run
+# left it, both on disk: the log is cut back and grown again in place, and
+# nothing of the preparation is left to write (a log of 1 GiB written anew
+# before each run made its few syncs wait for all of it).
 last=$(tail -c 400000 "$log" | grep -a -n ' -----' | tail -n 1 | cut -d: -f1)
 tail_bytes=$(tail -c 400000 "$log" | tail -n +"$last" | wc -c)
 before=$(($(stat -c %s "$log") - tail_bytes))
@@ -27,7 +31,7 @@ hyperfine --warmup 1 --runs 5 --export-json store.json \
   --prepare "rm -f report.db report.db-wal report.db-shm" \
   --command-name "first import, two cores" \
   "taskset -c 0,1 '$report' --report-config report.conf > /dev/null" \
-  --prepare "cp before.db report.db && rm -f report.db-wal report.db-shm && head -c $before '$log' > NODE.LOG && cat NIGHT.LOG >> NODE.LOG" \
+  --prepare "cp before.db report.db && rm -f report.db-wal report.db-shm && truncate -s $before NODE.LOG && cat NIGHT.LOG >> NODE.LOG && sync" \
   --command-name "a night from the store" \
   "'$report' --report-config report.conf --publish > /dev/null" \
   --prepare "true" \
