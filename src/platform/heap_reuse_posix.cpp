@@ -21,8 +21,11 @@ constexpr int topPad = 64 * 1024 * 1024;
 // tenth of its time.
 void askForLargePages() {
 #if defined(MADV_HUGEPAGE) && defined(M_TOP_PAD)
-  // A block the heap has no room for yet makes it grow by the pad.
-  constexpr std::size_t block = 1024 * 1024;
+  // A block the heap has no room for yet makes it grow by the pad.  The
+  // heap writes its top's size just after the block, before the advice,
+  // and that page's stretch stays in small pages: far above the few MiB a
+  // run fills first.
+  constexpr std::size_t block = 16 * 1024 * 1024;
   constexpr std::uintptr_t largePage = 2 * 1024 * 1024;
   void* first = std::malloc(block);
   auto top = reinterpret_cast<std::uintptr_t>(sbrk(0));
@@ -30,9 +33,17 @@ void askForLargePages() {
       (reinterpret_cast<std::uintptr_t>(first) + largePage - 1) & ~(largePage - 1);
   // Only where the block came from the heap's new top (an allocator of
   // mappings, such as a sanitizer's, leaves it elsewhere).
-  if (first != nullptr && top > from && top - from <= block + topPad)
-    (void)madvise(reinterpret_cast<void*>(from), top - from, MADV_HUGEPAGE);
+  if (first == nullptr || top <= from || top - from > block + topPad) {
+    std::free(first);
+    return;
+  }
+  (void)madvise(reinterpret_cast<void*>(from), top - from, MADV_HUGEPAGE);
+  // The heap below the first large page is held for good, never touched,
+  // so that the blocks to come start in large pages.
+  std::size_t below = from - reinterpret_cast<std::uintptr_t>(first);
   std::free(first);
+  static void* held = below > largePage / 64 ? std::malloc(below - 64) : nullptr;
+  (void)held;
 #endif
 }
 
