@@ -11,7 +11,7 @@ set -eu
 cd "$(dirname "$0")/.."
 build=${BUILD:-build}
 
-step() { printf '\n== %s\n' "$*"; }
+. tools/ci-steps.sh
 
 step "make deb"
 make deb BUILD="$build"
@@ -29,3 +29,4 @@ sh packaging/tests/check_deb.sh "$build" "$build/ci-package/deb" "$build/kelbro-
 
 step "install, enable two timers, upgrade, remove, purge"
 sh packaging/tests/check_lifecycle.sh "$deb" "$build/ci-package/lifecycle"
+step_times

@@ -13,7 +13,7 @@
 set -eu
 cd "$(dirname "$0")/.."
 
-step() { printf '\n== %s\n' "$*"; }
+. tools/ci-steps.sh
 
 sh tools/install-packages.sh .ci/packages build test ci
 
@@ -57,3 +57,4 @@ step "Windows: the test suite under wine"
 make test-windows
 
 step "cross builds passed"
+step_times

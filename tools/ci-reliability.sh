@@ -10,7 +10,7 @@
 set -eu
 cd "$(dirname "$0")/.."
 
-step() { printf '\n== %s\n' "$*"; }
+. tools/ci-steps.sh
 
 sh tools/install-packages.sh .ci/packages build test ci
 
@@ -82,3 +82,4 @@ memcheck backfill-up-to-date "$backfill" NODE2.CFG
 expect_console backfill-up-to-date 'Entered 0 days into the topdays list\.'
 
 step "reliability checks passed"
+step_times
