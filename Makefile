@@ -107,6 +107,16 @@ windows: $(WINDOWS_BUILD)/CMakeCache.txt
 # that start.  Now and then wine still fails to start a test program at
 # all (it fails in a hundredth of a second, having run nothing); such a
 # test is started once more, and the log shows both runs.
+# The first program of a server starts wine's own background processes
+# (services, devices, desktop), which live as long as the server and keep
+# that program's output open: started by a test, they held its ctest slot
+# until the whole suite was done, and every other test ran in the slots
+# left.  A program of no test starts them first, its output nowhere.
+# A test under wine waits for the wine server most of its time (the
+# longest one kept less than a core busy), so twice as many tests run at
+# once as there are cores.
+WINE_JOBS ?= $(shell echo $$((2 * $(JOBS))))
 test-windows: windows
 	wineserver -p60
-	cd $(WINDOWS_BUILD) && ctest --output-on-failure -j $(JOBS) --repeat until-pass:2
+	wine cmd /c exit </dev/null >/dev/null 2>&1
+	cd $(WINDOWS_BUILD) && ctest --output-on-failure -j $(WINE_JOBS) --repeat until-pass:2
