@@ -1,3 +1,4 @@
+# shellcheck shell=sh
 # The step headings of the CI scripts (sourced).  Each heading says how
 # long CI has run so far, and the steps and their start times go to a list
 # (KELBRO_CI_STEPS) from which .ci/run prints how long each step took: where
