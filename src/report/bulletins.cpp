@@ -126,7 +126,9 @@ void writeBulletinChart(ScreenFile& screen, const BlockChart& chart) {
 
 ReplaceStatus writeBulletin(BulletinKind kind, const BulletinInput& input, const char* path,
                             FileError& error) {
-  auto screen = std::make_unique<ScreenFile>();  // large; kept off the stack
+  // Large, so kept off the stack, and left uncleared: only what is written
+  // of it is ever read, and clearing it cost each bulletin its pages anew.
+  std::unique_ptr<ScreenFile> screen(new ScreenFile);
   ReplaceStatus status = openScreenFile(*screen, path);
   error = screen->replacement.error;
   if (status != ReplaceStatus::ok)
