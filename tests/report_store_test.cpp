@@ -630,30 +630,48 @@ TEST(ReportStore, ARunWaitsForAnotherAndGivesUpAfterItsTime) {
 }
 
 #if !defined(_WIN32)
+// A look at the store with sqlite3 that only reads, as the service's
+// user may take one: SQLite leaves an empty -wal file behind.
+void lookWithSqlite(const std::string& path) {
+  sqlite3* db = nullptr;
+  EXPECT_EQ(sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+  EXPECT_EQ(sqlite3_exec(db, "SELECT count(*) FROM node_days", nullptr, nullptr, nullptr),
+            SQLITE_OK);
+  sqlite3_close(db);
+}
+
 // A sysop's look at the figures through the service's store, which only
 // the service's user may write: the days it holds and what the logs
-// gained since, and the store left as it was.
+// gained since, and the store left as it was; also after a look with
+// sqlite3 that left its empty -wal file.
 TEST(ReportStore, AUserWhoMayNotWriteTheStoreSeesItsDaysAndChangesNothing) {
   if (!runningAsRoot())
     GTEST_SKIP() << "needs root, to run the report as another user";
-  ScratchDir dir;
-  ASSERT_EQ(chmod(dir.path().c_str(), 0755), 0);
-  std::string log = generated(37, 16);
-  std::string expected = wholeLogReport(log);
-  writeNode();
-  writeFile("NODE.LOG", log.substr(0, dashesAfter(log, log.size() / 2)));
-  ASSERT_EQ(storeRun().code, 0);
-  writeFile("NODE.LOG", log);
-  std::string before = readFile("STORE.DB");
-  int seen = asUser(nobodyUser, nobodyGroup, [&] {
-    Process run = storeRun(allDays);
-    if (run.errors.find("STORE.DB: this user may not write it") == std::string::npos)
-      return 2;
-    return shownDays(run) == expected ? 0 : 1;
-  });
-  EXPECT_EQ(seen, 0);
-  EXPECT_EQ(readFile("STORE.DB"), before);
-  EXPECT_FALSE(fileExists("STORE.DB-wal"));
+  for (bool lookedAt : {false, true}) {
+    SCOPED_TRACE(lookedAt ? "after a look with sqlite3" : "as the run left it");
+    ScratchDir dir;
+    ASSERT_EQ(chmod(dir.path().c_str(), 0755), 0);
+    std::string log = generated(37, 16);
+    std::string expected = wholeLogReport(log);
+    writeNode();
+    writeFile("NODE.LOG", log.substr(0, dashesAfter(log, log.size() / 2)));
+    ASSERT_EQ(storeRun().code, 0);
+    if (lookedAt) {
+      lookWithSqlite("STORE.DB");
+      ASSERT_TRUE(fileExists("STORE.DB-wal"));
+    }
+    writeFile("NODE.LOG", log);
+    std::string before = readFile("STORE.DB");
+    int seen = asUser(nobodyUser, nobodyGroup, [&] {
+      Process run = storeRun(allDays);
+      if (run.errors.find("STORE.DB: this user may not write it") == std::string::npos)
+        return 2;
+      return shownDays(run) == expected ? 0 : 1;
+    });
+    EXPECT_EQ(seen, 0);
+    EXPECT_EQ(readFile("STORE.DB"), before);
+    EXPECT_EQ(fileExists("STORE.DB-wal"), lookedAt);
+  }
 }
 
 TEST(ReportStore, TwoRunsAtOnceTakeTurns) {

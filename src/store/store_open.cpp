@@ -114,7 +114,8 @@ void configureSqlite() {
 // The store as a URI that SQLite reads as a file no one changes: a user
 // who may not write the store's folder cannot make the -shm file that WAL
 // mode reads through.  Taken only while no run is writing it (no -wal
-// file: a run that ended put everything in the file itself).
+// file with anything in it: a run that ended put everything in the file
+// itself).
 std::string unchangingUri(const std::string& path) {
   std::string uri = "file:";
   for (unsigned char c : path) {
@@ -129,9 +130,11 @@ std::string unchangingUri(const std::string& path) {
   return uri + "?immutable=1";
 }
 
+// An empty -wal file tells of no run: a sysop's read-only look with
+// sqlite3 leaves one behind, which stays until the next run that writes.
 bool beingWritten(const std::string& path) {
   FileInfo info;
-  return fsInspectName((path + "-wal").c_str(), info) != 0 || info.exists;
+  return fsInspectName((path + "-wal").c_str(), info) != 0 || (info.exists && info.size > 0);
 }
 
 bool openDatabase(Store& store, int waitSeconds, std::string& reason) {
