@@ -1,6 +1,7 @@
 #!/bin/sh
 # The Debian package checks that CI runs after `make test`:
-#   1. `make deb` builds the package as a sysop would;
+#   1. `make deb` builds the package as a sysop would (.ci/run has built it
+#      already, before the suites);
 #   2. lintian finds no error and no warning in it;
 #   3. unpacked, its programs run a night of a node (packaging/tests/check_deb.sh);
 #   4. its whole life, install to purge, in a throwaway root, with and
@@ -13,9 +14,15 @@ build=${BUILD:-build}
 
 . tools/ci-steps.sh
 
-step "make deb"
-make deb BUILD="$build"
-set -- "$build"/kelbro_*.deb
+# .ci/run builds the package before the suites, whose package check takes
+# it too (KELBRO_DEB_DIR); alone, this script builds it.
+if [ -n "${KELBRO_DEB_DIR:-}" ]; then
+  set -- "$KELBRO_DEB_DIR"/kelbro_*_"$(dpkg --print-architecture)".deb
+else
+  step "make deb"
+  make deb BUILD="$build"
+  set -- "$build"/kelbro_*.deb
+fi
 deb=$1
 
 step "lintian --fail-on error,warning $deb"

@@ -1,9 +1,9 @@
 #!/bin/sh
 # The cross builds that CI runs after the native suite, each with Debian's
 # cross compiler and the whole test suite run on an emulator:
-#   1. 64-bit ARM Linux: make arm64, every test under qemu-aarch64
-#      (make test-arm64), both scans on their NEON path against the plain
-#      one, and the arm64 .deb from the same packaging, checked by lintian.
+#   1. 64-bit ARM Linux: make arm64, the arm64 .deb from the same
+#      packaging, checked by lintian, every test under qemu-aarch64 (make
+#      test-arm64), and both scans on their NEON path against the plain one.
 #   2. Windows on x86-64: make windows (the programs and their zip), and
 #      every test that Windows has under wine (make test-windows).
 # Emulated, the programs run many times slower than on a real board: the
@@ -20,8 +20,16 @@ sh tools/install-packages.sh .ci/packages build test ci
 step "64-bit ARM Linux: cross build"
 make arm64
 
+# The arm64 .deb comes before the suite, whose package check (packaging.deb)
+# takes it instead of building the same tree a second time.
+step "64-bit ARM Linux: the arm64 .deb, and lintian on it"
+make deb-arm64
+set -- build-arm64/kelbro_*_arm64.deb
+lintian --fail-on error,warning "$1"
+echo "lintian: no error, no warning in $1"
+
 step "64-bit ARM Linux: the test suite under qemu-aarch64"
-make test-arm64
+KELBRO_DEB_DIR="$PWD/build-arm64" make test-arm64
 
 # The programs take the fastest search the processor runs; on ARM that is
 # the NEON path, and it must give what the plain search gives.
@@ -43,12 +51,6 @@ for option in "" --all-days; do
   fi
   echo "$scan: $(cat "$work/method"), as the plain search: $(head -n 1 "$work/plain")"
 done
-
-step "64-bit ARM Linux: the arm64 .deb, and lintian on it"
-make deb-arm64
-set -- build-arm64/kelbro_*_arm64.deb
-lintian --fail-on error,warning "$1"
-echo "lintian: no error, no warning in $1"
 
 step "Windows: cross build and zip"
 make windows

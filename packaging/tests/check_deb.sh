@@ -5,6 +5,9 @@
 # and its kelbro-backfill seeds a new history from the same log.  Checks
 # the given .deb, or builds one as `make deb` does, for the architecture
 # that KELBRO_DEB_ARCH names (a cross build's; empty: the build machine's).
+# CI builds each architecture's package once, before the suites, and names
+# its folder in KELBRO_DEB_DIR: the suite's check then takes the package of
+# its architecture from there instead of building the same tree again.
 # Usage: check_deb.sh BUILD_DIR SCRATCH_DIR [LOG_GENERATOR [DEB]]
 set -u
 . "$(dirname "$0")/common.sh"
@@ -17,6 +20,13 @@ need file file
 
 fresh "$scratch"
 scratch=$(cd "$scratch" && pwd)
+if [ -z "$deb" ] && [ -n "${KELBRO_DEB_DIR:-}" ]; then
+  arch=${KELBRO_DEB_ARCH:-$(dpkg --print-architecture)}
+  set -- "$KELBRO_DEB_DIR"/kelbro_*_"$arch".deb
+  [ $# -eq 1 ] && [ -f "$1" ] || fail "KELBRO_DEB_DIR $KELBRO_DEB_DIR holds no single kelbro_*_$arch.deb"
+  deb=$1
+  echo "checking the package CI built: $deb"
+fi
 if [ -z "$deb" ]; then
   sh "$packaging/build-deb.sh" "$scratch/out" ${KELBRO_DEB_ARCH:-} >"$scratch/build-deb.log" 2>&1 ||
     { cat "$scratch/build-deb.log" >&2; fail "the package build failed"; }
