@@ -8,11 +8,16 @@
 
 namespace {
 
+// The views read an element with json_extract rather than the ->> operator:
+// a sqlite3 older than 3.38 cannot parse ->>, and a view it cannot parse
+// makes it refuse every table of the store, the days too.
+std::string element(int at) { return "json_extract(e.value, '$[" + std::to_string(at) + "]')"; }
+
 std::string callerFieldsSql() {
-  std::string fields = "e.value ->> 0 AS caller";
+  std::string fields = element(0) + " AS caller";
   int at = 1;
   for (const CallerField& field : callerFields)
-    fields += ", e.value ->> " + std::to_string(at++) + " AS " + field.name;
+    fields += ", " + element(at++) + " AS " + field.name;
   return fields;
 }
 
@@ -145,12 +150,15 @@ std::string leftOutCallersText(const DayFigures& f, const std::vector<std::strin
 }  // namespace
 
 const std::array<DayListView, dayListCount> dayListViews = {{
-    {"day_speeds", "speeds", "e.value ->> 0 AS speed, e.value ->> 1 AS calls"},
+    {"day_speeds", "speeds",
+     "json_extract(e.value, '$[0]') AS speed, json_extract(e.value, '$[1]') AS calls"},
     {"day_hours", "hours",
-     "e.value ->> 0 AS hour, e.value ->> 1 AS calls, e.value ->> 2 AS minutes"},
+     "json_extract(e.value, '$[0]') AS hour, json_extract(e.value, '$[1]') AS calls, "
+     "json_extract(e.value, '$[2]') AS minutes"},
     {"day_callers", "callers", nullptr},
     {"day_new_users", "new_users", "e.key AS position, e.value AS name"},
-    {"day_left_out", "left_out", "e.value ->> 0 AS value, e.value ->> 1 AS amount"},
+    {"day_left_out", "left_out",
+     "json_extract(e.value, '$[0]') AS value, json_extract(e.value, '$[1]') AS amount"},
     {"day_left_out_callers", "left_out_callers", "e.value AS caller"},
 }};
 
