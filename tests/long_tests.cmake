@@ -7,7 +7,10 @@
 # seconds they took in the slowest of CI's suites (wine, qemu, ASan); once
 # a build has run its tests, CTest takes their own times instead.
 set(kelbro_long_tests
-  ReportFiguresParts.RandomTrickyLogsAgree 230
+  EverySeed/ReportFiguresPartsSeeds.RandomTrickyLogsAgree/0 85
+  EverySeed/ReportFiguresPartsSeeds.RandomTrickyLogsAgree/1 85
+  EverySeed/ReportFiguresPartsSeeds.RandomTrickyLogsAgree/2 85
+  EverySeed/ReportFiguresPartsSeeds.RandomTrickyLogsAgree/3 85
   ReportStore.AKillAtAnyCallLeavesTheStoreBeforeOrAfterTheRun 190
   ReportFiguresParts.FixedLogsAgree 150
   ScanDifferential.RandomTrickyLogsAgree 90

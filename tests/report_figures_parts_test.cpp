@@ -170,9 +170,17 @@ TEST(ReportFiguresParts, FixedLogsAgree) {
   }
 }
 
-TEST(ReportFiguresParts, RandomTrickyLogsAgree) {
+// The tricky logs' seeds in four interleaved runs, which CTest can run side
+// by side: under wine the 800 logs took over five minutes in one test, most
+// of it waiting on the wine server, and the whole suite waited for it.
+constexpr int seedRuns = 4;
+
+class ReportFiguresPartsSeeds : public ::testing::TestWithParam<int> {};
+
+TEST_P(ReportFiguresPartsSeeds, RandomTrickyLogsAgree) {
   int failures = 0;
-  for (std::uint64_t seed = 1; seed <= trickyLogCount && failures < 3; ++seed) {
+  for (std::uint64_t seed = 1 + GetParam(); seed <= trickyLogCount && failures < 3;
+       seed += seedRuns) {
     std::size_t size = 200 + static_cast<std::size_t>(seed * 2654435761u % 6000);
     TrickyLog log = trickyLog(seed, size);
     std::string bytes = seed % 2 == 0 ? withMoreDashes(log.bytes, seed) : log.bytes;
@@ -184,6 +192,8 @@ TEST(ReportFiguresParts, RandomTrickyLogsAgree) {
       ++failures;
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(EverySeed, ReportFiguresPartsSeeds, ::testing::Range(0, seedRuns));
 
 TEST(ReportFiguresParts, BlocksAcrossBufferBoundariesAgree) {
   TrickyLog log = boundaryLog(2, 2300u << 10);
