@@ -114,9 +114,11 @@ windows: $(WINDOWS_BUILD)/CMakeCache.txt
 # left.  A program of no test starts them first, its output nowhere.
 # A test under wine waits for the wine server most of its time (the
 # longest one kept less than a core busy), so twice as many tests run at
-# once as there are cores.
+# once as there are cores.  A server still running from an earlier run (or
+# another of the same user) serves this one too: wineserver then exits 2,
+# which is no failure.
 WINE_JOBS ?= $(shell echo $$((2 * $(JOBS))))
 test-windows: windows
-	wineserver -p60
+	wineserver -p60 || [ $$? -eq 2 ]
 	wine cmd /c exit </dev/null >/dev/null 2>&1
 	cd $(WINDOWS_BUILD) && ctest --output-on-failure -j $(WINE_JOBS) --repeat until-pass:2
