@@ -147,8 +147,21 @@ ScanStatus resumeDayFigures(int fd, unsigned long long begin, const FigureOption
   if (fsInspectOpen(fd, info) != 0)
     return ScanStatus::readError;
   unsigned long long size = info.size > begin ? info.size - begin : 0;
-  return resumeDayFiguresInParts(fd, begin, options, progress, chosenScanMethod(),
-                                 partsPlanFor(size), before, out);
+  PartsPlan plan = partsPlanFor(size);
+  if (size >= plan.partBytes)
+    return resumeDayFiguresInParts(fd, begin, options, progress, chosenScanMethod(), plan, before,
+                                   out);
+  // A night's few new bytes are no work to share: a thread started for
+  // them, with fresh memory for its buffer and its heap, costs more than
+  // their scan.  Bytes the plan would not cut are scanned on this thread
+  // (one thread and no progress line to tell meanwhile), and the line is
+  // told the end.
+  plan.threads = 1;
+  ScanStatus status =
+      resumeDayFiguresInParts(fd, begin, options, nullptr, chosenScanMethod(), plan, before, out);
+  if (status == ScanStatus::ok && progress != nullptr)
+    progress->report(progress->context, out.end);
+  return status;
 }
 
 ScanStatus resumeDayFiguresInParts(int fd, unsigned long long begin, const FigureOptions& options,

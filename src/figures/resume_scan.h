@@ -47,13 +47,14 @@ using DayBefore = std::function<bool(int day, DayState& state, std::vector<std::
 
 // Scans the open log `fd` (a regular file) from `begin` to its end as
 // described above, shared among threads as the scan in parts shares a log
-// (parts_scan.h).  Returns readError when the log cannot be read to the
-// end it had, or `begin` lies beyond it or `before` gives a state whose
-// numbers its names do not cover (errno EINVAL); `out` then must not be
-// used.  `progress` may be null, and is told file offsets.  A log cut or
-// replaced while it is read is told apart only by the caller, as after a
-// whole scan (input_change.h).  The second form takes the method and the
-// plan, for the tests.
+// (parts_scan.h); bytes too few to be cut into parts are scanned on the
+// calling thread, and `progress` is then told only the end.  Returns
+// readError when the log cannot be read to the end it had, or `begin` lies
+// beyond it or `before` gives a state whose numbers its names do not cover
+// (errno EINVAL); `out` then must not be used.  `progress` may be null,
+// and is told file offsets.  A log cut or replaced while it is read is
+// told apart only by the caller, as after a whole scan (input_change.h).
+// The second form takes the method and the plan, for the tests.
 ScanStatus resumeDayFigures(int fd, unsigned long long begin, const FigureOptions& options,
                             const ScanProgress* progress, const DayBefore& before,
                             ResumedScan& out);
