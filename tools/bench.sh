@@ -94,6 +94,25 @@ awk -v n="$(figure mean 6)" -v w="$(figure mean 3)" 'BEGIN {
 echo
 sh "$root/tools/bench-store.sh" "$report" "$big_log" "$bench/STORE"
 
+# The views as a node's runs after its first one give them, from the store
+# that run left (the log unchanged, so nothing is new to read), on two
+# cores: the packaged service's runs are these.
+store=$bench/STORE
+hyperfine --warmup 2 --runs 10 --export-json "$bench/store-views.json" \
+  --command-name "wc -l, two cores" "taskset -c 0,1 wc -l '$big_log' > /dev/null" \
+  --command-name "summary from the store" \
+  "cd '$store' && taskset -c 0,1 '$report' --report-config report.conf > /dev/null" \
+  --command-name "callers from the store" \
+  "cd '$store' && taskset -c 0,1 '$report' --report-config report.conf --callers 10 > /dev/null" \
+  --command-name "bulletins and page from the store" \
+  "cd '$store' && taskset -c 0,1 '$report' --report-config report.conf --publish > /dev/null"
+view_figure() {
+  grep -o '"mean": *[0-9.eE+-]*' "$bench/store-views.json" | sed 's/.*: *//' | sed -n "$1p"
+}
+awk -v w="$(view_figure 1)" -v s="$(view_figure 2)" -v c="$(view_figure 3)" -v n="$(view_figure 4)" 'BEGIN {
+  printf "bench: from the store on two cores, the summary %.2f, --callers 10 %.2f, --ansi --html %.2f times wc -l there\n", s / w, c / w, n / w
+}'
+
 # Each scan alone with each search method; a method the processor lacks
 # gives way to the fastest it has, as kelbro-scan tells on standard error.
 echo
