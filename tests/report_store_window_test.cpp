@@ -83,17 +83,23 @@ void writeNodes(const std::string& folder, const std::string& leftOut, bool stor
                 leftOut + "\n" + (store ? "store STORE.DB\n" : ""));
 }
 
+// Where a log's last block starts: what its last night brings.
+std::size_t lastBlock(const std::string& log) { return log.rfind('\n', log.rfind(" -----")) + 1; }
+
 // Node 1's log grows night by night and is copied and cut half-way, so
-// that a day is joined from two sources; node 2's comes whole.
+// that a day is joined from two sources; node 2's comes whole.  Each
+// without its last block, which lastNight brings.
 void feedStore(const std::vector<std::string>& logs) {
   writeFile("store/N1.LOG", "");
-  writeFile("store/N2.LOG", logs[1]);
+  writeFile("store/N2.LOG", logs[1].substr(0, lastBlock(logs[1])));
   std::mt19937 random(3);
   const std::string& log = logs[0];
+  std::size_t held = lastBlock(log);
   std::size_t rotation = dashesAfter(log, log.size() - log.size() / 8);
-  std::vector<std::size_t> cuts{0, rotation, log.size()};
+  ASSERT_LT(rotation, held);
+  std::vector<std::size_t> cuts{0, rotation, held};
   for (int i = 0; i < 6; ++i)
-    cuts.push_back(log.size() / 2 + random() % (log.size() / 2));
+    cuts.push_back(log.size() / 2 + random() % (held - log.size() / 2));
   std::sort(cuts.begin(), cuts.end());
   for (std::size_t i = 1; i < cuts.size(); ++i) {
     if (cuts[i - 1] == rotation) {
@@ -127,6 +133,20 @@ void expectSameFiles(const std::string& folder) {
   }
 }
 
+// The run that stores the last blocks of both logs publishes at once: its
+// views read the days its refresh has just summed.
+void lastNight(const std::vector<std::string>& logs) {
+  appendFile("store/N1.LOG", logs[0].substr(lastBlock(logs[0])));
+  appendFile("store/N2.LOG", logs[1].substr(lastBlock(logs[1])));
+  Process fromStore = reportIn("store", " --publish");
+  Process fromLogs = reportIn("logs", " --publish");
+  ASSERT_EQ(fromLogs.code, 0) << fromLogs.errors;
+  EXPECT_EQ(fromStore.code, 0) << fromStore.errors;
+  SCOPED_TRACE("the last night");
+  expectSameFiles("bulletins");
+  expectSameFiles("web");
+}
+
 TEST(ReportStoreWindow, ANightFromTheStoreWritesWhatTheLogsGive) {
   ScratchDir dir;
   // The nodes' seasons of 2023 share one day, 31 March, a day of each like
@@ -142,6 +162,7 @@ TEST(ReportStoreWindow, ANightFromTheStoreWritesWhatTheLogsGive) {
   writeFile("logs/N1.LOG", logs[0]);
   writeFile("logs/N2.LOG", logs[1]);
   feedStore(logs);
+  lastNight(logs);
   const char* const runs[] = {
       "",
       " --json",

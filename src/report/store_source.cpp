@@ -257,6 +257,7 @@ int useStore(const ReportOptions& options, const FigureOptions& figureOptions,
                                       calendarDayCount - 1, figureOptions.keepCallers);
   }
   storeExec(store.db.get(), "COMMIT");
+  forgetRefreshedDays();
   for (std::size_t i = 0; i < nodes.size() && code == exitCode::done; ++i) {
     if (!stored[i])
       code = scanNodeSource(figureOptions, progressFrom, console, nodes[i]);

@@ -300,6 +300,43 @@ void putNodeDay(NodeDayWriter& writer, int node, int day, const NodeDay& nodeDay
   writer.put.run();
 }
 
+// --- The refreshed days kept for the views ------------------------------
+
+// A node's latest year as the refresh decoded it, kept for the views of the
+// same run, which read that year again: a night's views then decode only
+// the days the refresh did not.  Each day is taken only while its pack's
+// bytes are still the ones decoded.
+struct KeptDay {
+  std::string bytes;
+  DayStates pack;
+};
+
+struct KeptDays {
+  sqlite3* db = nullptr;
+  std::map<std::pair<int, int>, KeptDay> days;  // by node and day
+};
+
+KeptDays kept;
+
+void keepDay(sqlite3* db, int node, int day, std::string_view bytes, DayStates pack) {
+  if (kept.db != db)
+    kept = KeptDays{db, {}};
+  kept.days[{node, day}] = KeptDay{std::string(bytes), std::move(pack)};
+}
+
+// The day's pack decoded: the one the refresh kept, or decoded now.
+DayStates keptOrUnpack(sqlite3* db, int node, int day, std::string_view bytes) {
+  if (kept.db == db) {
+    auto found = kept.days.find({node, day});
+    if (found != kept.days.end() && found->second.bytes == bytes) {
+      DayStates pack = std::move(found->second.pack);
+      kept.days.erase(found);
+      return pack;
+    }
+  }
+  return unpack(bytes, day);
+}
+
 // --- A year's sums, and their bytes -----------------------------------
 
 void addDay(DaySums& sums, DayView day, std::unordered_map<std::uint32_t, std::uint32_t>& number,
@@ -410,8 +447,8 @@ void readSumsBytes(std::string_view bytes, DaySums& sums) {
 }
 
 // Sums the year's node days anew; `known` holds those of them decoded
-// already, or in memory.
-void sumYear(sqlite3* db, int node, int year, const std::map<int, DayView>& known) {
+// already, or in memory.  The days it decodes are kept when `keep` says.
+void sumYear(sqlite3* db, int node, int year, const std::map<int, DayView>& known, bool keep) {
   auto [first, last] = yearDays(year);
   StoreStatement select(db, std::string(nodeDayFigures) + packOfSource +
                                 " WHERE nd.node = ? AND nd.date BETWEEN ? AND ? ORDER BY nd.date");
@@ -430,6 +467,8 @@ void sumYear(sqlite3* db, int node, int year, const std::map<int, DayView>& know
       sums.first = day;
     any = true;
     addDay(sums, view, number, names, numbers);
+    if (keep && found == known.end())
+      keepDay(db, node, day, select.blobView(1), std::move(read));
   }
   StoreStatement(db, "DELETE FROM node_years WHERE node = ? AND year = ?")
       .bind(1, node)
@@ -457,7 +496,7 @@ void sumYear(sqlite3* db, int node, int year, const std::map<int, DayView>& know
 
 void refreshNodeYear(sqlite3* db, NodeDayWriter& writer, int node,
                      const std::vector<std::int64_t>& order, const std::set<int>& days,
-                     CallerChanges& changes) {
+                     CallerChanges& changes, bool latest) {
   int first = *days.begin(), last = *days.rbegin();
   std::map<int, SourcePacks> packs = sourcePacks(db, writer.packs, order, days, first, last);
   StoreStatement& old = writer.old;
@@ -490,7 +529,7 @@ void refreshNodeYear(sqlite3* db, NodeDayWriter& writer, int node,
     changeCallers(changes, view, 1);
     putNodeDay(writer, node, day, nodeDay, *view.figures);
   }
-  sumYear(db, node, yearOf(first), joined);
+  sumYear(db, node, yearOf(first), joined, latest);
 }
 
 void refreshNode(sqlite3* db, int node, std::set<int> days) {
@@ -504,7 +543,7 @@ void refreshNode(sqlite3* db, int node, std::set<int> days) {
     auto end = days.upper_bound(yearDays(year).second);
     std::set<int> ofYear(days.begin(), end);
     days.erase(days.begin(), end);
-    refreshNodeYear(db, writer, node, order, ofYear, changes);
+    refreshNodeYear(db, writer, node, order, ofYear, changes, days.empty());
   }
   writeCallerChanges(db, node, changes);
 }
@@ -542,6 +581,7 @@ void noteEveryNodeDay(sqlite3* db) {
 }
 
 void refreshNodeDays(sqlite3* db) {
+  forgetRefreshedDays();
   std::map<int, std::set<int>> touched;
   std::size_t count = 0;
   {
@@ -572,6 +612,8 @@ void refreshNodeDays(sqlite3* db) {
   forgetWrittenDays();
 }
 
+void forgetRefreshedDays() { kept = KeptDays{}; }
+
 namespace {
 
 // Each day's pack decoded, its callers numbered in the window's one list
@@ -588,8 +630,8 @@ struct WindowReader {
     return found->second;
   }
 
-  DayFigures read(std::string_view bytes, int day) {
-    DayStates pack = unpack(bytes, day);
+  DayFigures read(sqlite3* db, int node, std::string_view bytes, int day) {
+    DayStates pack = keptOrUnpack(db, node, day, bytes);
     DayFigures& f = pack.days[0].figures;
     std::vector<std::uint32_t> own(pack.callers.size(), ~0u);
     auto renumber = [&](std::uint32_t caller) {
@@ -611,11 +653,12 @@ struct WindowReader {
 
 using DaysByNumber = std::map<int, DayFigures>;
 
-void readDays(WindowReader& reader, StoreStatement& select, DaysByNumber& days) {
+void readDays(sqlite3* db, int node, WindowReader& reader, StoreStatement& select,
+              DaysByNumber& days) {
   while (select.step()) {
     int day = storeDayNumber(select.text(0));
     if (day >= 0 && days.count(day) == 0)
-      days.emplace(day, reader.read(select.blobView(1), day));
+      days.emplace(day, reader.read(db, node, select.blobView(1), day));
   }
 }
 
@@ -876,7 +919,7 @@ NodeWindow readNodeWindow(sqlite3* db, int node, const WindowAsk& ask,
   StoreStatement select(db, std::string(nodeDayFigures) + packOfSource +
                                 " WHERE nd.node = ? AND nd.date >= ? ORDER BY nd.date");
   select.bind(1, node).bind(2, storeDate(ask.from));
-  readDays(reader, select, days);
+  readDays(db, node, reader, select, days);
   window.earlier.until = ask.from;
   if (ask.callers) {
     LaterCallers own;
@@ -894,7 +937,7 @@ NodeWindow readNodeWindow(sqlite3* db, int node, const WindowAsk& ask,
       db, std::string(nodeDayFigures) + packOfSource + " WHERE nd.node = ? AND nd.date = ?");
   for (int day : earlier) {
     if (day < ask.from)
-      readDays(reader, one.bind(1, node).bind(2, storeDate(day)), days);
+      readDays(db, node, reader, one.bind(1, node).bind(2, storeDate(day)), days);
   }
   readYears(db, node, ask.from, reader, window.earlier);
   for (auto& [day, figures] : days)

@@ -31,7 +31,11 @@ void watchNodeDays(sqlite3* db);
 void noteEveryNodeDay(sqlite3* db);
 
 // Joins the days noted since the last call anew into the node's tables.
+// What it decodes of each node's latest year is kept for readNodeWindow.
 void refreshNodeDays(sqlite3* db);
+
+// Lets the days kept by refreshNodeDays go, once the views have read them.
+void forgetRefreshedDays();
 
 constexpr std::size_t callerFigureCount = std::size(callerFields);
 
