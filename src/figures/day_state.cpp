@@ -1,5 +1,6 @@
 #include "figures/day_state.h"
 
+#include <iterator>
 #include <limits>
 
 #include "core/calendar.h"
@@ -218,6 +219,22 @@ bool readDay(Reader& r, DayState& state) {
 
 bool fits(std::uint32_t caller, std::size_t callerCount) { return caller < callerCount; }
 
+// About the bytes the states take, so that they are written into room made
+// once rather than grown as they come: most numbers take a byte or two.
+std::size_t roomFor(const DayStates& states) {
+  std::size_t room = magic.size() + checksumBytes + 2 * sizeof(std::uint64_t);
+  for (const std::string& name : states.callers)
+    room += name.size() + 2;
+  for (const DayState& state : states.days) {
+    const DayFigures& f = state.figures;
+    room += 2 * (2 * dayValueCount + 2 * hoursPerDay) + 32 + 4 * f.leftOutCallers.size() +
+            8 * f.callsBySpeed.size() + (2 * std::size(callerFields) + 4) * f.callers.size();
+    for (const std::string& name : f.newUserNames)
+      room += name.size() + 2;
+  }
+  return room;
+}
+
 }  // namespace
 
 bool dayStateFits(const DayState& state, std::size_t callerCount) {
@@ -240,6 +257,7 @@ bool dayStateFits(const DayState& state, std::size_t callerCount) {
 
 std::string encodeDayStates(const DayStates& states) {
   Writer w;
+  w.out.reserve(roomFor(states));
   w.out = magic;
   w.number(states.callers.size());
   for (const std::string& name : states.callers)

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstring>
+#include <iterator>
+#include <string_view>
 
 #include "figures/day_values.h"
 #include "store/store_schema.h"
@@ -19,12 +22,6 @@ std::string callerFieldsSql() {
   for (const CallerField& field : callerFields)
     fields += ", " + element(at++) + " AS " + field.name;
   return fields;
-}
-
-void addNumber(std::string& out, std::int64_t number) {
-  char digits[24];
-  auto end = std::to_chars(digits, digits + sizeof digits, number).ptr;
-  out.append(digits, end);
 }
 
 }  // namespace
@@ -50,101 +47,181 @@ std::string jsonString(const std::string& name) {
 
 namespace {
 
-void addName(std::string& out, const std::string& name) { out += jsonString(name); }
+// A list's text written straight into its string: room for the most it
+// can take is made at once, each piece put at the end without a check of
+// its own, and the string cut to what was written.  Written piece by piece
+// with +=, the lists of a first import cost more than its inserts.
+class ListText {
+ public:
+  explicit ListText(std::size_t most) {
+    text_.resize(most + 2);
+    at_ = text_.data();
+    *at_++ = '[';
+  }
+  // Before each element: a comma after the first.
+  void next() {
+    if (at_ != text_.data() + 1)
+      *at_++ = ',';
+  }
+  void put(char c) { *at_++ = c; }
+  void put(std::string_view bytes) {
+    std::memcpy(at_, bytes.data(), bytes.size());
+    at_ += bytes.size();
+  }
+  // Most figures are a single digit.
+  void number(std::int64_t n) {
+    if (n >= 0 && n < 10)
+      *at_++ = static_cast<char>('0' + n);
+    else
+      at_ = std::to_chars(at_, at_ + numberRoom - 1, n).ptr;
+  }
+  std::string finish() {
+    *at_++ = ']';
+    text_.resize(static_cast<std::size_t>(at_ - text_.data()));
+    return std::move(text_);
+  }
 
-// Opens an element of a list, after a comma if another came before.
-void open(std::string& out) { out += out.size() > 1 ? ",[" : "["; }
+  // The most bytes a number takes (an int64's digits and sign), with the
+  // comma or bracket after it.
+  static constexpr std::size_t numberRoom = 21;
+
+ private:
+  std::string text_;
+  char* at_;
+};
 
 std::string speedsText(const DayFigures& f) {
-  std::vector<SpeedCalls> speeds = f.callsBySpeed;
-  std::sort(speeds.begin(), speeds.end(),
-            [](const SpeedCalls& a, const SpeedCalls& b) { return a.speed < b.speed; });
-  std::string out = "[";
-  for (const SpeedCalls& speed : speeds) {
-    open(out);
-    addNumber(out, speed.speed);
-    out += ',';
-    addNumber(out, speed.calls);
-    out += ']';
+  // The scan keeps them ascending by speed; a store's own rows may not.
+  std::vector<SpeedCalls> sorted;
+  const std::vector<SpeedCalls>* speeds = &f.callsBySpeed;
+  auto bySpeed = [](const SpeedCalls& a, const SpeedCalls& b) { return a.speed < b.speed; };
+  if (!std::is_sorted(speeds->begin(), speeds->end(), bySpeed)) {
+    sorted = f.callsBySpeed;
+    std::sort(sorted.begin(), sorted.end(), bySpeed);
+    speeds = &sorted;
   }
-  return out + "]";
+  ListText out(speeds->size() * (2 * ListText::numberRoom + 2));
+  for (const SpeedCalls& speed : *speeds) {
+    out.next();
+    out.put('[');
+    out.number(speed.speed);
+    out.put(',');
+    out.number(speed.calls);
+    out.put(']');
+  }
+  return out.finish();
 }
 
 std::string hoursText(const DayFigures& f) {
-  std::string out = "[";
+  ListText out(hoursPerDay * (3 * ListText::numberRoom + 2));
   for (int hour = 0; hour < hoursPerDay; ++hour) {
     if (f.callsByHour[hour] == 0 && f.minutesByHour[hour] == 0)
       continue;
-    open(out);
-    addNumber(out, hour);
-    out += ',';
-    addNumber(out, f.callsByHour[hour]);
-    out += ',';
-    addNumber(out, f.minutesByHour[hour]);
-    out += ']';
+    out.next();
+    out.put('[');
+    out.number(hour);
+    out.put(',');
+    out.number(f.callsByHour[hour]);
+    out.put(',');
+    out.number(f.minutesByHour[hour]);
+    out.put(']');
   }
-  return out + "]";
+  return out.finish();
 }
+
+// The places of a day's callers in the order of their names: each
+// caller's rank among all (by the number `numberAt` gives for a place) and
+// its place, as one key.
+template <class NumberAt>
+std::vector<std::uint64_t> byName(const std::vector<std::uint32_t>& rankOfName, std::size_t count,
+                                  NumberAt numberAt) {
+  std::vector<std::uint64_t> order(count);
+  for (std::size_t i = 0; i < count; ++i)
+    order[i] = static_cast<std::uint64_t>(rankOfName[numberAt(i)]) << 32 | i;
+  std::sort(order.begin(), order.end());
+  return order;
+}
+
+std::size_t placeOf(std::uint64_t key) { return static_cast<std::size_t>(key & 0xffffffffu); }
 
 std::string callersText(const DayFigures& f, const std::vector<std::string>& quoted,
                         const std::vector<std::uint32_t>& rankOfName) {
-  std::vector<const CallerDay*> order;
-  order.reserve(f.callers.size());
+  std::vector<std::uint64_t> order =
+      byName(rankOfName, f.callers.size(), [&](std::size_t i) { return f.callers[i].caller; });
+  std::size_t most = 0;
   for (const CallerDay& caller : f.callers)
-    order.push_back(&caller);
-  std::sort(order.begin(), order.end(), [&](const CallerDay* a, const CallerDay* b) {
-    return rankOfName[a->caller] < rankOfName[b->caller];
-  });
-  std::string out = "[";
-  out.reserve(order.size() * 40);
-  for (const CallerDay* caller : order) {
-    open(out);
-    out += quoted[caller->caller];
+    most += quoted[caller.caller].size() + std::size(callerFields) * ListText::numberRoom + 3;
+  ListText out(most);
+  for (std::uint64_t key : order) {
+    const CallerDay& caller = f.callers[placeOf(key)];
+    out.next();
+    out.put('[');
+    out.put(quoted[caller.caller]);
     for (const CallerField& field : callerFields) {
-      out += ',';
-      addNumber(out, caller->figures.*field.member);
+      out.put(',');
+      out.number(caller.figures.*field.member);
     }
-    out += ']';
+    out.put(']');
   }
-  return out + "]";
+  return out.finish();
 }
 
 std::string newUsersText(const DayFigures& f) {
-  std::string out = "[";
-  for (const std::string& name : f.newUserNames) {
-    if (out.size() > 1)
-      out += ',';
-    addName(out, name);
+  std::vector<std::string> names;
+  std::size_t most = 0;
+  for (const std::string& name : f.newUserNames)
+    most += names.emplace_back(jsonString(name)).size() + 1;
+  ListText out(most);
+  for (const std::string& name : names) {
+    out.next();
+    out.put(name);
   }
-  return out + "]";
+  return out.finish();
+}
+
+// The day values' names as the left-out list writes them.
+const std::vector<std::string>& quotedValueNames() {
+  static const std::vector<std::string> names = [] {
+    std::vector<std::string> quoted;
+    for (int k = 0; k < dayValueCount; ++k)
+      quoted.push_back(jsonString(dayValueColumns()[k]));
+    return quoted;
+  }();
+  return names;
 }
 
 std::string leftOutText(const DayFigures& f) {
-  std::string out = "[";
+  const std::vector<std::string>& names = quotedValueNames();
+  std::size_t most = 0;
+  for (int k : valuesByName())
+    most += f.leftOutValues[k] == 0 ? 0 : names[k].size() + ListText::numberRoom + 3;
+  ListText out(most);
   for (int k : valuesByName()) {
     if (f.leftOutValues[k] == 0)
       continue;
-    open(out);
-    addName(out, dayValueColumns()[k]);
-    out += ',';
-    addNumber(out, f.leftOutValues[k]);
-    out += ']';
+    out.next();
+    out.put('[');
+    out.put(names[k]);
+    out.put(',');
+    out.number(f.leftOutValues[k]);
+    out.put(']');
   }
-  return out + "]";
+  return out.finish();
 }
 
 std::string leftOutCallersText(const DayFigures& f, const std::vector<std::string>& quoted,
                                const std::vector<std::uint32_t>& rankOfName) {
-  std::vector<std::uint32_t> order = f.leftOutCallers;
-  std::sort(order.begin(), order.end(),
-            [&](std::uint32_t a, std::uint32_t b) { return rankOfName[a] < rankOfName[b]; });
-  std::string out = "[";
-  for (std::uint32_t caller : order) {
-    if (out.size() > 1)
-      out += ',';
-    out += quoted[caller];
+  std::vector<std::uint64_t> order = byName(rankOfName, f.leftOutCallers.size(),
+                                            [&](std::size_t i) { return f.leftOutCallers[i]; });
+  std::size_t most = 0;
+  for (std::uint32_t caller : f.leftOutCallers)
+    most += quoted[caller].size() + 1;
+  ListText out(most);
+  for (std::uint64_t key : order) {
+    out.next();
+    out.put(quoted[f.leftOutCallers[placeOf(key)]]);
   }
-  return out + "]";
+  return out.finish();
 }
 
 }  // namespace

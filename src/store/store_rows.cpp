@@ -72,11 +72,14 @@ ClockTime clockOf(const std::string& text) {
 
 constexpr std::uint32_t unnamed = 0xffffffffu;
 
-// The day alone, with the names it uses numbered anew in the order of
-// their old numbers: each day's pack reads without the others.
-DayStates dayAlone(const DayState& day, const std::vector<std::string>& names) {
+// The day alone, with the names it uses numbered anew in the order it
+// first names them: each day's pack reads without the others.  `number`
+// holds `unnamed` for each of `names`, and is left so: one table serves
+// every day of a write, rather than one made for each day.
+DayStates dayAlone(const DayState& day, const std::vector<std::string>& names,
+                   std::vector<std::uint32_t>& number) {
   DayStates alone{{day}, {}};
-  std::vector<std::uint32_t> number(names.size(), unnamed);
+  alone.callers.reserve(day.figures.callers.size() + day.figures.leftOutCallers.size() + 2);
   auto renumber = [&](std::uint32_t& caller) {
     if (number[caller] == unnamed) {
       number[caller] = static_cast<std::uint32_t>(alone.callers.size());
@@ -99,7 +102,21 @@ DayStates dayAlone(const DayState& day, const std::vector<std::string>& names) {
     renumber(caller);
     state.loginCaller = static_cast<std::int32_t>(caller);
   }
+  auto forget = [&](std::uint32_t caller) { number[caller] = unnamed; };
+  for (const CallerDay& entry : day.figures.callers)
+    forget(entry.caller);
+  for (std::uint32_t caller : day.figures.leftOutCallers)
+    forget(caller);
+  if (day.figures.longestSession.minutes > 0)
+    forget(day.figures.longestSession.caller);
+  if (day.loginCaller >= 0)
+    forget(static_cast<std::uint32_t>(day.loginCaller));
   return alone;
+}
+
+std::string packAlone(const DayState& day, const std::vector<std::string>& names,
+                      std::vector<std::uint32_t>& number) {
+  return encodeDayStates(dayAlone(day, names, number));
 }
 
 // A source's days as they are written, with what the rows of every table
@@ -236,11 +253,11 @@ struct WrittenDays {
 WrittenDays written;
 
 void makeDay(const DaysToWrite& write, StretchMade& made, std::vector<PackMark>& marks,
-             std::size_t day) {
+             std::size_t day, std::vector<std::uint32_t>& number) {
   const DayState& state = write.days.days[day];
   made.lists[day - made.first] = dayListTexts(state.figures, write.quoted, write.rankOfName);
   std::string& pack = made.packs[day - made.first];
-  pack = encodeDayStates(dayAlone(state, write.days.callers));
+  pack = packAlone(state, write.days.callers, number);
   marks[day] = markOf(pack);
 }
 
@@ -449,7 +466,8 @@ struct PackReader {
 }  // namespace
 
 std::string packOfDay(const DayState& day, const std::vector<std::string>& names) {
-  return encodeDayStates(dayAlone(day, names));
+  std::vector<std::uint32_t> number(names.size(), unnamed);
+  return packAlone(day, names, number);
 }
 
 void writeSourceDays(sqlite3* db, std::int64_t source, DayStates days) {
@@ -462,6 +480,9 @@ void writeSourceDays(sqlite3* db, std::int64_t source, DayStates days) {
   // turns; one of them first writes the stretch made before, which is the
   // connection's only user until it is done.
   StretchMade made[2];
+  std::vector<std::uint32_t> numbers[2];
+  for (std::vector<std::uint32_t>& number : numbers)
+    number.assign(days.callers.size(), unnamed);
   for (std::size_t first = 0, turn = 0; first < days.days.size(); first += daysAtOnce, ++turn) {
     StretchMade& now = made[turn % 2];
     StretchMade& before = made[(turn + 1) % 2];
@@ -476,7 +497,7 @@ void writeSourceDays(sqlite3* db, std::int64_t source, DayStates days) {
         if (task == 0 && !before.lists.empty())
           insertStretch(db, write, before);
         for (std::size_t day = next++; day < now.last; day = next++)
-          makeDay(write, now, marks, day);
+          makeDay(write, now, marks, day, numbers[task]);
       } catch (...) {
         failed[task] = std::current_exception();
         next = now.last;
@@ -526,8 +547,9 @@ void packSourceDays(sqlite3* db) {
     DaysToWrite write(source, days);
     write.last = days.days.size();
     std::vector<std::string> packs;
+    std::vector<std::uint32_t> number(days.callers.size(), unnamed);
     for (const DayState& day : days.days)
-      packs.push_back(encodeDayStates(dayAlone(day, days.callers)));
+      packs.push_back(packAlone(day, days.callers, number));
     insertPacks(db, write, packs);
   }
 }
