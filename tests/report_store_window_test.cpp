@@ -194,4 +194,42 @@ TEST(ReportStoreWindow, ANightFromTheStoreWritesWhatTheLogsGive) {
   }
 }
 
+// Callers who called only in the years before last year, many of them,
+// and the last days' few: the first callers over every day are mostly
+// of the earlier ones, which the store gives summed.
+TEST(ReportStoreWindow, TheFirstCallersOfEarlierYearsAreThoseOfTheLogs) {
+  ScratchDir dir;
+  std::string log = generatedUntil(71, 240, 2023, 12, 31) + generatedUntil(72, 2, 2026, 12, 19);
+  for (const char* folder : {"store", "logs"}) {
+    std::filesystem::create_directories(std::string(folder) + "/bulletins");
+    std::filesystem::create_directories(std::string(folder) + "/web");
+    writeFile(std::string(folder) + "/N1.CFG", nodeConfigOf(1, 18, "N1.LOG"));
+    writeFile(std::string(folder) + "/report.conf",
+              std::string("node N1.CFG\nbulletins bulletins\nweb web\n") +
+                  (folder == std::string("store") ? "store STORE.DB\n" : ""));
+  }
+  writeFile("logs/N1.LOG", log);
+  writeFile("store/N1.LOG", log.substr(0, lastBlock(log)));
+  Process first = reportIn("store", "");
+  ASSERT_EQ(first.code, 0) << first.errors;
+  appendFile("store/N1.LOG", log.substr(lastBlock(log)));
+  const char* const runs[] = {
+      " --publish",
+      " --callers 25 --by calls",
+      " --json --callers 40 --by downloads",
+      " --csv --callers 12 --by messages",
+      " --callers 60",
+  };
+  for (const char* views : runs) {
+    SCOPED_TRACE(views);
+    Process fromStore = reportIn("store", views);
+    Process fromLogs = reportIn("logs", views);
+    ASSERT_EQ(fromLogs.code, 0) << fromLogs.errors;
+    EXPECT_EQ(fromStore.code, 0) << fromStore.errors;
+    EXPECT_EQ(fromStore.output, fromLogs.output);
+  }
+  expectSameFiles("bulletins");
+  expectSameFiles("web");
+}
+
 }  // namespace

@@ -823,55 +823,124 @@ struct LaterCallers {
   }
 };
 
+using NamedCallerRow = std::pair<std::string, CallerRow>;
+
+// Whether `a` comes before `b` in the order of a field: the greater first,
+// the earlier name first among equals, as SQLite orders node_callers.
+struct FirstBy {
+  std::size_t field;
+  bool operator()(const NamedCallerRow& a, const NamedCallerRow& b) const {
+    if (a.second[1 + field] != b.second[1 + field])
+      return a.second[1 + field] > b.second[1 + field];
+    return a.first < b.first;
+  }
+};
+
+// The callers who may rank among the first `count` by any of `fields`
+// once `count` for each field before it are taken: the first
+// count * fields.size() by each.  Pruned as they are offered, so that
+// not many more are held at once.
+class CallerCandidates {
+ public:
+  CallerCandidates(std::vector<std::size_t> fields, std::size_t count)
+      : fields_(std::move(fields)), keep_(count * fields_.size()) {}
+
+  void offer(std::string name, const CallerRow& sums) {
+    offered_.emplace_back(std::move(name), sums);
+    if (offered_.size() >= 2 * keep_ * fields_.size() + 64)
+      prune();
+  }
+
+  // Those offered, first by `field`.
+  const std::vector<NamedCallerRow>& firstBy(std::size_t field) {
+    std::sort(offered_.begin(), offered_.end(), FirstBy{field});
+    return offered_;
+  }
+
+ private:
+  // Keeps the first keep_ by each field.
+  void prune() {
+    std::vector<char> wanted(offered_.size(), 0);
+    std::vector<std::size_t> order(offered_.size());
+    for (std::size_t field : fields_) {
+      for (std::size_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+      FirstBy ranks{field};
+      auto first = order.begin() + static_cast<std::ptrdiff_t>(keep_);
+      std::nth_element(order.begin(), first, order.end(), [&](std::size_t a, std::size_t b) {
+        return ranks(offered_[a], offered_[b]);
+      });
+      for (auto at = order.begin(); at != first; ++at)
+        wanted[*at] = 1;
+    }
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < offered_.size(); ++i) {
+      // Never moved onto itself, which may leave a name empty.
+      if (wanted[i] != 0 && kept++ != i)
+        offered_[kept - 1] = std::move(offered_[i]);
+    }
+    offered_.resize(kept);
+  }
+
+  std::vector<std::size_t> fields_;
+  std::size_t keep_;
+  std::vector<NamedCallerRow> offered_;
+};
+
 // What the callers' days before `from` add up to over `nodes`, for every
 // caller who could rank among the first `topCallers` by any of the fields
 // asked: each caller of the days from `from` on (`later`: its sums over
 // every day less theirs), and the first others by each field, whose every
-// day is before `from`.
+// day is before `from`.  One read of the nodes' callers gives both: it
+// costs less than looking each caller of the later days up, and walking
+// past them all in the order of a field.
 std::vector<std::pair<std::string, CallerRow>> earlierCallers(sqlite3* db,
                                                               const std::vector<int>& nodes,
                                                               const WindowAsk& ask,
                                                               const CallersByName& later) {
-  std::vector<std::pair<std::string, CallerRow>> found;
-  auto take = [&](const std::string& name, const CallerRow& sums) {
-    if (sums[0] > 0)
-      found.emplace_back(name, sums);
-  };
-  std::string where = " FROM node_callers WHERE " + nodesIn(nodes);
-  StoreStatement one(db, "SELECT " + callerColumns(nodes) + where + " AND caller = ?");
-  for (const auto& [name, sums] : later) {
-    one.bind(1, name);
-    if (!one.step())
-      continue;
-    CallerRow before = one.isNull(0) ? CallerRow{} : callerRow(one, 0);
-    while (one.step()) {
-    }
-    for (std::size_t i = 0; i < before.size(); ++i)
-      before[i] -= sums[i];
-    take(name, before);
-  }
-  std::unordered_set<std::string> met;
-  for (const auto& entry : later)
-    met.insert(entry.first);
-  std::string group = nodes.size() == 1 ? "" : " GROUP BY caller";
   // A field asked twice would only add callers ranked below the first.
   std::vector<std::size_t> fields;
   for (std::size_t field : ask.callerFields) {
     if (std::find(fields.begin(), fields.end(), field) == fields.end())
       fields.push_back(field);
   }
+  auto count = static_cast<std::size_t>(std::max(ask.topCallers, 0));
+  CallerCandidates others(fields, count);
+  CallersByName laterRows;
+  std::string group = nodes.size() == 1 ? "" : " GROUP BY caller";
+  StoreStatement all(db, "SELECT caller, " + callerColumns(nodes) + " FROM node_callers WHERE " +
+                             nodesIn(nodes) + group);
+  while (all.step()) {
+    std::string name = all.text(0);
+    if (later.count(name) != 0)
+      laterRows.emplace(std::move(name), callerRow(all, 1));
+    else
+      others.offer(std::move(name), callerRow(all, 1));
+  }
+  std::vector<std::pair<std::string, CallerRow>> found;
+  auto take = [&](const std::string& name, const CallerRow& sums) {
+    if (sums[0] > 0)
+      found.emplace_back(name, sums);
+  };
+  for (const auto& [name, sums] : later) {
+    auto row = laterRows.find(name);
+    if (row == laterRows.end())
+      continue;
+    CallerRow before = row->second;
+    for (std::size_t i = 0; i < before.size(); ++i)
+      before[i] -= sums[i];
+    take(name, before);
+  }
+  std::unordered_set<std::string> met;
   for (std::size_t field : fields) {
-    std::string by = callerFields[field].name;
-    if (nodes.size() > 1)
-      by = "sum(" + by + ")";
-    StoreStatement ranked(db, "SELECT caller, " + callerColumns(nodes) + where + group +
-                                  " ORDER BY " + by + " DESC, caller");
-    for (int taken = 0; taken < ask.topCallers && ranked.step();) {
-      std::string name = ranked.text(0);
+    std::size_t taken = 0;
+    for (const auto& [name, sums] : others.firstBy(field)) {
+      if (taken == count)
+        break;
       if (!met.insert(name).second)
         continue;
       ++taken;
-      take(name, callerRow(ranked, 1));
+      take(name, sums);
     }
   }
   return found;
