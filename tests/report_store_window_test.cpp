@@ -145,6 +145,8 @@ void lastNight(const std::vector<std::string>& logs) {
   SCOPED_TRACE("the last night");
   expectSameFiles("bulletins");
   expectSameFiles("web");
+  // The store was closed before the run ended: all of it is in the file.
+  EXPECT_FALSE(fileExists("store/STORE.DB-wal"));
 }
 
 TEST(ReportStoreWindow, ANightFromTheStoreWritesWhatTheLogsGive) {
@@ -227,6 +229,7 @@ TEST(ReportStoreWindow, TheFirstCallersOfEarlierYearsAreThoseOfTheLogs) {
     ASSERT_EQ(fromLogs.code, 0) << fromLogs.errors;
     EXPECT_EQ(fromStore.code, 0) << fromStore.errors;
     EXPECT_EQ(fromStore.output, fromLogs.output);
+    EXPECT_FALSE(fileExists("store/STORE.DB-wal"));
   }
   expectSameFiles("bulletins");
   expectSameFiles("web");

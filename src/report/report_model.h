@@ -10,6 +10,7 @@
 #include "report/report_dates.h"
 #include "report/report_options.h"
 #include "report/series.h"
+#include "report/store_source.h"
 
 struct Report {
   ReportOptions options;
@@ -26,6 +27,7 @@ struct Report {
   // What the days before the store's window add up to for the callers of
   // the whole BBS, when a store gave several nodes' days in part.
   StoredCallers sumEarlierCallers;
+  StoreClosing storeClosing;         // joined before the program ends
   std::vector<std::string> leftOut;  // the callers left out, as named
   // The names a left-out caller may stand under in a log: each as named
   // and, for one typed in UTF-8, in code page 437 too.

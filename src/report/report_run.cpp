@@ -81,7 +81,7 @@ int loadNodes(Report& report, const ReportEnvironment& environment, Console& con
   if (!report.options.storePath.empty())
     return loadStoredNodes(report.options, options, shownDays(report, options),
                            environment.progressFrom, console, report.nodes,
-                           report.sumEarlierCallers);
+                           report.sumEarlierCallers, report.storeClosing);
   for (const std::string& config : report.options.configs) {
     NodeSource node;
     int code = loadNodeSource(config, options, environment.progressFrom, console, node);
@@ -258,6 +258,8 @@ ReportResult runReport(int argc, const char* const* argv, const ReportEnvironmen
   }
   code = pictures ? writePictures(report, environment.generatedAt, environment.now, console)
                   : exitCode::done;
+  // The report itself is kept to the exit: its store must be closed now.
+  report.storeClosing.reset();
   if (code == exitCode::done && !alerts.empty())
     code = alertExitCode;
   return ReportResult{code, std::move(output), std::move(kept)};

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <system_error>
+#include <thread>
 
 #include "core/calendar.h"
 #include "driver/diagnostics.h"
@@ -265,11 +267,28 @@ int useStore(const ReportOptions& options, const FigureOptions& figureOptions,
   return code;
 }
 
+// Closes the store's connection on a thread of its own; on this one when
+// no thread can be started.
+StoreClosing closeLater(StoreHandle db) {
+  struct Closing {
+    std::thread thread;
+    ~Closing() { thread.join(); }
+  };
+  auto closing = std::make_shared<Closing>();
+  try {
+    closing->thread = std::thread([handle = std::move(db)]() mutable { handle.reset(); });
+  } catch (const std::system_error&) {
+    return nullptr;
+  }
+  return closing;
+}
+
 }  // namespace
 
 int loadStoredNodes(const ReportOptions& options, const FigureOptions& figureOptions,
                     const ShownDays& shown, unsigned long long progressFrom, Console& console,
-                    std::vector<NodeSource>& nodes, StoredCallers& sumCallers) {
+                    std::vector<NodeSource>& nodes, StoredCallers& sumCallers,
+                    StoreClosing& closing) {
   for (const std::string& config : options.configs) {
     NodeSource node;
     int code = readNodeSource(config, console, node);
@@ -293,7 +312,11 @@ int loadStoredNodes(const ReportOptions& options, const FigureOptions& figureOpt
     diagnostic(console, options.storePath +
                             ": this user may not write it; the days are shown, nothing is stored");
   try {
-    return useStore(options, figureOptions, shown, progressFrom, store, nodes, sumCallers, console);
+    int code =
+        useStore(options, figureOptions, shown, progressFrom, store, nodes, sumCallers, console);
+    if (code == exitCode::done)
+      closing = closeLater(std::move(store.db));
+    return code;
   } catch (const StoreFailure& failure) {
     diagnostic(console, options.storePath + ": " + failure.what());
     return exitCode::cannotOpenInput;

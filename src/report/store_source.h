@@ -4,6 +4,7 @@
 // days the log no longer holds are shown as they were.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,12 @@ struct ShownDays {
   WindowAsk ask;
 };
 
+// The store's connection closing on a thread of its own once the days are
+// read: its last step puts the run's pages into the file and syncs it,
+// which the views need not wait for.  Joined when its last copy goes, which
+// must be before the program ends.
+using StoreClosing = std::shared_ptr<void>;
+
 // Reads every node's configuration as loadNodeSource does, and its days
 // through the store at options.storePath, with `figureOptions`' callers
 // left out: a node whose stored days leave out others is read from its log
@@ -33,8 +40,9 @@ struct ShownDays {
 // bounded and every node comes from the store, the nodes are read only as
 // far as it asks, and for several `sumCallers` holds what their days
 // before it add up to for the callers who may rank over all of them.
-// Failures are told on the console's standard error; the result is an
-// exit code.
+// The store is left to `closing`.  Failures are told on the console's
+// standard error; the result is an exit code.
 int loadStoredNodes(const ReportOptions& options, const FigureOptions& figureOptions,
                     const ShownDays& shown, unsigned long long progressFrom, Console& console,
-                    std::vector<NodeSource>& nodes, StoredCallers& sumCallers);
+                    std::vector<NodeSource>& nodes, StoredCallers& sumCallers,
+                    StoreClosing& closing);

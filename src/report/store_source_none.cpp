@@ -14,6 +14,7 @@ std::string checkStoreOptions(const ReportOptions& options) {
 }
 
 int loadStoredNodes(const ReportOptions&, const FigureOptions&, const ShownDays&,
-                    unsigned long long, Console&, std::vector<NodeSource>&, StoredCallers&) {
+                    unsigned long long, Console&, std::vector<NodeSource>&, StoredCallers&,
+                    StoreClosing&) {
   return exitCode::cannotOpenInput;
 }
