@@ -386,6 +386,52 @@ TEST(ResumeScan, SnapshotsComeBackAsTheyWent) {
   EXPECT_FALSE(back.days[1].haveLogin);
 }
 
+// Numbers far wider than a day's usually are, many days of them: their
+// bytes outgrow any room made for them ahead.
+TEST(ResumeScan, SnapshotsOfTheWidestNumbersComeBackAsTheyWent) {
+  DayStates states;
+  for (int k = 0; k < 300; ++k)
+    states.callers.push_back("Caller " + std::to_string(k));
+  for (int d = 0; d < 40; ++d) {
+    DayState& day = states.days.emplace_back();
+    DayFigures& f = day.figures;
+    f.day = 1000 + d;
+    for (int k = 0; k < dayValueCount; ++k) {
+      f.values[k] = INT16_MIN;
+      f.leftOutValues[k] = INT32_MIN;
+    }
+    for (int hour = 0; hour < hoursPerDay; ++hour) {
+      f.callsByHour[hour] = INT32_MIN;
+      f.minutesByHour[hour] = INT32_MAX;
+    }
+    f.calls = INT32_MIN;
+    f.callsWithoutSpeed = INT32_MIN;
+    for (std::uint32_t speed = 0; speed < 50; ++speed)
+      f.callsBySpeed.push_back({~0u - 50 + speed, INT32_MIN});
+    for (std::uint32_t caller = 0; caller < 300; ++caller)
+      f.callers.push_back(
+          {caller, {INT32_MIN, INT32_MIN, INT32_MIN, INT32_MIN, INT32_MIN, INT32_MIN, INT32_MIN}});
+    f.leftOutCallers = {299, 0};
+    f.newUserNames = {std::string(500, 'n')};
+    f.longestSession = {INT32_MAX, 299, {-128, -128, -128}};
+    day.haveLogin = true;
+    day.loginTime = {127, 127, 127};
+    day.loginCaller = 299;
+  }
+  DayStates back;
+  ASSERT_TRUE(decodeDayStates(encodeDayStates(states), back));
+  ASSERT_EQ(back.callers, states.callers);
+  ASSERT_EQ(back.days.size(), states.days.size());
+  LogFigures sent{{}, states.callers}, got{{}, back.callers};
+  for (std::size_t d = 0; d < states.days.size(); ++d) {
+    sent.days.push_back(states.days[d].figures);
+    got.days.push_back(back.days[d].figures);
+    EXPECT_EQ(back.days[d].loginCaller, 299);
+    EXPECT_EQ(back.days[d].loginTime.second, 127);
+  }
+  EXPECT_EQ(figuresDifferences(sent, got), "");
+}
+
 TEST(ResumeScan, DamagedSnapshotsAreRefused) {
   DayStates states;
   states.callers = {"Ann", "Bo"};

@@ -1,5 +1,7 @@
 #include "figures/day_state.h"
 
+#include <algorithm>
+#include <cstring>
 #include <iterator>
 #include <limits>
 
@@ -27,28 +29,60 @@ std::uint64_t checksumOf(std::string_view bytes) {
   return hash;
 }
 
+// The bytes go straight into room made ahead, checked once a number: a
+// string grown byte by byte stores its size and its end again for each.
 class Writer {
  public:
+  explicit Writer(std::size_t room) { grow(room); }
   void number(std::uint64_t n) {
+    if (static_cast<std::size_t>(end_ - at_) < mostNumberBytes)
+      grow(mostNumberBytes);
     while (n >= 0x80) {
-      out.push_back(static_cast<char>(n | 0x80));
+      *at_++ = static_cast<char>(n | 0x80);
       n >>= 7;
     }
-    out.push_back(static_cast<char>(n));
+    *at_++ = static_cast<char>(n);
   }
   void signedNumber(std::int64_t n) {
     number((static_cast<std::uint64_t>(n) << 1) ^ static_cast<std::uint64_t>(n >> 63));
   }
+  void bytes(std::string_view s) {
+    if (static_cast<std::size_t>(end_ - at_) < s.size())
+      grow(s.size());
+    std::memcpy(at_, s.data(), s.size());
+    at_ += s.size();
+  }
   void text(const std::string& s) {
     number(s.size());
-    out += s;
+    bytes(s);
   }
   void clock(ClockTime t) {
     signedNumber(t.hour);
     signedNumber(t.minute);
     signedNumber(t.second);
   }
-  std::string out;
+  std::string_view written() const {
+    return std::string_view(out_.data(), static_cast<std::size_t>(at_ - out_.data()));
+  }
+  std::string finish() {
+    out_.resize(static_cast<std::size_t>(at_ - out_.data()));
+    return std::move(out_);
+  }
+
+ private:
+  static constexpr std::size_t mostNumberBytes = 10;  // 64 bits, 7 a byte
+
+  // Room for `more` bytes after those written, at least twice what there is.
+  void grow(std::size_t more) {
+    std::size_t used = out_.empty() ? 0 : static_cast<std::size_t>(at_ - out_.data());
+    out_.resize(std::max(2 * out_.size(), used + more));
+    at_ = out_.data() + used;
+    end_ = out_.data() + out_.size();
+  }
+
+  std::string out_;
+  char* at_ = nullptr;
+  char* end_ = nullptr;
 };
 
 class Reader {
@@ -256,19 +290,20 @@ bool dayStateFits(const DayState& state, std::size_t callerCount) {
 }
 
 std::string encodeDayStates(const DayStates& states) {
-  Writer w;
-  w.out.reserve(roomFor(states));
-  w.out = magic;
+  Writer w(roomFor(states));
+  w.bytes(magic);
   w.number(states.callers.size());
   for (const std::string& name : states.callers)
     w.text(name);
   w.number(states.days.size());
   for (const DayState& state : states.days)
     writeDay(w, state);
-  std::uint64_t sum = checksumOf(w.out);
+  std::uint64_t sum = checksumOf(w.written());
+  char tail[checksumBytes];
   for (std::size_t i = 0; i < checksumBytes; ++i)
-    w.out.push_back(static_cast<char>(sum >> (8 * i)));
-  return std::move(w.out);
+    tail[i] = static_cast<char>(sum >> (8 * i));
+  w.bytes(std::string_view(tail, checksumBytes));
+  return w.finish();
 }
 
 bool decodeDayStates(std::string_view bytes, DayStates& states) {

@@ -68,9 +68,15 @@ class ListText {
     std::memcpy(at_, bytes.data(), bytes.size());
     at_ += bytes.size();
   }
-  // Most figures are a single digit.
-  void number(std::int64_t n) {
+  // Most figures are a single digit.  Every figure is of 32 bits.
+  void number(std::int32_t n) {
     if (n >= 0 && n < 10)
+      *at_++ = static_cast<char>('0' + n);
+    else
+      at_ = std::to_chars(at_, at_ + numberRoom - 1, n).ptr;
+  }
+  void number(std::uint32_t n) {
+    if (n < 10)
       *at_++ = static_cast<char>('0' + n);
     else
       at_ = std::to_chars(at_, at_ + numberRoom - 1, n).ptr;
@@ -81,9 +87,9 @@ class ListText {
     return std::move(text_);
   }
 
-  // The most bytes a number takes (an int64's digits and sign), with the
-  // comma or bracket after it.
-  static constexpr std::size_t numberRoom = 21;
+  // The most bytes a number takes ("-2147483648"), with the comma or
+  // bracket after it.
+  static constexpr std::size_t numberRoom = 12;
 
  private:
   std::string text_;

@@ -102,6 +102,36 @@ std::vector<Case> cases() {
                   "[]"};
   }
   {
+    // Every number at its widest, in every list at once: the room made for
+    // a list is its longest text.
+    Case& test = all.emplace_back(Case{"every number at its widest", {"w"}, DayFigures{}, {}});
+    test.day.callers = {
+        CallerDay{0, CallerFigures{INT_MIN, INT_MIN, INT_MIN, INT_MIN, INT_MIN, INT_MIN, INT_MIN}}};
+    test.day.callsBySpeed = {{4294967294u, INT_MIN}, {4294967295u, INT_MIN}};
+    std::string hours = "[", minimum = std::to_string(INT_MIN);
+    for (int hour = 0; hour < hoursPerDay; ++hour) {
+      test.day.callsByHour[hour] = INT_MIN;
+      test.day.minutesByHour[hour] = INT_MIN;
+      hours += (hour > 0 ? ",[" : "[") + std::to_string(hour) + "," + minimum + "," + minimum + "]";
+    }
+    std::string leftOut = "[";
+    for (int k = 0; k < dayValueCount; ++k)
+      test.day.leftOutValues[k] = INT_MIN;
+    std::vector<std::string> columns = dayValueColumns();
+    std::sort(columns.begin(), columns.end());
+    for (const std::string& column : columns)
+      leftOut += (leftOut.size() > 1 ? ",[\"" : "[\"") + column + "\"," + minimum + "]";
+    std::string caller = "[[\"w\"";
+    for (std::size_t k = 0; k < std::size(callerFields); ++k)
+      caller += "," + minimum;
+    test.texts = {"[[4294967294," + minimum + "],[4294967295," + minimum + "]]",
+                  hours + "]",
+                  caller + "]]",
+                  "[]",
+                  leftOut + "]",
+                  "[]"};
+  }
+  {
     Case& test = all.emplace_back(Case{"what the callers left out add", {"x"}, DayFigures{}, {}});
     test.day.leftOutValues[valueNamed("uploads")] = 12;
     test.day.leftOutValues[valueNamed("downloads")] = 7;
