@@ -14,6 +14,7 @@
 #include "figures/day_values.h"
 #include "store/store_day.h"
 #include "store/store_db.h"
+#include "store/store_names.h"
 #include "store/store_rows.h"
 
 namespace {
@@ -619,16 +620,13 @@ namespace {
 // Each day's pack decoded, its callers numbered in the window's one list
 // of names.
 struct WindowReader {
-  bool callers;
-  std::vector<std::string>& names;
-  std::unordered_map<std::string, std::uint32_t> numbers;
+  WindowReader(bool keepCallers, std::vector<std::string>& names)
+      : callers(keepCallers), numbers(names) {}
 
-  std::uint32_t number(const std::string& name) {
-    auto [found, isNew] = numbers.try_emplace(name, static_cast<std::uint32_t>(names.size()));
-    if (isNew)
-      names.push_back(name);
-    return found->second;
-  }
+  bool callers;
+  NameNumbers numbers;
+
+  std::uint32_t number(std::string_view name) { return numbers.number(name); }
 
   DayFigures read(sqlite3* db, int node, std::string_view bytes, int day) {
     DayStates pack = keptOrUnpack(db, node, day, bytes);
@@ -983,7 +981,7 @@ StoredCallers readSumEarlierCallers(sqlite3* db, const std::vector<int>& nodes,
 NodeWindow readNodeWindow(sqlite3* db, int node, const WindowAsk& ask,
                           const std::vector<int>& earlier) {
   NodeWindow window;
-  WindowReader reader{ask.callers, window.figures.callers, {}};
+  WindowReader reader(ask.callers, window.figures.callers);
   DaysByNumber days;
   StoreStatement select(db, std::string(nodeDayFigures) + packOfSource +
                                 " WHERE nd.node = ? AND nd.date >= ? ORDER BY nd.date");
