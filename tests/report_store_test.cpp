@@ -11,11 +11,13 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <random>
 #include <string>
 #include <vector>
 
 #if !defined(_WIN32)
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #endif
@@ -672,6 +674,89 @@ TEST(ReportStore, AUserWhoMayNotWriteTheStoreSeesItsDaysAndChangesNothing) {
     EXPECT_EQ(readFile("STORE.DB"), before);
     EXPECT_EQ(fileExists("STORE.DB-wal"), lookedAt);
   }
+}
+
+// The processes `user` has now, its threads counted.
+int tasksOf(uid_t user) {
+  int tasks = 0;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+    // Each process once: not again as /proc/self or /proc/thread-self.
+    std::string name = entry.path().filename().string();
+    if (name.find_first_not_of("0123456789") != std::string::npos)
+      continue;
+    std::string status = readFile(entry.path().string() + "/status");
+    std::size_t uid = status.find("\nUid:\t");
+    std::size_t threads = status.find("\nThreads:\t");
+    if (uid != std::string::npos && threads != std::string::npos &&
+        std::stoul(status.substr(uid + 6)) == user)
+      tasks += std::stoi(status.substr(threads + 10));
+  }
+  return tasks;
+}
+
+// Runs kelbro-report with `arguments` in a child that may start no thread
+// of its own, its standard output into `outputFile`; its exit code.
+int runWithoutThreads(std::vector<const char*> arguments, const char* outputFile) {
+  arguments.insert(arguments.begin(), "kelbro-report");
+  arguments.push_back(nullptr);
+  // The child itself is the last task the user may have.
+  rlim_t most = static_cast<rlim_t>(tasksOf(getuid())) + 1;
+  pid_t child = fork();
+  if (child == 0) {
+    rlimit limit{most, most};
+    if (setrlimit(RLIMIT_NPROC, &limit) != 0 || std::freopen(outputFile, "w", stdout) == nullptr)
+      _exit(126);
+    execProgram(KELBRO_REPORT_BINARY, const_cast<char* const*>(arguments.data()));
+    _exit(127);
+  }
+  int status = 0;
+  if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status))
+    return -1;
+  return WEXITSTATUS(status);
+}
+
+// Where the system starts no thread for the run's user (its processes are
+// limited), a night stores and shows its days all the same, and closes
+// the store before it ends.
+TEST(ReportStore, ANightThatMayStartNoThreadStoresItsDaysAllTheSame) {
+  if (!runningAsRoot())
+    GTEST_SKIP() << "needs root, to run the report as a user whose processes are limited";
+    // An emulator and a sanitizer start threads of their own first.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  GTEST_SKIP() << "a sanitizer starts threads of its own";
+#endif
+  if (sizeof(KELBRO_EMULATOR) > 1)
+    GTEST_SKIP() << "the emulator starts threads of its own";
+  ScratchDir dir;
+  ASSERT_EQ(chmod(dir.path().c_str(), 0777), 0);
+  std::string log = generated(43, 12);
+  std::string expected = wholeLogReport(log);
+  writeNode("bulletins bulletins\n");
+  writeFile("NODE.LOG", log.substr(0, dashesAfter(log, log.size() / 2)));
+  ASSERT_EQ(chmod("NODE.LOG", 0666), 0);
+  // A user of this test alone, so that no other test's processes count
+  // against its limit.
+  constexpr uid_t limitedUser = 65532;
+  int seen = asUser(limitedUser, nobodyGroup, [&] {
+    if (runWithoutThreads({"--report-config", "report.conf", "--today", "2026-12-20"},
+                          "FIRST.OUT") != 0)
+      return 2;
+    std::FILE* more = std::fopen("NODE.LOG", "ab");
+    std::string rest = log.substr(dashesAfter(log, log.size() / 2));
+    if (more == nullptr || std::fwrite(rest.data(), 1, rest.size(), more) != rest.size() ||
+        std::fclose(more) != 0)
+      return 3;
+    if (runWithoutThreads(
+            {"--report-config", "report.conf", "--today", "2026-12-20", "--publish", "--json", "-d",
+             "--callers", "1000", "--new-users", "--begin", "2026-01-01"},
+            "NIGHT.OUT") != 0)
+      return 4;
+    return 0;
+  });
+  ASSERT_EQ(seen, 0);
+  EXPECT_EQ(nlohmann::json::parse(readFile("NIGHT.OUT"))["series"].dump(1), expected);
+  EXPECT_FALSE(readFile("bulletins/TOPBBS.ANS").empty());
+  EXPECT_FALSE(fileExists("STORE.DB-wal"));
 }
 
 TEST(ReportStore, TwoRunsAtOnceTakeTurns) {

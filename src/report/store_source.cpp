@@ -272,7 +272,10 @@ int useStore(const ReportOptions& options, const FigureOptions& figureOptions,
 StoreClosing closeLater(StoreHandle db) {
   struct Closing {
     std::thread thread;
-    ~Closing() { thread.join(); }
+    ~Closing() {
+      if (thread.joinable())
+        thread.join();
+    }
   };
   auto closing = std::make_shared<Closing>();
   try {
